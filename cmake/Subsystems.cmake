@@ -1,0 +1,37 @@
+# Small helpers shared by the subsystem folders.
+
+# vosk_library(name [DEPS lib...]) : a static library from every .cpp in the
+# calling folder (recursively), public include dir = the repository root.
+function(vosk_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+    list(FILTER srcs EXCLUDE REGEX ".*/programs/.*")
+  endif()
+  add_library(${name} STATIC ${srcs})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  if(ARG_DEPS)
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  endif()
+endfunction()
+
+# vosk_program(name SOURCES ... DEPS ...) : one deliverable executable.
+function(vosk_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+endfunction()
+
+# vosk_test(name SOURCES ... DEPS ...) : a GoogleTest executable registered with CTest.
+function(vosk_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE
+    VOSK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
+    VOSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
+    VOSK_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+endfunction()

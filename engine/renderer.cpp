@@ -1,0 +1,1 @@
+// Anchor for the 3D renderer library.

@@ -1,0 +1,60 @@
+// The demo data set: every file the game and the tests run on, made here.
+//
+// Each part of the data lives in its own gen_*.cpp and registers itself with
+// DEMO_GENERATOR.  Generators run in name order; the output must be the same
+// bytes on every run (seeded noise only, no clocks).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+using Bytes = std::vector<uint8_t>;
+
+// Where the files go.  Drive C holds the installation (vosk.cfg, the campaign
+// folder), drive D is the game disc (data files and vwd.dat), cdaudio is the
+// disc's audio side (tracks for the CD drive stand-in).
+class Output {
+public:
+    explicit Output(std::string root);
+    const std::string& root() const { return root_; }
+    std::string drive_c() const { return root_ + "/c"; }
+    std::string drive_d() const { return root_ + "/d"; }
+    std::string cdaudio() const { return root_ + "/cdaudio"; }
+
+    // A loose file on the game disc (drive D); name may hold sub-folders.
+    void disc_file(const std::string& name, const Bytes& data);
+    // A file on drive C.
+    void c_file(const std::string& name, const Bytes& data);
+    // A file in the CD audio folder.
+    void cdaudio_file(const std::string& name, const Bytes& data);
+    // A member of the resource archive vwd.dat (packed after all generators).
+    void archive_member(const std::string& name, const Bytes& data);
+
+    const std::vector<std::pair<std::string, Bytes>>& archive_members() const { return members_; }
+
+private:
+    std::string root_;
+    std::vector<std::pair<std::string, Bytes>> members_;
+};
+
+using GeneratorFn = std::function<void(Output&)>;
+struct Registrar {
+    Registrar(const char* name, GeneratorFn fn);
+};
+
+// Little-endian writers for building binary files.
+void put8(Bytes& b, uint32_t v);
+void put16(Bytes& b, uint32_t v);
+void put32(Bytes& b, uint32_t v);
+void putf(Bytes& b, float v);
+void put_str(Bytes& b, const std::string& s);
+
+}  // namespace demo
+
+#define DEMO_CAT2(a, b) a##b
+#define DEMO_CAT(a, b) DEMO_CAT2(a, b)
+#define DEMO_GENERATOR(name, fn) static ::demo::Registrar DEMO_CAT(demo_reg_, __LINE__)(name, fn)
