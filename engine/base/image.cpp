@@ -1,0 +1,125 @@
+// .ktf image files and the glyph fonts.
+#include "engine/base/image.h"
+
+#include "engine/render/sprite.h"
+#include "platform/pc.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+
+ImageSlot* glyph_font1[kGlyphFontSize];
+ImageSlot* glyph_font2[kGlyphFontSize];
+int32_t glyph_fonts_loaded = 0;
+
+static void slot_clear(ImageSlot* slot) {
+    std::free(slot->data);
+    std::free(slot->rows);
+    *slot = ImageSlot{};
+}
+
+bool image_slot_read(FILE* file, ImageSlot* slot) {
+    if (!file || !slot) return false;
+    slot_clear(slot);
+    if (std::feof(file)) return false;
+    uint8_t head[4] = {};
+    if (std::fread(head, 1, 4, file) != 4) return false;
+    int32_t size = int32_t(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 |
+                           uint32_t(head[3]) << 24);
+    if (size < 4) return false;
+    // The record must fit in what is left of the file.
+    long here = std::ftell(file);
+    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
+    long end = std::ftell(file);
+    std::fseek(file, here, SEEK_SET);
+    if (end < here || long(size) > end - here) return false;
+    auto* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
+    if (!data) return false;
+    if (std::fread(data, 1, size_t(size), file) != size_t(size)) {
+        std::free(data);
+        return false;
+    }
+    int32_t w = data[0] | data[1] << 8, h = data[2] | data[3] << 8;
+    // Every drawing routine reads w x h pixels: the record must hold them.
+    if (int64_t(w) * h + 4 > size) {
+        std::free(data);
+        return false;
+    }
+    auto* rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(std::max(h, 1))));
+    if (!rows) {
+        std::free(data);
+        return false;
+    }
+    for (int32_t k = 0; k < h; ++k) rows[k] = k * w;
+    slot->size = size;
+    slot->width = w;
+    slot->height = h;
+    slot->data = data;
+    slot->rows = rows;
+    return true;
+}
+
+void image_slot_free(ImageSlot* slot) {
+    if (!slot) return;
+    std::free(slot->data);
+    std::free(slot->rows);
+    delete slot;
+}
+
+static void load_font(const char* name, ImageSlot** table) {
+    std::fill(table, table + kGlyphFontSize, nullptr);
+    FILE* f = pc::fopen(name, "rb");
+    if (!f) return;
+    for (int i = 0; i < kGlyphFontSize; ++i) {
+        table[i] = new ImageSlot{};
+        if (!image_slot_read(f, table[i])) {
+            image_slot_free(table[i]);
+            table[i] = nullptr;
+            break;
+        }
+    }
+    std::fclose(f);
+}
+
+void glyph_fonts_load() {
+    load_font("gfont1.ktf", glyph_font1);
+    load_font("gfont2.ktf", glyph_font2);
+    glyph_fonts_loaded = 1;
+}
+
+void glyph_fonts_free() {
+    for (ImageSlot** table : {glyph_font1, glyph_font2})
+        for (int i = 0; i < kGlyphFontSize; ++i) {
+            image_slot_free(table[i]);
+            table[i] = nullptr;
+        }
+    glyph_fonts_loaded = 0;
+}
+
+static int glyph_index(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'z') return 10 + (c - 'a');
+    if (c >= 'A' && c <= 'Z') return 10 + (c - 'A');
+    return -1;
+}
+
+void glyph_text_draw(int32_t x, int32_t y, const char* text, int32_t font, int32_t offset) {
+    if (!glyph_fonts_loaded || !text) return;
+    ImageSlot** table = font == 0 ? glyph_font1 : glyph_font2;
+    for (const char* p = text; *p; ++p, x += 10) {
+        int k = glyph_index(*p);
+        if (k >= 0 && table[k]) sprite_draw_anchored(table[k], x, y, 3, offset, sprite_default_buffer());
+    }
+}
+
+void glyph_text_centre(int32_t x, int32_t y, const char* text, int32_t offset) {
+    if (!text) return;
+    int32_t len = int32_t(std::strlen(text));
+    glyph_text_draw(std::max(0, x - 5 * len), std::max(0, y - 8), text, 1, offset);
+}
+
+void glyph_text_right(int32_t x, int32_t y, const char* text, int32_t offset) {
+    if (!text) return;
+    int32_t len = int32_t(std::strlen(text));
+    glyph_text_draw(std::max(0, x - 10 * len), std::max(0, y - 8), text, 1, offset);
+}

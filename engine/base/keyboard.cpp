@@ -1,0 +1,42 @@
+// Keyboard handler.
+#include "engine/base/keyboard.h"
+
+#include "platform/pc.h"
+
+uint8_t KeyState[kKeyStateSize] = {};
+uint32_t kbd_last_byte = 0;
+
+namespace {
+
+constexpr int kKeyboardVector = 9;
+pc::Handler saved_vector = nullptr;
+bool installed = false;
+
+}  // namespace
+
+void kbd_install() {
+    if (installed) return;
+    saved_vector = pc::dos_get_vector(kKeyboardVector);
+    pc::dos_set_vector(kKeyboardVector, kbd_isr);
+    installed = true;
+}
+
+void kbd_restore() {
+    if (installed) pc::dos_set_vector(kKeyboardVector, saved_vector);
+    installed = false;
+}
+
+bool kbd_installed() { return installed; }
+
+void kbd_isr() {
+    const uint8_t byte = pc::inp(0x60);
+    // Typematic repeat sends the same make code again: nothing changes.
+    if (byte != kbd_last_byte) {
+        if (byte > 0x7F)
+            KeyState[byte & 0x7F] = 0;
+        else
+            KeyState[byte] = 1;
+    }
+    kbd_last_byte = byte;
+    pc::outp(0x20, 0x20);
+}

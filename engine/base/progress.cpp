@@ -1,0 +1,78 @@
+// Campaign progress file.
+#include "engine/base/progress.h"
+
+#include <cstdio>
+
+#include "platform/pc.h"
+
+namespace {
+
+constexpr ProgressRecord default_record() {
+    ProgressRecord r{};
+    r.armour = 200;
+    r.fuel = 99;
+    r.ammunition[0] = 20;
+    return r;
+}
+
+// The fields in file order.
+int32_t* file_field(ProgressRecord& r, int i) {
+    if (i < kMissionCount) return &r.completed[i];
+    switch (i) {
+        case 16: return &r.armour;
+        case 17: return &r.fuel;
+        case 18: return &r.gun_level;
+        case 19: return &r.weapon_selection;
+        case 20: return &r.second_level;
+        case 25: return &r.experience;
+        default: return &r.ammunition[i - 21];
+    }
+}
+
+}  // namespace
+
+ProgressRecord progress = default_record();
+
+void progress_defaults() { progress = default_record(); }
+
+int32_t progress_level() { return progress.experience / 100; }
+
+void progress_load(const char* path) {
+    FILE* f = pc::fopen(path ? path : "", "rb");
+    if (!f) {
+        for (int32_t& c : progress.completed) c = 0;
+        return;
+    }
+    // A short file fills what it holds; the rest keeps its values.
+    for (int i = 0; i < kProgressValues; ++i) {
+        uint8_t b[4];
+        if (std::fread(b, 1, 4, f) != 4) break;
+        *file_field(progress, i) =
+            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    }
+    std::fclose(f);
+}
+
+bool progress_save(const char* path) {
+    const std::string name = path ? path : "";
+    uint8_t bytes[kProgressFileSize];
+    for (int i = 0; i < kProgressValues; ++i) {
+        const uint32_t v = uint32_t(*file_field(progress, i));
+        for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
+    }
+    if (!pc::write_file_atomic(name, bytes, sizeof bytes)) {
+        pc::text_print("Can't write '" + name + "'\n");
+        return false;
+    }
+    pc::set_attributes(name, pc::kHidden);
+    return true;
+}
+
+std::string ktdir_prefix() {
+    std::string dir = pc::getenv("KTDIR").value_or("");
+    if (dir.empty()) return "c:\\";
+    if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
+    return dir;
+}
+
+std::string ktdir_path(const std::string& file) { return ktdir_prefix() + file; }

@@ -1,0 +1,43 @@
+// Campaign progress: the one ProgressRecord and its file mission.ktd.
+//
+// mission.ktd: 26 little-endian int32 values, no header: completed[0..15],
+// armour, fuel, gun level, weapon selection, second level, ammunition[0..3],
+// experience.  The file carries the hidden attribute after every save.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+constexpr int kMissionCount = 16;
+constexpr int kProgressValues = 26;
+constexpr int kProgressFileSize = kProgressValues * 4;
+
+struct ProgressRecord {
+    int32_t completed[kMissionCount];
+    int32_t experience;
+    // The nine equipment values lie together in this order (kttool.ktd).
+    int32_t armour;
+    int32_t fuel;
+    int32_t gun_level;
+    int32_t weapon_selection;
+    int32_t second_level;
+    int32_t ammunition[4];
+};
+
+extern ProgressRecord progress;
+
+// Start values: armour 200, fuel 99, ammunition 20, 0, 0, 0, the rest 0.
+// They are in place before main; this puts them back.
+void progress_defaults();
+int32_t progress_level();
+void progress_load(const char* path);
+// Writes the whole file (temporary file, then rename) and makes it hidden.
+// When the write fails it says so on one line, keeps the old file and
+// gives false.
+bool progress_save(const char* path);
+
+// The campaign folder prefix from KTDIR ("c:\" when unset), always ending
+// in a backslash, so "%smission.ktd"-style names work with any setting.
+std::string ktdir_prefix();
+// ktdir_prefix() + file name.
+std::string ktdir_path(const std::string& file);

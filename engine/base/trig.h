@@ -1,0 +1,79 @@
+// Sine tables, integer rotations, projection, Vec3 and camera matrices.
+//
+// Each table has 721 entries; entry i belongs to (360 - i) degrees, so the
+// look-up of angle a reads entry (a + 360) mod 720 and the sine look-ups
+// give the sine of -a, the cosine look-ups the cosine of a.  The integer
+// tables hold 256 x the value truncated toward zero.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kSinTableSize = 721;
+// Degrees to radians with pi taken as 3.141592.
+constexpr double kDegToRad = 3.141592 / 180.0;
+
+struct SinTables {
+    float* sin_f = nullptr;
+    float* cos_f = nullptr;
+    int32_t* sin_i = nullptr;
+    int32_t* cos_i = nullptr;
+};
+extern SinTables sin_tables;
+
+void trig_init();
+void trig_free();
+
+// Entry of a whole-degree angle: (a + 360) mod 720 for every a from -360 up;
+// angles further below wrap the same way instead of leaving the table.
+inline int32_t trig_entry(int32_t a) {
+    int32_t r = int32_t(uint32_t(a) + 360u) % 720;
+    return r < 0 ? r + 720 : r;
+}
+inline float sin_f(int32_t a) { return sin_tables.sin_f[trig_entry(a)]; }
+inline float cos_f(int32_t a) { return sin_tables.cos_f[trig_entry(a)]; }
+inline int32_t sin_i(int32_t a) { return sin_tables.sin_i[trig_entry(a)]; }
+inline int32_t cos_i(int32_t a) { return sin_tables.cos_i[trig_entry(a)]; }
+
+// Arithmetic shift right by 8 (rounds toward minus infinity: -181 >> 8 = -1).
+inline int32_t sar8(int32_t v) { return v >= 0 ? v >> 8 : ~(~v >> 8); }
+// 32-bit wrap-around of a wider value.
+inline int32_t wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+
+// World to view frame: a heading (x-y plane), b roll (x-z), c pitch (y-z).
+void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
+                  int32_t a, int32_t b, int32_t c);
+// View or body frame to world: the inverse turns in the opposite order.
+void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
+                   int32_t a, int32_t b, int32_t c);
+// Screen offsets (x right, y up, focal length 400) and depth of a point
+// relative to the camera.  Callers draw only depths of 1 or more.
+void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
+                   int32_t a, int32_t b, int32_t c);
+
+struct Vec3 {
+    int32_t x = 0;
+    int32_t y = 0;
+    int32_t z = 0;
+};
+
+inline int32_t vec3_zero_x() { return 0; }
+inline int32_t vec3_zero_y() { return 0; }
+inline int32_t vec3_zero_z() { return 0; }
+Vec3& vec3_init_xyz(Vec3& v, int32_t x = vec3_zero_x(), int32_t y = vec3_zero_y(), int32_t z = vec3_zero_z());
+Vec3& vec3_set(Vec3& v, int32_t x = vec3_zero_x(), int32_t y = vec3_zero_y(), int32_t z = vec3_zero_z());
+Vec3& vec3_assign(Vec3& v, const Vec3& other);
+Vec3& vec3_add(Vec3& v, const Vec3& other);
+Vec3& vec3_sub(Vec3& v, const Vec3& other);
+
+// Camera routines in double precision.
+struct CameraAim {
+    double eye[3];
+    double target[3];
+};
+struct ViewMatrix {
+    double m[3][3];  // row by row; row 3 is the unit eye-to-target direction
+};
+void camera_look_at(ViewMatrix& matrix, const CameraAim& aim, int32_t roll);
+ViewMatrix& camera_matrix(ViewMatrix& matrix, CameraAim aim, int32_t roll);
+void camera_normalize_target(CameraAim& aim);
+void camera_transform_points(const ViewMatrix& matrix, const double centre[3], CameraAim& aim);

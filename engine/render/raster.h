@@ -1,0 +1,68 @@
+// Convex-polygon fillers into a 640-byte-wide picture.
+//
+// Each filler walks the two edge chains of a convex polygon (corners in
+// order, either direction) row by row in 16.16 fixed point and hands each row
+// to a span routine.  Depths and texture coordinates are interpolated linearly
+// in screen space.  Every filler obeys the drawn-row window of zbuf.h and
+// never touches columns outside 0..639.  A texture is 256 x 256 bytes, texel
+// (u, v) at byte v * 256 + u, both coordinates wrapping.
+#pragma once
+
+#include <cstdint>
+
+constexpr int kPictureWidth = 640;
+
+// ---------------------------------------------------------------- spans
+// x is the first column, n the pixel count, row the screen row; start and end
+// values belong to the first and last pixel.
+void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour);
+void span_hue(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour);
+void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta);
+void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                         int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                   int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0,
+                            int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
+                            int32_t base);
+// Screen door: every other pixel from the span's first pixel, by row parity.
+void span_dither(uint8_t* first, int32_t colour, int32_t n, int32_t row);
+
+// ---------------------------------------------------------------- polygons
+void poly_flat_z(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
+                 int32_t colour);
+void poly_hue(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+void poly_shade(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta);
+void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                         const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                   const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                     const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                            int32_t base);
+void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+
+// ---------------------------------------------------------------- triangles
+// Twice the signed area: positive when the corners run clockwise on the
+// screen (rows grow downward), zero when collinear.
+int32_t tri_winding(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+// These draw only when tri_winding >= 0 (clockwise or collinear) ...
+void tri_flat(uint8_t* buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
+              int32_t colour);
+void tri_flat_z_cw(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
+                   int32_t x2, int32_t y2, int32_t z2, int32_t colour);
+void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0, int32_t z0, int32_t x1,
+                    int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t u0, int32_t v0,
+                    int32_t u1, int32_t v1, int32_t u2, int32_t v2);
+void tri_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                  const int32_t* unused, const int32_t* us, const int32_t* vs);
+// ... and this one always draws.
+void tri_flat_z(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
+                int32_t x2, int32_t y2, int32_t z2, int32_t colour);

@@ -1,0 +1,54 @@
+#include "mission/program/controls.h"
+
+#include "platform/pc.h"
+
+const int32_t kControlDefaults[ControlSetup::kValues] = {
+    0, 0, 1, 0, 5, 0, 20, 20, 200, 200,          // options
+    72, 77, 80, 75, 42, 29, 57, 56, 44, 45, 46, 0  // keys
+};
+
+ControlSetup::ControlSetup() {
+    for (int i = 0; i < kOptions; ++i) option[i] = kControlDefaults[i];
+    for (int i = 0; i < kKeys; ++i) key[i] = kControlDefaults[kOptions + i];
+}
+
+int controls_parse(ControlSetup& c, const uint8_t* data, size_t size) {
+    int n = 0;
+    for (; n < ControlSetup::kValues && size_t(n + 1) * 4 <= size; ++n) {
+        const uint8_t* p = data + n * 4;
+        int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
+                            uint32_t(p[3]) << 24);
+        if (n < ControlSetup::kOptions) {
+            c.option[n] = v;
+        } else {
+            // A key code indexes the key table: keep only real scan codes.
+            c.key[n - ControlSetup::kOptions] = (v >= 0 && v < 128) ? v : kControlDefaults[n];
+        }
+    }
+    return n;
+}
+
+int controls_read(ControlSetup& c, const std::string& dos_path) {
+    auto data = pc::read_file(dos_path);
+    if (!data) return 0;
+    return controls_parse(c, data->data(), data->size());
+}
+
+void controls_serialise(const ControlSetup& c, uint8_t out[ControlSetup::kFileBytes]) {
+    int32_t values[ControlSetup::kValues];
+    for (int n = 0; n < ControlSetup::kOptions; ++n) values[n] = c.option[n];
+    for (int n = 0; n < ControlSetup::kKeys; ++n) values[ControlSetup::kOptions + n] = c.key[n];
+    for (int n = 0; n < ControlSetup::kValues; ++n) {
+        const uint32_t v = uint32_t(values[n]);
+        out[n * 4 + 0] = uint8_t(v);
+        out[n * 4 + 1] = uint8_t(v >> 8);
+        out[n * 4 + 2] = uint8_t(v >> 16);
+        out[n * 4 + 3] = uint8_t(v >> 24);
+    }
+}
+
+bool controls_write(const ControlSetup& c, const std::string& dos_path) {
+    uint8_t bytes[ControlSetup::kFileBytes];
+    controls_serialise(c, bytes);
+    return pc::write_file_atomic(dos_path, bytes, sizeof bytes);
+}

@@ -1,0 +1,47 @@
+#include "mission/program/end_tests.h"
+
+#include "mission/program/scan_codes.h"
+#include "platform/pc.h"
+
+const Vec3& aircraft_position(const MissionState& s) {
+    return s.view_mode == kViewMissile ? s.saved_view.position : s.position;
+}
+
+bool outside_square(const MissionState& s, const Vec3& p) {
+    const int32_t c = s.params.cell_size;
+    const int32_t lo = -s.params.square_margin, hi = s.params.map_cells - 1 + s.params.square_margin;
+    const int32_t cx = p.x / c, cy = p.y / c;
+    return cx < lo || cy < lo || cx > hi || cy > hi;
+}
+
+EndTest end_tests(const MissionState& s) {
+    const Vec3& p = aircraft_position(s);
+    if (outside_square(s, p)) return EndTest::kLeftSquare;
+    if (p.z <= s.ground_limit) return EndTest::kCrash;
+    if (s.targets_left == 0) return EndTest::kTargetsDone;
+    if (s.fuel <= 0) return EndTest::kNoFuel;
+    if (s.key(sc::kF10)) return EndTest::kF10;
+    if (s.health <= 0) return EndTest::kDestroyed;
+    return EndTest::kGoOn;
+}
+
+// G, O, D, K, T: none of them is a key of play.
+const int kRefillChord[5] = {34, 24, 32, 37, 20};
+
+bool refill_chord(MissionState& s) {
+    for (int k : kRefillChord)
+        if (!s.key(k)) return false;
+    s.health = 100;
+    for (int w = 0; w < 4; ++w) {
+        s.ammunition[w] = 50;
+        s.missile_weight[w] = 1;
+    }
+    return true;
+}
+
+std::string stage_result_text(int32_t outcome) { return std::to_string(outcome); }
+
+bool write_stage_result(const std::string& dos_path, int32_t outcome) {
+    const std::string text = stage_result_text(outcome);
+    return pc::write_file_atomic(dos_path, text.data(), text.size());
+}

@@ -1,0 +1,4 @@
+// The mission program's main routine.
+#pragma once
+
+int ktmain_main(int argc, char** argv);

@@ -1,0 +1,39 @@
+#include "mission/program/mission_state.h"
+
+int32_t warning_code = 0;
+int32_t warning_timer = 0;
+int32_t lock_marker_drawn = 0;
+int32_t shots_fired = 1;
+
+int32_t mission_load(const MissionState& s) {
+    int32_t load = 0;
+    for (int w = 0; w < 4; ++w) load += s.ammunition[w] * s.missile_weight[w];
+    const int32_t g = (s.gun_level >= 0 && s.gun_level < 3) ? s.gun_level : 0;
+    const int32_t l = (s.second_level >= 0 && s.second_level < 3) ? s.second_level : 0;
+    return load + s.gun_weight[g] + s.second_level_credit[l] + 10 * s.fuel;
+}
+
+int32_t top_speed_for_load(int32_t load) {
+    return int32_t((int64_t(10000) - load) * 200 / 10000);
+}
+
+void clamp_equipment(MissionState& s) {
+    if (s.gun_level < 0 || s.gun_level > 2) s.gun_level = 0;
+    if (s.second_level < 0 || s.second_level > 2) s.second_level = 0;
+    if (s.weapon_selection < 0 || s.weapon_selection > 3) s.weapon_selection = 0;
+}
+
+int32_t MissionState::ground_level(int32_t x, int32_t y) const {
+    return terrain ? CombatWorld::ground_level(x, y) : params.floor_height;
+}
+
+void MissionState::raise_warning(int32_t code, int32_t timer) {
+    warning_code = code;
+    warning_timer = timer;
+}
+
+bool MissionState::take_lock_marker() {
+    if (lock_marker_drawn) return false;
+    lock_marker_drawn = 1;
+    return true;
+}

@@ -1,0 +1,56 @@
+#include "scene/draw.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "engine/base/draw2d.h"
+#include "platform/pc.h"
+#include "scene/target.h"
+#include "scene/trig.h"
+
+namespace scene {
+
+void draw_line_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    const PixelTarget t = pixel_target();
+    if ((y0 < 0 && y1 < 0) || (x0 < 0 && x1 < 0) || (x0 > t.width && x1 > t.width) ||
+        (y0 > t.height && y1 > t.height))
+        return;
+    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+    if (n == 0 || n > kHallLineSteps) return;
+    for (int64_t i = 0; i <= n; ++i)
+        target_put_pixel(t, int32_t(x0 + dx * i / n), int32_t(y0 + dy * i / n), colour);
+}
+
+void draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t colour) {
+    const float frx = float(rx), fry = float(ry);
+    for (int32_t a = 0; a <= 80; a += 10) {
+        const int32_t x1 = int32_t(frx * cos_f_hall(a)), y1 = int32_t(fry * sin_f_hall(a));
+        const int32_t x2 = int32_t(frx * cos_f_hall(a + 10)), y2 = int32_t(fry * sin_f_hall(a + 10));
+        draw_line_shaded(cx + x1, cy + y1, cx + x2, cy + y2, colour);
+        draw_line_shaded(cx - x1, cy + y1, cx - x2, cy + y2, colour);
+        draw_line_shaded(cx + x1, cy - y1, cx + x2, cy - y2, colour);
+        draw_line_shaded(cx - x1, cy - y1, cx - x2, cy - y2, colour);
+    }
+}
+
+int32_t dac_pulse_level = 0;
+int32_t dac_pulse_step = 4;
+
+void dac_pulse_14() {
+    dac_pulse_level += dac_pulse_step;
+    if (dac_pulse_level <= 0) {
+        dac_pulse_step = 4;
+        dac_pulse_level = 0;
+    }
+    if (dac_pulse_level >= 63) {
+        dac_pulse_step = -4;
+        dac_pulse_level = 63;
+    }
+    pc::outp(0x3C8, 14);
+    pc::outp(0x3C9, uint8_t(dac_pulse_level));
+    pc::outp(0x3C9, 0);
+    pc::outp(0x3C9, 0);
+}
+
+}  // namespace scene

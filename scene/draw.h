@@ -1,0 +1,32 @@
+// The scene library's line, ellipse, palette and colour-pulse routines.
+#pragma once
+
+#include <cstdint>
+
+namespace scene {
+
+// A line of n + 1 points (n the larger of |dx| and |dy|, up to 700 steps)
+// plotted through the pixel target.  Nothing for a single point, for more
+// than 700 steps, or when both ends lie beyond the same edge.
+void draw_line_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
+// The longest line draw_line_hall draws, in steps.
+constexpr int32_t kHallLineSteps = 700;
+// Ellipse outline of 36 shaded chords around (cx, cy).
+void draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t colour);
+
+// Palette file (768 bytes of 6-bit values) into the target palette, then all
+// 256 DAC colours from it.  A missing file changes nothing; 0 then, else 1.
+int palette_load_hall(const char* file);
+// Palette file into the target palette with colour 0 black; no DAC write.
+// A missing file changes nothing; 0 then, else 1.
+int palette_file_load(const char* file);
+// One fade-in step of the working palette toward the target palette (at
+// most 2 a component), then all 256 DAC colours from the working palette.
+void palette_fade_step2();
+
+// Red pulse of DAC colour 14: 0, 4, ..., 60, 63, 59, ..., 3, 0, 4, ...
+extern int32_t dac_pulse_level;
+extern int32_t dac_pulse_step;
+void dac_pulse_14();
+
+}  // namespace scene

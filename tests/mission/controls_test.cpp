@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <vector>
+
+#include "mission/program/controls.h"
+
+namespace {
+
+std::vector<uint8_t> le32s(const std::vector<int32_t>& v) {
+    std::vector<uint8_t> b;
+    for (int32_t x : v)
+        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(x) >> (8 * i)));
+    return b;
+}
+
+TEST(ControlSetup, DefaultsSerialiseToThe88ByteLayout) {
+    ControlSetup c;
+    uint8_t out[ControlSetup::kFileBytes];
+    controls_serialise(c, out);
+    const auto want = le32s({0, 0, 1, 0, 5, 0, 20, 20, 200, 200, 72, 77, 80, 75, 42, 29, 57, 56, 44, 45, 46, 0});
+    ASSERT_EQ(want.size(), 88u);
+    EXPECT_EQ(0, std::memcmp(out, want.data(), 88));
+    EXPECT_EQ(c.accelerate_key(), 42);
+    EXPECT_EQ(c.brake_key(), 29);
+    EXPECT_EQ(c.gun_key(), 57);
+    EXPECT_EQ(c.missile_key(), 56);
+    EXPECT_EQ(c.next_weapon_key(), 44);
+    EXPECT_FALSE(c.interlace());
+    EXPECT_TRUE(c.small_view());
+}
+
+TEST(ControlSetup, ShortFileSetsOnlyWhatItHolds) {
+    // 40 bytes: the ten options; the keys keep their defaults.
+    ControlSetup c;
+    auto bytes = le32s({9, 1, 0, 3, 4, 5, 6, 7, 8, 9});
+    EXPECT_EQ(controls_parse(c, bytes.data(), bytes.size()), 10);
+    EXPECT_EQ(c.option[0], 9);
+    EXPECT_TRUE(c.interlace());
+    EXPECT_FALSE(c.small_view());
+    EXPECT_EQ(c.key[4], 42);
+    EXPECT_EQ(c.key[11], 0);
+
+    // A trailing partial value is not read.
+    ControlSetup d;
+    bytes.resize(42);
+    EXPECT_EQ(controls_parse(d, bytes.data(), bytes.size()), 10);
+    EXPECT_EQ(d.key[0], 72);
+}
+
+TEST(ControlSetup, KeyCodesThatCannotIndexTheKeyTableFallBack) {
+    struct Case { int32_t value; int32_t want; };
+    const Case cases[] = {{57, 57}, {0, 0}, {127, 127}, {128, 42}, {-1, 42}, {0x7FFFFFFF, 42}, {int32_t(0x80000000), 42}};
+    for (const Case& k : cases) {
+        ControlSetup c;
+        std::vector<int32_t> v(kControlDefaults, kControlDefaults + ControlSetup::kValues);
+        v[10 + ControlSetup::kAccelerate] = k.value;
+        v[0] = -5;  // options are carried as they stand
+        auto bytes = le32s(v);
+        controls_parse(c, bytes.data(), bytes.size());
+        EXPECT_EQ(c.accelerate_key(), k.want) << k.value;
+        EXPECT_EQ(c.option[0], -5);
+    }
+}
+
+}  // namespace

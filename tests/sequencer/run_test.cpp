@@ -1,0 +1,230 @@
+// Whole headless runs: the stand-in programs on their own, and kt2 running
+// the campaign loop with the programs that are built.  Every program in the
+// run's program folder is a link to a logging stub, which then becomes the
+// real program when it is built, so the log shows each command kt2 ran.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kBin = VOSK_BIN_DIR;
+const std::string kDemo = VOSK_DEMO_DIR;
+
+std::string read_text(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+std::vector<std::string> read_lines(const fs::path& p) {
+    std::vector<std::string> lines;
+    std::ifstream in(p);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// A temporary machine: drive C with the campaign folder, a program folder.
+class Machine {
+public:
+    Machine() {
+        char tmpl[] = "/tmp/kt2_run_XXXXXX";
+        root_ = ::mkdtemp(tmpl);
+        fs::create_directories(root_ / "c" / "VOSK");
+        fs::create_directories(root_ / "bin");
+        fs::path cfg = fs::path(kDemo) / "c" / "vosk.cfg";
+        if (fs::exists(cfg)) {
+            fs::copy_file(cfg, root_ / "c" / "vosk.cfg");
+        } else {
+            std::string rec = "C:\\VOSK";
+            rec.resize(80, ' ');
+            rec += std::string(4, '\0') + "# ";
+            std::ofstream(root_ / "c" / "vosk.cfg", std::ios::binary) << rec;
+        }
+        env_ = {
+            {"VOSK_BACKEND", "headless"},
+            {"VOSK_DRIVE_C", (root_ / "c").string()},
+            {"VOSK_DRIVE_D", (fs::path(kDemo) / "d").string()},
+            {"VOSK_START", "D:\\"},
+            {"KTDIR", "C:\\VOSK\\"},
+            {"VOSK_BIN", (root_ / "bin").string()},
+            {"VOSK_KEYS", (root_ / "keys.txt").string()},
+            {"VOSK_MAX_VTIME", "120"},
+            {"SEQ_STUB_LOG", (root_ / "log.txt").string()},
+        };
+        std::ofstream(root_ / "keys.txt");
+    }
+    ~Machine() { fs::remove_all(root_); }
+
+    const fs::path& root() const { return root_; }
+    fs::path campaign(const std::string& name) const { return root_ / "c" / "VOSK" / name; }
+    void set(const std::string& var, const std::string& value) { env_[var] = value; }
+    void keys(const std::string& script) { std::ofstream(root_ / "keys.txt") << script; }
+
+    // A program of the run: a link to the logging stub; it becomes the real
+    // program when that is built, unless forced to stay a stub.
+    // Returns whether the real program is used.
+    bool install(const std::string& name, bool stub_only = false) {
+        fs::create_symlink(fs::path(kBin) / "seq_stub_stage", root_ / "bin" / name);
+        fs::path real = fs::path(kBin) / name;
+        if (stub_only || !fs::exists(real)) return false;
+        std::string var = "SEQ_STUB_REAL_";
+        for (char ch : name) var += char(std::toupper(static_cast<unsigned char>(ch)));
+        env_[var] = real.string();
+        return true;
+    }
+
+    // Runs a program of the build folder; returns its exit status.
+    int run(const std::string& program, const std::vector<std::string>& args = {}) {
+        output_ = root_ / "out.txt";
+        pid_t pid = ::fork();
+        if (pid == 0) {
+            for (const auto& [k, v] : env_) ::setenv(k.c_str(), v.c_str(), 1);
+            int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ::dup2(fd, 1);
+            ::dup2(fd, 2);
+            std::string path = kBin + "/" + program;
+            std::vector<char*> argv;
+            argv.push_back(const_cast<char*>(path.c_str()));
+            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+            argv.push_back(nullptr);
+            ::execv(path.c_str(), argv.data());
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(pid, &status, 0);
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    }
+    std::string output() const { return read_text(output_); }
+    std::vector<std::string> log() const { return read_lines(root_ / "log.txt"); }
+
+private:
+    fs::path root_;
+    fs::path output_;
+    std::map<std::string, std::string> env_;
+};
+
+// ---------------------------------------------------------------- stand-ins
+TEST(TitleStandIn, KeysChooseTheResult) {
+    struct Case {
+        const char* keys;
+        const char* result;  // nullptr: no result file
+    };
+    const std::vector<Case> cases = {
+        {"@20 tap enter\n", "0"},
+        {"@20 tap down\n@40 tap enter\n", "1"},
+        {"@20 tap down\n@40 tap down\n@60 tap enter\n", "2"},
+        {"@20 tap down\n@40 tap down\n@60 tap down\n@80 tap enter\n", "0"},  // wraps round
+        {"@20 tap up\n@40 tap enter\n", "2"},
+        {"@20 tap esc\n", "2"},
+        {"@20 tap space\n@40 tap x\n@60 tap enter\n", "0"},  // other keys do nothing
+        {"", nullptr},  // nobody at the keys: no choice
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        Machine m;
+        m.keys(c.keys);
+        EXPECT_EQ(m.run("title", {"vosk"}), 0) << m.output();
+        if (c.result) {
+            EXPECT_EQ(read_text(m.campaign("kt.dat")), c.result);
+        } else {
+            EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
+        }
+    }
+}
+
+TEST(ShortScreens, EndByThemselvesOrOnAKey) {
+    for (const char* program : {"prologue", "epilogue", "staff"}) {
+        for (const char* keys : {"", "@30 tap space\n"}) {
+            SCOPED_TRACE(std::string(program) + " keys: " + keys);
+            Machine m;
+            m.keys(keys);
+            m.set("VOSK_MAX_VTIME", "30");  // well past the few seconds they show
+            EXPECT_EQ(m.run(program, {"vosk"}), 0) << m.output();
+            EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
+        }
+    }
+}
+
+// ---------------------------------------------------------------- kt2
+// Title -> hall (stub) -> mission 2 -> hall -> title -> opening again ->
+// title -> quit.  Programs that are not built yet are reported and skipped.
+TEST(Kt2Run, CampaignLoopEndsAtTheTitleQuit) {
+    Machine m;
+    std::map<std::string, bool> present;
+    for (const char* p : {"vosk", "prologue", "title", "mofli", "ktmain", "epilogue", "staff"}) {
+        present[p] = fs::exists(fs::path(kBin) / p);
+        if (present[p]) m.install(p);
+    }
+    m.install("hall", /*stub_only=*/true);
+    m.set("SEQ_STUB_HALL", "2,-1");
+    bool stub_mission = !present["ktmain"];
+    if (stub_mission) {
+        m.install("ktmain", true);
+        m.set("SEQ_STUB_KTMAIN", "0");
+        present["ktmain"] = true;
+    }
+    // The title: start; then the opening again; then quit.  The real mission
+    // program is left to its own end (or the time limit).
+    m.keys(
+        "[title:1]\n@50 tap enter\n"
+        "[title:2]\n@50 tap down\n@70 tap enter\n"
+        "[title:3]\n@50 tap down\n@70 tap down\n@90 tap enter\n");
+    std::ofstream(m.campaign("save001.ktd")) << "slot";
+    std::ofstream(m.campaign("kt.dat")) << "0";  // stale: must not be read
+
+    int status = m.run("kt2");
+    EXPECT_EQ(status, 0) << m.output();
+
+    auto when = [&](const char* p, std::vector<std::string> lines) {
+        return present[p] ? lines : std::vector<std::string>{};
+    };
+    auto cat = [](std::vector<std::vector<std::string>> parts) {
+        std::vector<std::string> all;
+        for (auto& p : parts) all.insert(all.end(), p.begin(), p.end());
+        return all;
+    };
+    const auto opening = cat({when("vosk", {"vosk"}), when("prologue", {"prologue vosk"})});
+    std::vector<std::string> log = m.log();
+    // Up to the mission the commands are fixed; what follows the mission
+    // depends on its result when it is the real program.
+    const auto head = cat({opening, {"title vosk", "hall vosk"}, when("mofli", {"mofli /start.seq 0 32"}),
+                           {"ktmain 2 vosk"}});
+    const auto tail = cat({{"hall vosk", "title vosk"}, opening, {"title vosk"}});
+    ASSERT_GE(log.size(), head.size() + tail.size()) << m.output();
+    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + head.size()), head);
+    EXPECT_EQ(std::vector<std::string>(log.end() - tail.size(), log.end()), tail);
+    std::vector<std::string> between(log.begin() + head.size(), log.end() - tail.size());
+    if (stub_mission) {
+        // A won mission 2: its own film, then the end film.
+        EXPECT_EQ(between, when("mofli", {"mofli /mic.seq 0 48", "mofli /end.seq 0 160"}));
+    } else {
+        for (const auto& line : between) EXPECT_EQ(line.rfind("mofli ", 0), 0u) << line;
+    }
+
+    // Programs that are not there are named on the terminal, one line each.
+    for (const auto& [p, is_there] : present) {
+        if (!is_there) {
+            EXPECT_NE(m.output().find(p + " is not installed"), std::string::npos) << p;
+        }
+    }
+    EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
+    EXPECT_FALSE(fs::exists(m.campaign("Mission.ktd")));
+    EXPECT_FALSE(fs::exists(m.campaign("kttool.ktd")));
+    EXPECT_TRUE(fs::exists(m.campaign("save001.ktd")));
+}
+
+}  // namespace

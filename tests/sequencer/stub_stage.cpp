@@ -1,0 +1,68 @@
+// A stand-in stage program for whole runs of kt2.  It answers under the name
+// it is started as (a link named "hall", "ktmain", ...), appends its command
+// line to the file named by SEQ_STUB_LOG, and writes its next result from
+// SEQ_STUB_<NAME> (a comma list; "-" or the end of the list: no result) to
+// KTDIR\kt.dat.  Its run number is the count of its lines in the log.
+// With SEQ_STUB_REAL_<NAME> set it only logs and then becomes that program.
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "platform/pc.h"
+
+namespace {
+std::string env_name(const std::string& prefix, const std::string& name) {
+    std::string var = prefix;
+    for (char ch : name) var += char(std::toupper(static_cast<unsigned char>(ch)));
+    return var;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::string name = argv[0];
+    if (size_t cut = name.find_last_of('/'); cut != std::string::npos) name = name.substr(cut + 1);
+
+    const char* log_path = std::getenv("SEQ_STUB_LOG");
+    int run = 0;
+    if (log_path) {
+        std::ifstream in(log_path);
+        std::string line;
+        while (std::getline(in, line))
+            if (line.substr(0, line.find(' ')) == name) ++run;
+        std::ofstream out(log_path, std::ios::app);
+        out << name;
+        for (int i = 1; i < argc; ++i) out << ' ' << argv[i];
+        out << '\n';
+    }
+
+    if (const char* real = std::getenv(env_name("SEQ_STUB_REAL_", name).c_str())) {
+        std::vector<char*> args(argv, argv + argc);
+        args[0] = const_cast<char*>(real);
+        args.push_back(nullptr);
+        ::execv(real, args.data());
+        std::perror(real);
+        return 127;
+    }
+
+    pc::boot(argc, argv);
+    std::vector<std::string> results;
+    if (const char* list = std::getenv(env_name("SEQ_STUB_", name).c_str())) {
+        std::stringstream ss(list);
+        std::string item;
+        while (std::getline(ss, item, ',')) results.push_back(item);
+    }
+    if (run < int(results.size()) && results[run] != "-") {
+        std::string dir = pc::getenv("KTDIR").value_or("c:\\");
+        if (FILE* f = pc::fopen(dir + "kt.dat", "w")) {
+            std::fputs(results[run].c_str(), f);
+            std::fclose(f);
+        }
+    }
+    pc::exit_program(0);
+}
