@@ -191,4 +191,19 @@ using AudioSource = std::function<void(int16_t* stereo, size_t frames)>;
 int add_audio_source(AudioSource source);
 void remove_audio_source(int id);
 
+// ---------------------------------------------------------------- tests and tools
+// Throws the machine back to its power-on state and reads the environment
+// again (drives, back end, scripts).  Registered services and audio sources
+// stay.  For tests.
+void reset();
+// Queues raw scan-code bytes at the keyboard controller, as if typed; they
+// arrive through INT 9 at the next defined points.
+void push_scancodes(const std::vector<uint8_t>& bytes);
+// Machine time since start in microseconds (virtual headless, real in the
+// window), and the number of presents so far.
+uint64_t machine_microseconds();
+uint64_t present_count();
+// Headless calendar time starts here (1996-01-01 00:00:00 UTC).
+constexpr int64_t kHeadlessEpoch = 820454400;
+
 }  // namespace pc

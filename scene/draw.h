@@ -14,12 +14,14 @@ constexpr int32_t kHallLineSteps = 700;
 // Ellipse outline of 36 shaded chords around (cx, cy).
 void draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t colour);
 
+// The target palette is the base library's working_palette, the working
+// palette of the fades its fade_palette (engine/base/palette.h).
 // Palette file (768 bytes of 6-bit values) into the target palette, then all
 // 256 DAC colours from it.  A missing file changes nothing; 0 then, else 1.
 int palette_load_hall(const char* file);
 // Palette file into the target palette with colour 0 black; no DAC write.
-// A missing file changes nothing; 0 then, else 1.
-int palette_file_load(const char* file);
+// A missing file changes nothing.
+void palette_file_load(const char* file);
 // One fade-in step of the working palette toward the target palette (at
 // most 2 a component), then all 256 DAC colours from the working palette.
 void palette_fade_step2();

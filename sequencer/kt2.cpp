@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/progress.h"
+#include "engine/base/screen.h"
 #include "platform/pc.h"
 #include "sequencer/command.h"
 
@@ -17,12 +19,7 @@ std::string campaign_file(const char* name) { return campaign_dir + name; }
 
 namespace {
 
-void campaign_dir_init() {
-    auto env = pc::getenv("KTDIR");
-    campaign_dir = env && !env->empty() ? *env : "c:\\";
-    char last = campaign_dir.back();
-    if (last != '\\' && last != '/' && last != ':') campaign_dir += '\\';
-}
+void campaign_dir_init() { campaign_dir = ktdir_prefix(); }
 
 void delete_campaign_file(const char* name) { pc::remove(campaign_file(name)); }
 
@@ -68,12 +65,6 @@ const char* mission_film(int32_t n) {
 int32_t run_with_result(const std::string& command_line, int32_t default_result) {
     run_step(command_line);
     return stage_result_read(default_result);
-}
-
-void set_text_mode() {
-    pc::Regs r;
-    r.eax = 0x0003;
-    pc::int386(0x10, r);
 }
 
 }  // namespace
@@ -215,7 +206,7 @@ void kt2_main() {
                 break;
         }
     }
-    set_text_mode();
+    bios_set_mode(3);
     delete_campaign_file("kttool.ktd");
     delete_campaign_file("Mission.ktd");
 }

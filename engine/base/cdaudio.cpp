@@ -132,11 +132,10 @@ void cd_send_request() {
     r.es = 0;      // flat selector: EDI is the structure's linear address
     r.edi = uint32_t(cd_state.request_segment) * 16 + kRegsAt;
     pc::int386(0x31, r);
-    if (r.carry) {
-        pc::text_print("Device Requst Failed...\n");
-        // The driver never saw it: the request reads as failed, not as done.
-        put16(cd_state.request_block + 3, kNotDelivered);
-    }
+    bool refused = (rm[0x20] & 1) != 0;  // the driver's carry: no such drive, no driver
+    if (r.carry) pc::text_print("Device Requst Failed...\n");
+    // A request the driver never took reads as failed, not as done.
+    if (r.carry || refused) put16(cd_state.request_block + 3, kNotDelivered);
 }
 
 // ---------------------------------------------------------------- requests

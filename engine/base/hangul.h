@@ -36,3 +36,28 @@ struct JamoChoice {
     int final_set, final_glyph;
 };
 JamoChoice hangul_jamo_choice(uint16_t code);
+
+// ---------------------------------------------------------------- full-screen text
+// A second, larger font pair drawn straight into the 640 x 480 back buffer
+// (full-screen coordinates), optionally at double size.
+struct ScreenHangulFont {
+    uint8_t initials[8][20][32];
+    uint8_t medials[4][22][32];
+    uint8_t finals[4][28][32];
+};
+static_assert(sizeof(ScreenHangulFont) == 11520);
+extern ScreenHangulFont screen_hangul_font;
+extern uint8_t screen_english_font[256][16];
+extern int32_t screen_text_transparent;  // 1: clear bits leave the picture
+extern int32_t screen_text_background;   // drawn for clear bits otherwise (0)
+extern int32_t screen_text_colour;       // colour of screen_text_printf (15)
+extern uint8_t screen_text_glyph[32];    // the last composed glyph
+
+// A missing file prints "'name' file NOT found" and ends the program.
+void screen_text_fonts_load(const char* hangul_file, const char* english_file);
+void screen_text_set_scale(int scale);  // 1 or 2
+void screen_text_compose_hangul(uint8_t high, uint8_t low);
+void screen_text_compose_ascii(uint8_t c);
+void screen_text_put_bitmap(int32_t x, int32_t y, int32_t width, int32_t rows, const uint8_t* bitmap, int32_t colour);
+void screen_text_draw(int32_t x, int32_t y, const char* text, int32_t colour);
+void screen_text_printf(int32_t x, int32_t y, const char* format, ...);

@@ -2,11 +2,15 @@
 
 #include "engine/base/draw2d.h"
 #include "engine/base/hangul.h"
+#include "engine/base/screen.h"
 #include "engine/base/trig.h"
+#include "engine/render/model.h"
 #include "engine/render/raster.h"
 #include "engine/render/sprite.h"
 #include "engine/render/zbuf.h"
 #include "platform/pc.h"
+
+#include <climits>
 
 namespace combat {
 
@@ -14,6 +18,32 @@ Projected project(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll
     Projected p{};
     project_point(&p.x, &p.y, &p.depth, x, y, z, heading, roll, pitch);
     return p;
+}
+
+int32_t view_centre_x() { return viewport.centre_x; }
+
+bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading,
+                int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch,
+                int32_t slot) {
+    if (slot < 0 || slot >= kModelSlots) return false;
+    // model_draw leaves its outputs alone for an empty slot.
+    constexpr int32_t kUnset = INT32_MIN;
+    Projected p{kUnset, kUnset, kUnset};
+    model_draw(&p.x, &p.y, &p.depth, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll,
+               pitch, slot);
+    if (p.depth == kUnset) return false;
+    out = p;
+    return true;
+}
+
+int32_t model_radius(int32_t slot) {
+    if (slot < 0 || slot >= kModelSlots) return 0;
+    return model_table[slot].radius;
+}
+
+void fill_polygon(const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    if (!viewport.buffer) return;
+    poly_flat(viewport.buffer, xs, ys, count, colour);
 }
 
 void pixel(int32_t x, int32_t y, int32_t colour) { put_pixel(x, y, colour); }

@@ -9,6 +9,15 @@
 GunSprites::GunSprites(const std::string& file_name) {
     FILE* file = pc::fopen(file_name, "rb");
     if (!file) return;
+    load(file);
+    std::fclose(file);
+}
+
+GunSprites::GunSprites(FILE* file) {
+    if (file) load(file);
+}
+
+void GunSprites::load(FILE* file) {
     for (cursor = 0; cursor < kMaxFrames; ++cursor) {
         ImageSlot* slot = new ImageSlot();
         if (!image_slot_read(file, slot)) {
@@ -18,7 +27,6 @@ GunSprites::GunSprites(const std::string& file_name) {
         frames[cursor] = slot;
         frame_count = cursor + 1;
     }
-    std::fclose(file);
     fired = 0;
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 
 struct ImageSlot;
@@ -23,6 +24,8 @@ public:
     GunSprites() = default;
     // Up to 10 images from a .ktf file (a DOS path); a missing file gives none.
     explicit GunSprites(const std::string& file_name);
+    // Up to 10 images from an open file (left open).
+    explicit GunSprites(FILE* file);
     virtual ~GunSprites();
     GunSprites(const GunSprites&) = delete;
     GunSprites& operator=(const GunSprites&) = delete;
@@ -36,6 +39,9 @@ public:
     static void tracer_point(int32_t slot, int32_t f, int32_t& x, int32_t& y);
     // Image of a slot's frame f, null when the file did not have it.
     const ImageSlot* tracer_image(int32_t slot, int32_t f) const;
+
+private:
+    void load(FILE* file);
 };
 
 // Draws every running tracer and moves it on; clears fired.

@@ -1,6 +1,9 @@
 #include "mission/objects/placement.h"
 
+#include <cstddef>
+
 #include "mission/objects/enemies.h"
+#include "engine/render/terrain.h"
 #include "mission/objects/glue.h"
 
 namespace {
@@ -10,7 +13,7 @@ ClassTable make_mission_table() {
     auto set = [&t](int kind, Entity* (*create)(const EntityArgs&), ObjectList list, int32_t hp,
                     int32_t shots, int32_t speed_base, int32_t speed_mod, int32_t turn_base,
                     int32_t turn_mod, HeightRule height) {
-        t.kinds[size_t(kind)] = ClassEntry{create, list, hp, shots, speed_base, speed_mod,
+        t.kinds[std::size_t(kind)] = ClassEntry{create, list, hp, shots, speed_base, speed_mod,
                                            turn_base, turn_mod, height};
     };
     using O = ObjectList;
@@ -41,7 +44,7 @@ const ClassTable& mission_class_table() {
 Entity* place_object(CombatWorld& world, const PlacementValues& r, const ClassTable& table) {
     const int32_t kind = r.code % 100;
     if (kind < 1 || kind >= int32_t(table.kinds.size())) return nullptr;
-    const ClassEntry& c = table.kinds[size_t(kind)];
+    const ClassEntry& c = table.kinds[std::size_t(kind)];
     if (!c.create || c.list == ObjectList::none) return nullptr;
     const bool air = c.list == ObjectList::air;
     int32_t& count = air ? world.air_count : world.ground_count;
@@ -61,4 +64,21 @@ Entity* place_object(CombatWorld& world, const PlacementValues& r, const ClassTa
     if (r.code >= 100) world.targets_left += 1;
     count += 1;
     return e;
+}
+
+void place_objects(CombatWorld& world, const ObjectMap& map, const ClassTable& table) {
+    for (int i = 0; i < kPlacementMax; ++i) {
+        const PlacementRecord* r = map.records[i];
+        if (!r) continue;
+        PlacementValues v;
+        v.code = r->code;
+        v.model = r->model;
+        v.x = r->position.x;
+        v.y = r->position.y;
+        v.z = r->position.z;
+        v.heading = r->angles.x;
+        v.roll = r->angles.y;
+        v.pitch = r->angles.z;
+        place_object(world, v, table);
+    }
 }

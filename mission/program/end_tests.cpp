@@ -9,7 +9,7 @@ const Vec3& aircraft_position(const MissionState& s) {
 
 bool outside_square(const MissionState& s, const Vec3& p) {
     const int32_t c = s.params.cell_size;
-    const int32_t lo = -s.params.square_margin, hi = s.params.map_cells - 1 + s.params.square_margin;
+    const int32_t lo = -s.params.square_margin, hi = s.params.map_cells + s.params.square_margin;
     const int32_t cx = p.x / c, cy = p.y / c;
     return cx < lo || cy < lo || cx > hi || cy > hi;
 }

@@ -17,7 +17,7 @@ enum class EndTest { kGoOn, kLeftSquare, kCrash, kTargetsDone, kNoFuel, kF10, kD
 // the camera, and the aircraft waits in the saved view.
 const Vec3& aircraft_position(const MissionState& s);
 
-// Map cell of a coordinate (truncating division) outside -margin..cells-1+margin.
+// Map cell (truncating division) outside -margin..cells+margin on either axis.
 bool outside_square(const MissionState& s, const Vec3& p);
 
 // The end tests in their order; the first that holds wins.

@@ -1,3 +1,189 @@
 #include "mission/program/mission_main.h"
 
-int ktmain_main(int, char**) { return 0; }
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/base/cdaudio.h"
+#include "engine/base/image.h"
+#include "engine/base/keyboard.h"
+#include "engine/base/palette.h"
+#include "engine/base/progress.h"
+#include "engine/base/rsc.h"
+#include "engine/base/screen.h"
+#include "engine/base/sound.h"
+#include "engine/render/model.h"
+#include "mission/program/combat_bridge.h"
+#include "mission/program/end_tests.h"
+#include "mission/program/mission_build.h"
+#include "mission/program/pause_menu.h"
+#include "mission/program/result_screens.h"
+#include "mission/program/scan_codes.h"
+#include "mission/program/sim_step.h"
+#include "mission/program/step_clock.h"
+#include "mission/program/views.h"
+#include "platform/pc.h"
+
+namespace {
+
+// Optional per-frame trace for the replay tests: a DOS path named by
+// VOSK_MISSION_TRACE (inside the mapped drives).
+class Trace {
+public:
+    Trace() {
+        // A host variable like the other VOSK_ settings; the file it names
+        // is a DOS path, so it stays inside the mapped drives.
+        if (const char* path = std::getenv("VOSK_MISSION_TRACE")) file_ = pc::fopen(path, "w");
+    }
+    ~Trace() {
+        if (file_) std::fclose(file_);
+    }
+    void frame(const MissionState& s, int32_t steps) {
+        if (!file_) return;
+        const Vec3& p = aircraft_position(s);
+        std::fprintf(file_, "frame %d clock %u steps %d pos %d %d %d heading %d pitch %d roll %d speed %d fuel %d view %d\n",
+                     frames_++, unsigned(pc::clock_hundredths()), steps, p.x, p.y, p.z, s.heading, s.pitch,
+                     s.roll, s.speed, s.fuel, s.view_mode);
+    }
+    void end(int test, int32_t kind, int32_t outcome) {
+        if (file_) std::fprintf(file_, "end test %d kind %d outcome %d\n", test, kind, outcome);
+    }
+
+private:
+    FILE* file_ = nullptr;
+    int32_t frames_ = 0;
+};
+
+// '9': the keyboard goes back to the system until a 0 is typed.  Keys that
+// were down when it began are let go when it ends, so none stays stuck.
+void lend_keyboard() {
+    kbd_restore();
+    int last = -1;
+    while (pc::kbhit()) last = pc::getch();
+    while (last != '0') last = pc::getch();
+    std::memset(KeyState, 0, sizeof KeyState);
+    kbd_install();
+}
+
+bool has_handover_word(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
+    return false;
+}
+
+void swap_gun_colours() {
+    // Gun level 1 shows its colours 41..47 with red and blue exchanged.
+    pc::outp(0x3C8, 41);
+    for (int c = 41; c <= 47; ++c) {
+        uint8_t* e = &working_palette[c * 3];
+        std::swap(e[0], e[2]);
+        pc::outp(0x3C9, e[0]);
+        pc::outp(0x3C9, e[1]);
+        pc::outp(0x3C9, e[2]);
+    }
+}
+
+}  // namespace
+
+int ktmain_main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    if (!has_handover_word(argc, argv)) return 0;
+    sound_on = sound_config_present();
+    if (sound_on == -1) return 0;
+    if (rsc_open("vwd.dat") < 0) {
+        pc::text_print("Couldn't Found 'vosk.dat'\n");
+        pc::exit_program(0);
+    }
+
+    glyph_fonts_load();
+    gfx_init();
+    vga_set_line_mode(3);
+    palette_load_default();
+    backbuf_clear(0);
+    glyph_text_draw(240, 200, "now loading", 0, 0);
+    backbuf_present();
+
+    campaign_dir = pc::getenv("KTDIR").value_or("c:\\");
+    progress_load((campaign_dir + "mission.ktd").c_str());
+    kttool_read(campaign_dir + "kttool.ktd");
+    cd_present = cd_init() != 0 ? 1 : 0;
+    int32_t mission_number = 0;
+    if (argc >= 2) mission_number = int32_t(std::strtol(argv[1], nullptr, 10));
+    sound_config_apply();
+    models_load("3dk.ktd");
+
+    auto state = std::make_unique<MissionState>();
+    MissionState& s = *state;
+    mission_build(s, mission_number, campaign_dir);
+    s.keys = KeyState;
+    if (s.gun_level == 1) swap_gun_colours();
+    kbd_install();
+    pc::on_quit([] {
+        kbd_restore();
+        sfx_stop_all();
+    });
+
+    Trace trace;
+    StepClock step_clock(s.params.step_length, s.params.max_steps_per_frame);
+    mission_start_time = pc::calendar_time();
+    step_clock.reset(pc::clock_hundredths());
+
+    int32_t end_kind = kEndFailed, outcome = 0;
+    EndTest ended = EndTest::kGoOn;
+    for (;;) {
+        if (cd_present) cd_keep_music(mission_number + 1);
+        backbuf_clear(uint8_t(mission_clear_colour(mission_number)));
+        draw_view(s);
+        frame_finish(s, mission_number);
+
+        // The steps this frame owes the clock; frames wait for at least one.
+        int32_t due = step_clock.due(pc::clock_hundredths());
+        while (due == 0) {
+            pc::delay_ms(uint32_t(step_clock.wait_hint(pc::clock_hundredths())) * 10u);
+            due = step_clock.due(pc::clock_hundredths());
+        }
+        step_loop(s, due - 1);
+        trace.frame(s, due);
+
+        if (s.take_key(sc::kEsc)) {
+            const int32_t r = pause_menu_run(s, mission_number);
+            step_clock.reset(pc::clock_hundredths());
+            if (r >= 1 && r <= 3) {
+                outcome = r;
+                end_kind = kEndMenu;
+                break;
+            }
+        }
+        ended = end_tests(s);
+        if (ended != EndTest::kGoOn) {
+            end_kind = end_kind_of(ended);
+            break;
+        }
+        refill_chord(s);
+        if (s.take_key(sc::k9)) {
+            lend_keyboard();
+            step_clock.reset(pc::clock_hundredths());
+        }
+    }
+
+    kill_count = count_kills(s);
+    models_free();
+    if (end_kind == kEndCompleted) mission_complete_screen(mission_number);
+    else if (end_kind == kEndFailed) outcome = mission_failed_screen();
+    trace.end(int(ended), end_kind, outcome);
+    mission_teardown(s, campaign_dir);
+    state.reset();
+    glyph_fonts_free();
+    gfx_shutdown();
+    kbd_restore();
+    sfx_stop_all();
+    write_stage_result(campaign_dir + "kt.dat", outcome);
+    if (cd_present) {
+        cd_stop();
+        cd_release();
+    }
+    rsc_close();
+    pc::exit_program(0);
+}

@@ -119,14 +119,6 @@ int wait_key(int32_t hundredths) {
     }
 }
 
-std::string campaign_dir() {
-    auto env = pc::getenv("KTDIR");
-    std::string dir = env && !env->empty() ? *env : "c:\\";
-    char last = dir.back();
-    if (last != '\\' && last != '/' && last != ':') dir += '\\';
-    return dir;
-}
-
 void show_text_screen(const char* const* lines, int count, uint8_t colour) {
     screen_open();
     for (int y = 0; y < kHeight; ++y) fill(0, y, kWidth, 1, uint8_t(y * 24 / kHeight));

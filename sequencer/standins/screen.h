@@ -33,9 +33,6 @@ int wait_key(int32_t hundredths);
 constexpr int kKeyUp = 0x100 + 0x48;
 constexpr int kKeyDown = 0x100 + 0x50;
 
-// The campaign folder prefix: KTDIR, else "c:\", ending in a backslash.
-std::string campaign_dir();
-
 // The short screens of the opening and the ending: the lines centred, shown
 // until a key or a few seconds have passed.
 void show_text_screen(const char* const* lines, int count, uint8_t colour);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "engine/base/progress.h"
 #include "platform/pc.h"
 #include "sequencer/standins/screen.h"
 
@@ -38,9 +39,10 @@ void draw_menu(int selected) {
 }
 
 void write_result(int choice) {
-    FILE* f = pc::fopen(campaign_dir() + "kt.dat", "w");
+    const std::string name = ktdir_path("kt.dat");
+    FILE* f = pc::fopen(name, "w");
     if (!f) {
-        pc::text_print("title: cannot write " + campaign_dir() + "kt.dat\n");
+        pc::text_print("title: cannot write " + name + "\n");
         return;
     }
     std::fprintf(f, "%d", choice);

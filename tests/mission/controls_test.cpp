@@ -64,3 +64,52 @@ TEST(ControlSetup, KeyCodesThatCannotIndexTheKeyTableFallBack) {
 }
 
 }  // namespace
+
+#include "engine/base/progress.h"
+#include "engine/render/zbuf.h"
+#include "mission/program/mission_build.h"
+
+namespace {
+
+TEST(MissionBuild, DrawingSettingsFromTheOptions) {
+    struct Case { int32_t interlace, small; int32_t want_interlace, want_first, want_last; };
+    const Case cases[] = {{0, 0, 0, 0, 399}, {0, 1, 0, 20, 320}, {0, 5, 0, 20, 320}, {3, 0, 1, 0, 399}};
+    for (const Case& c : cases) {
+        ControlSetup setup;
+        setup.option[1] = c.interlace;
+        setup.option[2] = c.small;
+        apply_drawing_settings(setup);
+        EXPECT_EQ(interlace, c.want_interlace);
+        EXPECT_EQ(first_drawn_row, c.want_first);
+        EXPECT_EQ(last_drawn_row, c.want_last);
+    }
+}
+
+TEST(MissionBuild, EquipmentFromTheCampaignRecordIsRangeChecked) {
+    ProgressRecord p{};
+    p.armour = 180;
+    p.fuel = 77;
+    p.gun_level = 2;
+    p.weapon_selection = 3;
+    p.second_level = 1;
+    p.ammunition[0] = 5;
+    p.ammunition[3] = 9;
+    MissionState s;
+    take_equipment(s, p);
+    EXPECT_EQ(s.top_speed, 180);
+    EXPECT_EQ(s.fuel, 77);
+    EXPECT_EQ(s.gun_level, 2);
+    EXPECT_EQ(s.weapon_selection, 3);
+    EXPECT_EQ(s.second_level, 1);
+    EXPECT_EQ(s.ammunition[0], 5);
+    EXPECT_EQ(s.ammunition[3], 9);
+    p.gun_level = 3;
+    p.weapon_selection = -1;
+    p.second_level = 100;
+    take_equipment(s, p);
+    EXPECT_EQ(s.gun_level, 0);
+    EXPECT_EQ(s.weapon_selection, 0);
+    EXPECT_EQ(s.second_level, 0);
+}
+
+}  // namespace

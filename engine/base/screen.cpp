@@ -1,0 +1,288 @@
+// Screen, back buffer and video modes.
+#include "engine/base/screen.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "engine/base/hangul.h"
+#include "engine/base/trig.h"
+#include "engine/render/zbuf.h"
+#include "platform/pc.h"
+
+Viewport viewport;
+int32_t screen_width = 0;
+int32_t screen_height = 0;
+uint8_t* backbuf = nullptr;
+uint16_t backbuf_banks = 0;
+int32_t* row_offsets = nullptr;
+uint8_t* vram_window = nullptr;
+uint16_t vram_bank = 0;
+uint16_t bank_routine = 0;
+
+namespace {
+
+// The mode set reports a 64 KB window granularity, so the window position
+// in granules is the bank number itself.
+constexpr uint32_t kWindowGranularityKb = 64;
+
+size_t backbuf_size() { return size_t(backbuf_banks) * kBankSize; }
+
+void* alloc_or_quit(size_t size, const char* what) {
+    void* p = std::calloc(size ? size : 1, 1);
+    if (!p) {
+        pc::text_print(std::string("Not enough memory for the ") + what + "\n");
+        pc::exit_program(-1);
+    }
+    return p;
+}
+
+void vesa_window_select(uint16_t bank) {
+    pc::Regs r;
+    r.eax = 0x4F05;
+    r.ebx = 0;  // window A, set position
+    r.edx = uint32_t(bank) * 64 / kWindowGranularityKb;
+    pc::int386(0x10, r);
+}
+
+using PageSelect = void (*)(uint16_t);
+// Only the VESA window function stands behind the routine indexes.
+constexpr PageSelect kPageSelect[] = {vesa_window_select};
+
+void page_select(uint16_t bank) {
+    const size_t n = sizeof kPageSelect / sizeof kPageSelect[0];
+    kPageSelect[bank_routine < n ? bank_routine : 0](bank);
+}
+
+// Byte offset of (x, y) on the screen; negative or past the buffer for
+// points off it (x + row offset of y, without reading the table out of range).
+int64_t screen_offset(int32_t x, int32_t y) { return int64_t(x) + int64_t(y) * screen_width; }
+
+void int10(uint32_t ax, uint32_t bx = 0, uint32_t dx = 0) {
+    pc::Regs r;
+    r.eax = ax;
+    r.ebx = bx;
+    r.edx = dx;
+    pc::int386(0x10, r);
+}
+
+// Fills n bytes from p, the part inside the back buffer only.
+void fill_inside(int64_t start, int64_t n, uint8_t colour) {
+    if (!backbuf || n <= 0) return;
+    const int64_t size = int64_t(backbuf_size());
+    int64_t end = start + n;
+    if (start < 0) start = 0;
+    if (end > size) end = size;
+    if (end > start) std::memset(backbuf + start, colour, size_t(end - start));
+}
+
+template <typename Plot>
+void line_points(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot plot) {
+    const int32_t dx = wrap32(int64_t(x2) - x1), dy = wrap32(int64_t(y2) - y1);
+    const int64_t adx = dx < 0 ? -int64_t(dx) : dx, ady = dy < 0 ? -int64_t(dy) : dy;
+    const int64_t count = adx >= ady ? adx : ady;
+    for (int64_t i = 0; i < count; ++i)
+        plot(wrap32(int64_t(x1) + wrap32(int64_t(dx) * i) / count),
+             wrap32(int64_t(y1) + wrap32(int64_t(dy) * i) / count));
+}
+
+}  // namespace
+
+// ------------------------------------------------------------ start-up
+
+void gfx_init() {
+    svga_set_chipset(0);
+    svga_set_mode(0);
+    vga_set_border(0);
+    viewport.buffer = backbuf + 40 * screen_width;
+    viewport.reserved = 256;
+    viewport.width = 640;
+    viewport.height = 400;
+    viewport.centre_x = 320;
+    viewport.centre_y = 200;
+    trig_init();
+    zbuf_alloc();
+    hangul_fonts_load();
+}
+
+void gfx_shutdown() {
+    svga_close();
+    trig_free();
+    zbuf_free();
+}
+
+void svga_set_mode(int mode) {
+    static const struct {
+        uint16_t number;
+        int32_t width, height;
+    } kModes[] = {{0x101, 640, 480}, {0x103, 800, 600}, {0x105, 1024, 768}};
+    if (mode >= 0 && mode <= 2) {
+        int10(0x4F02, kModes[mode].number);
+        screen_width = kModes[mode].width;
+        screen_height = kModes[mode].height;
+        // The mode set maps bank 0; keep the record in step with the card.
+        page_select(0);
+        vram_bank = 0;
+    }
+    vram_window = pc::video_window();
+    std::free(backbuf);
+    std::free(row_offsets);
+    backbuf_banks = uint16_t(int64_t(screen_width) * screen_height / kBankSize + 1);
+    backbuf = static_cast<uint8_t*>(alloc_or_quit(backbuf_size(), "back buffer"));
+    row_offsets = static_cast<int32_t*>(
+        alloc_or_quit(sizeof(int32_t) * size_t(screen_height > 0 ? screen_height : 0), "row table"));
+    for (int32_t y = 0; y < screen_height; ++y) row_offsets[y] = y * screen_width;
+}
+
+void svga_close() {
+    std::free(backbuf);
+    std::free(row_offsets);
+    backbuf = nullptr;
+    row_offsets = nullptr;
+    backbuf_banks = 0;
+    viewport.buffer = nullptr;
+    int10(0x0003);
+}
+
+void svga_set_chipset(int index) { bank_routine = uint16_t(index); }
+
+void bios_set_mode(uint16_t mode) { int10(mode); }
+
+void vga_set_border(uint8_t colour) { int10(0x1001, uint32_t(colour) << 8); }
+
+void text_cursor_home() { int10(0x0200, 0, 0); }
+
+// ------------------------------------------------------------ back buffer
+
+void backbuf_clear(uint8_t colour) {
+    if (!viewport.buffer) return;
+    fill_inside(viewport.buffer - backbuf, int64_t(viewport.width) * viewport.height, colour);
+}
+
+void backbuf_copy_in(const uint8_t* picture) {
+    if (!viewport.buffer || !picture) return;
+    const int64_t start = viewport.buffer - backbuf;
+    int64_t n = int64_t(viewport.width) * viewport.height;
+    if (start + n > int64_t(backbuf_size())) n = int64_t(backbuf_size()) - start;
+    if (n > 0) std::memcpy(viewport.buffer, picture, size_t(n));
+}
+
+void backbuf_present() {
+    if (backbuf) {
+        for (uint16_t i = 0; i < backbuf_banks; ++i) {
+            vram_select_bank(i);
+            std::memcpy(vram_window, backbuf + size_t(i) * kBankSize, kBankSize);
+        }
+    }
+    pc::present();
+}
+
+void backbuf_fill_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    if (!viewport.buffer) return;
+    const int64_t n = x2 > x1 ? int64_t(x2) - x1 : int64_t(x1) - x2;
+    const int64_t base = viewport.buffer - backbuf;
+    for (int64_t y = y1; y <= y2; ++y) {
+        if (y < 0) continue;
+        if (y > 399) break;
+        fill_inside(base + y * viewport.width + x1, n, colour);
+    }
+}
+
+void screen_fill(uint8_t value) {
+    if (backbuf) std::memset(backbuf, value, backbuf_size());
+}
+
+void screen_put_pixel(int32_t x, int32_t y, uint8_t colour) {
+    const int64_t o = screen_offset(x, y);
+    if (backbuf && o >= 0 && o < int64_t(backbuf_size())) backbuf[o] = colour;
+}
+
+void screen_draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    line_points(x1, y1, x2, y2, [colour](int32_t x, int32_t y) { screen_put_pixel(x, y, colour); });
+}
+
+void screen_draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    screen_draw_line(x1, y1, x2, y1, colour);
+    screen_draw_line(x1, y2, x2, y2, colour);
+    screen_draw_line(x1, y1, x1, y2, colour);
+    screen_draw_line(x2, y1, x2, y2, colour);
+}
+
+// ------------------------------------------------------------ video memory
+
+void vram_select_bank(uint16_t bank) {
+    if (bank == vram_bank) return;
+    page_select(bank);
+    vram_bank = bank;
+}
+
+void vram_select_bank_at(int32_t x, int32_t y) {
+    const int64_t o = screen_offset(x, y);
+    if (o >= 0) vram_select_bank(uint16_t(o / kBankSize));
+}
+
+uint16_t vram_current_bank() { return vram_bank; }
+
+void vram_put_pixel(int32_t x, int32_t y, uint8_t colour) {
+    const int64_t o = screen_offset(x, y);
+    if (o < 0 || !vram_window) return;
+    vram_select_bank(uint16_t(o / kBankSize));
+    vram_window[o % kBankSize] = colour;
+}
+
+uint8_t vram_get_pixel(int32_t x, int32_t y) {
+    const int64_t o = screen_offset(x, y);
+    if (o < 0 || !vram_window) return 0;
+    vram_select_bank(uint16_t(o / kBankSize));
+    return vram_window[o % kBankSize];
+}
+
+void vram_draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    line_points(x1, y1, x2, y2, [colour](int32_t x, int32_t y) { vram_put_pixel(x, y, colour); });
+}
+
+void vram_draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
+    vram_draw_line(x1, y1, x2, y1, colour);
+    vram_draw_line(x1, y2, x2, y2, colour);
+    vram_draw_line(x1, y1, x1, y2, colour);
+    vram_draw_line(x2, y1, x2, y2, colour);
+}
+
+void vram_put_image(int32_t x, int32_t y, const uint8_t* image) {
+    if (!image || !vram_window) return;
+    const int32_t w = int32_t(image[0] | image[1] << 8);
+    const int32_t h = int32_t(image[2] | image[3] << 8);
+    const uint8_t* src = image + 4;
+    for (int32_t r = 0; r < h; ++r, src += w) {
+        int64_t o = screen_offset(x, y + r);
+        int32_t done = 0;
+        if (o < 0) continue;
+        while (done < w) {
+            vram_select_bank(uint16_t(o / kBankSize));
+            const int64_t in_bank = kBankSize - o % kBankSize;
+            const int32_t n = int32_t(in_bank < w - done ? in_bank : w - done);
+            std::memcpy(vram_window + o % kBankSize, src + done, size_t(n));
+            done += n;
+            o += n;
+        }
+    }
+}
+
+// ------------------------------------------------------------ VGA registers
+
+void vga_write_reg(uint16_t port, uint8_t index, uint8_t value) {
+    pc::outp(port, index);
+    pc::outp(uint16_t(port + 1), value);
+}
+
+uint8_t vga_read_reg(uint16_t port, uint8_t index) {
+    pc::outp(port, index);
+    return pc::inp(uint16_t(port + 1));
+}
+
+void vga_set_line_mode(int polarity) {
+    const uint8_t misc = pc::inp(0x3CC);
+    vga_write_reg(0x3C4, 0x00, 0x01);  // synchronous reset
+    pc::outp(0x3C2, uint8_t((misc & 0x3F) | ((polarity & 3) << 6)));
+    vga_write_reg(0x3C4, 0x00, 0x03);  // reset ends
+}

@@ -1,0 +1,141 @@
+#include "mission/program/mission_build.h"
+
+#include <cstdio>
+
+#include "engine/base/image.h"
+#include "engine/base/progress.h"
+#include "engine/base/sound.h"
+#include "engine/render/model.h"
+#include "engine/render/sky.h"
+#include "engine/render/terrain.h"
+#include "engine/render/zbuf.h"
+#include "mission/objects/gun_sprites.h"
+#include "mission/objects/mover.h"
+#include "mission/objects/particles.h"
+#include "mission/objects/placement.h"
+#include "platform/pc.h"
+
+const char* const kEffectSampleNames[kEffectSamples] = {
+    "k_gun.wav", "k_mis.wav", "k_lock.wav", "k_edm.wav", "k_exp.wav", "k_danger.wav", "k_hitme.wav",
+};
+
+bool kttool_read(const std::string& dos_path) {
+    auto data = pc::read_file(dos_path);
+    if (!data) return false;
+    int32_t* fields[9] = {&progress.armour, &progress.fuel, &progress.gun_level, &progress.weapon_selection,
+                          &progress.second_level, &progress.ammunition[0], &progress.ammunition[1],
+                          &progress.ammunition[2], &progress.ammunition[3]};
+    for (size_t i = 0; i < 9 && (i + 1) * 4 <= data->size(); ++i) {
+        const uint8_t* p = data->data() + i * 4;
+        *fields[i] = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    return true;
+}
+
+void apply_drawing_settings(const ControlSetup& c) {
+    interlace = c.interlace() ? 1 : 0;
+    if (c.small_view()) {
+        first_drawn_row = 20;
+        last_drawn_row = 320;
+    } else {
+        first_drawn_row = 0;
+        last_drawn_row = 399;
+    }
+}
+
+void take_equipment(MissionState& s, const ProgressRecord& p) {
+    for (int w = 0; w < 4; ++w) s.ammunition[w] = p.ammunition[w];
+    s.gun_level = p.gun_level;
+    s.weapon_selection = p.weapon_selection;
+    s.top_speed = p.armour;
+    s.fuel = p.fuel;
+    s.second_level = p.second_level;
+    clamp_equipment(s);
+}
+
+static void transform_models() {
+    model_swap_xy(4);
+    model_scale(3, 2.0f, 2.0f, 2.0f);
+    model_swap_yz(7);
+    model_swap_xy(7);
+    model_scale(7, 0.2f, 0.2f, 0.2f);
+    model_swap_yz(8);
+    model_scale(8, 0.2f, -0.2f, 0.2f);
+    model_swap_yz(9);
+    model_scale(9, 0.2f, -0.2f, 0.2f);
+}
+
+static void load_cockpit_images(MissionState& s) {
+    s.image_count = 0;
+    FILE* f = pc::fopen("screen00.ktf", "rb");
+    if (!f) return;
+    for (int i = 0; i < MissionState::kImageMax; ++i) {
+        ImageSlot* slot = new ImageSlot();
+        if (!image_slot_read(f, slot)) {
+            image_slot_free(slot);
+            break;
+        }
+        s.images[i] = slot;
+        s.image_count = i + 1;
+    }
+    std::fclose(f);
+}
+
+void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign) {
+    create_combat_pools(s);
+    for (Explosion* e : s.explosions)
+        if (e) e->size_divisor = s.params.explosion_size;
+
+    s.control_setup = new ControlSetup();
+    controls_read(*s.control_setup, campaign + "ktsetup.dat");
+    apply_drawing_settings(*s.control_setup);
+
+    transform_models();
+    take_equipment(s, progress);
+
+    s.missile_count = s.params.missile_count;
+    if (s.missile_count < 0) s.missile_count = 0;
+    if (s.missile_count > MissionState::kMaxMissiles) s.missile_count = MissionState::kMaxMissiles;
+    s.last_position = s.position;
+
+    s.gun_sprites = new GunSprites(gun_file_name(s.gun_level));
+    for (int i = 0; i < s.missile_count; ++i) s.missiles[i] = new PlayerMissile();
+
+    s.sky = sky_create(mission_number);
+    s.terrain = terrain_create(mission_number);
+    if (s.terrain) {
+        if (s.terrain->cell_size > 0) s.params.cell_size = s.terrain->cell_size;
+        if (s.terrain->objects) place_objects(s, *s.terrain->objects);
+    }
+
+    for (int i = 0; i < kEffectSamples; ++i) s.samples[i] = sample_load(kEffectSampleNames[i]);
+    load_cockpit_images(s);
+}
+
+void mission_teardown(MissionState& s, const std::string& campaign) {
+    if (s.control_setup) {
+        controls_write(*s.control_setup, campaign + "ktsetup.dat");
+        delete s.control_setup;
+        s.control_setup = nullptr;
+    }
+    if (s.sky) sky_free(s.sky);
+    s.sky = nullptr;
+    if (s.terrain) terrain_free(s.terrain);
+    s.terrain = nullptr;
+    delete s.gun_sprites;
+    s.gun_sprites = nullptr;
+    for (int i = 0; i < kEffectSamples; ++i) {
+        if (s.samples[i]) sample_free(s.samples[i]);
+        s.samples[i] = nullptr;
+    }
+    for (PlayerMissile*& m : s.missiles) {
+        delete m;
+        m = nullptr;
+    }
+    destroy_combat_objects(s);
+    for (int i = 0; i < s.image_count; ++i) {
+        image_slot_free(s.images[i]);
+        s.images[i] = nullptr;
+    }
+    s.image_count = 0;
+}

@@ -1,0 +1,25 @@
+// Building a mission from its files and releasing it again.
+#pragma once
+
+#include <string>
+
+#include "mission/program/mission_state.h"
+
+struct ProgressRecord;
+
+constexpr int kEffectSamples = 7;
+extern const char* const kEffectSampleNames[kEffectSamples];
+
+// "%skttool.ktd": nine values over the equipment and ammunition of the
+// progress record (a short file sets what it holds).  False when missing.
+bool kttool_read(const std::string& dos_path);
+// Interlace and drawn rows from the control settings.
+void apply_drawing_settings(const ControlSetup& c);
+// Equipment from the campaign record, range-checked.
+void take_equipment(MissionState& s, const ProgressRecord& p);
+
+// Everything a mission needs: pools, control settings, models' transforms,
+// equipment, gun, missiles, sky, terrain, objects, samples, cockpit images.
+void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign_dir);
+// Writes "%sktsetup.dat" and frees all of it.
+void mission_teardown(MissionState& s, const std::string& campaign_dir);

@@ -1,0 +1,523 @@
+// DOS services: drive letters over host folders, DOS paths, files and their
+// attributes, current drive and folder, the environment, the INT 21h calls
+// that work on registers alone, and the DPMI DOS-memory and real-mode calls.
+#include "platform/machine.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <map>
+
+namespace pc {
+namespace detail {
+
+namespace {
+
+struct DosState {
+    std::string roots[26];            // host folder of each drive, empty = none
+    bool default_root[26] = {};       // made on first use
+    std::vector<std::string> cwd[26]; // current folder of each drive
+    int drive = 2;                    // C:
+    std::map<std::string, std::string> env;
+    std::map<std::string, uint8_t> attr_fallback;  // when the host keeps no xattrs
+    struct Block {
+        uint16_t seg, paras;
+        bool used;
+    };
+    std::vector<Block> blocks;
+};
+
+DosState& D() {
+    static DosState s;
+    return s;
+}
+
+std::string upper(std::string s) {
+    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool ieq(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    return true;
+}
+
+bool valid_component(const std::string& c) {
+    if (c.empty()) return false;
+    for (unsigned char ch : c)
+        if (ch < 0x20 || std::strchr(":*?<>|\"", ch)) return false;
+    // "..." and the like are no names.
+    if (c.find_first_not_of('.') == std::string::npos) return false;
+    return true;
+}
+
+// DOS path -> drive and clean components; false when it is malformed or
+// climbs above the root.
+bool parse_dos(const std::string& path, int& drive, std::vector<std::string>& out) {
+    DosState& d = D();
+    std::string p = path;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    drive = d.drive;
+    if (p.size() >= 2 && p[1] == ':') {
+        char L = char(std::toupper(static_cast<unsigned char>(p[0])));
+        if (L < 'A' || L > 'Z') return false;
+        drive = L - 'A';
+        p = p.substr(2);
+    }
+    if (p.empty() && path.size() >= 2 && path[1] == ':') {
+        out = d.cwd[drive];
+        return true;
+    }
+    std::vector<std::string> comps;
+    if (!p.empty() && p[0] == '\\') p = p.substr(1);
+    else comps = d.cwd[drive];
+    size_t i = 0;
+    while (i <= p.size()) {
+        size_t j = p.find('\\', i);
+        if (j == std::string::npos) j = p.size();
+        std::string c = p.substr(i, j - i);
+        i = j + 1;
+        if (c.empty()) {
+            if (j == p.size()) break;
+            continue;  // doubled backslash
+        }
+        if (c == ".") continue;
+        if (c == "..") {
+            if (comps.empty()) return false;
+            comps.pop_back();
+            continue;
+        }
+        if (!valid_component(c)) return false;
+        comps.push_back(c);
+    }
+    out = std::move(comps);
+    return true;
+}
+
+std::string real(const std::string& p) {
+    char buf[PATH_MAX];
+    if (::realpath(p.c_str(), buf)) return buf;
+    return "";
+}
+
+bool is_dir(const std::string& p) {
+    struct stat st;
+    return ::stat(p.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Drive root on the host, made when it is a default folder not there yet.
+std::string root_of(int drive) {
+    DosState& d = D();
+    if (drive < 0 || drive >= 26 || d.roots[drive].empty()) return "";
+    if (d.default_root[drive] && !is_dir(d.roots[drive])) {
+        std::string acc;
+        const std::string& r = d.roots[drive];
+        for (size_t i = 1; i <= r.size(); ++i)
+            if (i == r.size() || r[i] == '/') ::mkdir(r.substr(0, i).c_str(), 0777);
+    }
+    return d.roots[drive];
+}
+
+std::optional<std::string> resolve(const std::string& dos_path) {
+    int drive;
+    std::vector<std::string> comps;
+    if (!parse_dos(dos_path, drive, comps)) return std::nullopt;
+    std::string root = root_of(drive);
+    if (root.empty()) return std::nullopt;
+    std::string path = root;
+    std::string existing = root;  // deepest prefix known to exist
+    bool exists_so_far = true;
+    for (const std::string& c : comps) {
+        std::string name = c;
+        if (exists_so_far) {
+            struct stat st;
+            std::string exact = path + "/" + c;
+            if (::lstat(exact.c_str(), &st) != 0) {
+                // Look for the name in any case; the first in sorted order wins.
+                std::vector<std::string> hits;
+                if (DIR* dir = ::opendir(path.c_str())) {
+                    while (dirent* e = ::readdir(dir))
+                        if (ieq(e->d_name, c)) hits.emplace_back(e->d_name);
+                    ::closedir(dir);
+                }
+                if (!hits.empty()) {
+                    std::sort(hits.begin(), hits.end());
+                    name = hits.front();
+                } else {
+                    exists_so_far = false;
+                }
+            }
+        }
+        path += "/" + name;
+        if (exists_so_far) existing = path;
+    }
+    // Symbolic links that lead out of the drive are refused.
+    std::string rroot = real(root), rexist = real(existing);
+    if (rroot.empty() || rexist.empty()) return std::nullopt;
+    if (rexist != rroot && rexist.compare(0, rroot.size() + 1, rroot + "/") != 0) return std::nullopt;
+    return path;
+}
+
+constexpr const char* kAttrName = "user.dos.attrib";
+
+}  // namespace
+
+void dos_reset() {
+    DosState& d = D();
+    d = DosState();
+    std::string base;
+    if (const char* x = ::getenv("XDG_DATA_HOME"); x && *x) base = x;
+    else if (const char* h = ::getenv("HOME"); h && *h) base = std::string(h) + "/.local/share";
+    else base = "/tmp";
+    for (int i = 0; i < 26; ++i) {
+        std::string var = std::string("VOSK_DRIVE_") + char('A' + i);
+        const char* v = ::getenv(var.c_str());
+        if (v && *v) {
+            d.roots[i] = v;
+            while (d.roots[i].size() > 1 && d.roots[i].back() == '/') d.roots[i].pop_back();
+        } else if (i == 2 || i == 3) {
+            d.roots[i] = base + "/vosk/" + char('c' + (i - 2));
+            d.default_root[i] = true;
+        }
+    }
+    for (const char* name : {"KTDIR", "BLASTER", "COMSPEC"})
+        if (const char* v = ::getenv(name)) d.env[name] = v;
+    if (const char* s = ::getenv("VOSK_START"); s && *s) {
+        if (!chdir(s)) std::fprintf(stderr, "vosk: VOSK_START '%s' is no folder on a mapped drive\n", s);
+    }
+    d.blocks = {{0x1000, 0x9000, false}};  // conventional memory 64 KB .. 640 KB
+}
+
+std::vector<std::string> child_environment() {
+    std::vector<std::string> out;
+    for (auto& [k, v] : D().env) out.push_back(k + "=" + v);
+    DosState& d = D();
+    std::string start = std::string(1, char('A' + d.drive)) + ":\\";
+    for (size_t i = 0; i < d.cwd[d.drive].size(); ++i) start += (i ? "\\" : "") + d.cwd[d.drive][i];
+    out.push_back("VOSK_START=" + start);
+    for (int i = 0; i < 26; ++i)
+        if (!d.roots[i].empty()) out.push_back(std::string("VOSK_DRIVE_") + char('A' + i) + "=" + d.roots[i]);
+    return out;
+}
+
+static void put_time_regs(Regs& r, bool date) {
+    std::time_t t = std::time_t(calendar_time());
+    std::tm tm{};
+    if (m().headless) ::gmtime_r(&t, &tm);
+    else ::localtime_r(&t, &tm);
+    if (date) {
+        r.set_cx(uint16_t(tm.tm_year + 1900));
+        r.set_dx(uint16_t(((tm.tm_mon + 1) << 8) | tm.tm_mday));
+        r.eax = (r.eax & 0xFFFFFF00u) | uint32_t(tm.tm_wday);
+    } else {
+        uint32_t hund = clock_hundredths() % 100;
+        r.set_cx(uint16_t((tm.tm_hour << 8) | tm.tm_min));
+        r.set_dx(uint16_t((tm.tm_sec << 8) | hund));
+    }
+}
+
+void dos_int21(Regs& r) {
+    switch (r.ah()) {
+    case 0x02: text_print(std::string(1, char(r.dx() & 0xFF))); return;
+    case 0x06:
+        if ((r.dx() & 0xFF) != 0xFF) text_print(std::string(1, char(r.dx() & 0xFF)));
+        return;
+    case 0x0E:
+        set_current_drive(r.dx() & 0xFF);
+        r.eax = (r.eax & 0xFFFFFF00u) | 26;
+        return;
+    case 0x19: r.eax = (r.eax & 0xFFFFFF00u) | uint32_t(current_drive()); return;
+    case 0x2A: put_time_regs(r, true); return;
+    case 0x2C: put_time_regs(r, false); return;
+    case 0x30: r.set_ax(0x1606); return;  // 6.22
+    case 0x4C: exit_program(r.al());
+    default: r.carry = true;
+    }
+}
+
+void dpmi_int31(Regs& r) {
+    DosState& d = D();
+    auto& blocks = d.blocks;
+    switch (r.ax()) {
+    case 0x0100: {
+        uint32_t want = r.bx();
+        uint16_t largest = 0;
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            auto& b = blocks[i];
+            if (b.used) continue;
+            largest = std::max(largest, b.paras);
+            if (want == 0 || b.paras < want) continue;
+            if (b.paras > want)
+                blocks.insert(blocks.begin() + long(i) + 1,
+                              {uint16_t(b.seg + want), uint16_t(b.paras - want), false});
+            blocks[i].paras = uint16_t(want);
+            blocks[i].used = true;
+            std::memset(low_memory() + size_t(blocks[i].seg) * 16, 0, size_t(want) * 16);
+            r.set_ax(blocks[i].seg);
+            r.set_dx(blocks[i].seg);  // the selector is the segment here
+            return;
+        }
+        r.carry = true;
+        r.set_ax(0x0008);
+        r.set_bx(largest);
+        return;
+    }
+    case 0x0101: {
+        for (size_t i = 0; i < blocks.size(); ++i) {
+            if (blocks[i].seg != r.dx() || !blocks[i].used) continue;
+            blocks[i].used = false;
+            if (i + 1 < blocks.size() && !blocks[i + 1].used) {
+                blocks[i].paras = uint16_t(blocks[i].paras + blocks[i + 1].paras);
+                blocks.erase(blocks.begin() + long(i) + 1);
+            }
+            if (i > 0 && !blocks[i - 1].used) {
+                blocks[i - 1].paras = uint16_t(blocks[i - 1].paras + blocks[i].paras);
+                blocks.erase(blocks.begin() + long(i));
+            }
+            return;
+        }
+        r.carry = true;
+        r.set_ax(0x0009);
+        return;
+    }
+    case 0x0300: {  // simulate a real-mode interrupt; EDI = structure (flat)
+        uint32_t at = r.es ? uint32_t(r.es) * 16 + uint16_t(r.edi) : r.edi;
+        if (at >= kLowMemorySize || kLowMemorySize - at < 0x32) {
+            r.carry = true;
+            return;
+        }
+        uint8_t* s = low_memory() + at;
+        auto g32 = [&](int o) { uint32_t v; std::memcpy(&v, s + o, 4); return v; };
+        auto g16 = [&](int o) { return uint16_t(s[o] | (s[o + 1] << 8)); };
+        Regs rm;
+        rm.edi = g32(0x00);
+        rm.esi = g32(0x04);
+        rm.ebx = g32(0x10);
+        rm.edx = g32(0x14);
+        rm.ecx = g32(0x18);
+        rm.eax = g32(0x1C);
+        rm.es = g16(0x22);
+        rm.ds = g16(0x24);
+        int386(r.bl(), rm);
+        auto p32 = [&](int o, uint32_t v) { std::memcpy(s + o, &v, 4); };
+        p32(0x00, rm.edi);
+        p32(0x04, rm.esi);
+        p32(0x10, rm.ebx);
+        p32(0x14, rm.edx);
+        p32(0x18, rm.ecx);
+        p32(0x1C, rm.eax);
+        uint16_t flags = uint16_t((g16(0x20) & ~1) | (rm.carry ? 1 : 0));
+        s[0x20] = uint8_t(flags);
+        s[0x21] = uint8_t(flags >> 8);
+        s[0x22] = uint8_t(rm.es);
+        s[0x23] = uint8_t(rm.es >> 8);
+        s[0x24] = uint8_t(rm.ds);
+        s[0x25] = uint8_t(rm.ds >> 8);
+        return;
+    }
+    case 0x0400: r.set_ax(0x005A); r.set_bx(0x0005); r.set_cx(0x0003); return;
+    default: r.carry = true; r.set_ax(0x8001);
+    }
+}
+
+}  // namespace detail
+
+using namespace detail;
+
+std::optional<std::string> host_path(const std::string& dos_path) {
+    m();
+    return resolve(dos_path);
+}
+
+FILE* fopen(const std::string& dos_path, const char* mode) {
+    auto p = host_path(dos_path);
+    if (!p || !mode) return nullptr;
+    if (is_dir(*p)) return nullptr;
+    return ::fopen(p->c_str(), mode);
+}
+
+bool exists(const std::string& dos_path) {
+    auto p = host_path(dos_path);
+    struct stat st;
+    return p && ::stat(p->c_str(), &st) == 0;
+}
+
+bool remove(const std::string& dos_path) {
+    auto p = host_path(dos_path);
+    if (!p || is_dir(*p)) return false;
+    if (::unlink(p->c_str()) != 0) return false;
+    D().attr_fallback.erase(*p);
+    return true;
+}
+
+bool rename(const std::string& from, const std::string& to) {
+    auto a = host_path(from), b = host_path(to);
+    if (!a || !b) return false;
+    int da, db;
+    std::vector<std::string> ca, cb;
+    if (!parse_dos(from, da, ca) || !parse_dos(to, db, cb) || da != db) return false;
+    struct stat st;
+    if (::lstat(b->c_str(), &st) == 0) return false;  // DOS never renames over a file
+    if (::rename(a->c_str(), b->c_str()) != 0) return false;
+    auto& fb = D().attr_fallback;
+    if (auto it = fb.find(*a); it != fb.end()) {
+        fb[*b] = it->second;
+        fb.erase(*a);
+    }
+    return true;
+}
+
+bool mkdir(const std::string& dos_path) {
+    auto p = host_path(dos_path);
+    return p && ::mkdir(p->c_str(), 0777) == 0;
+}
+
+bool write_file_atomic(const std::string& dos_path, const void* data, size_t size) {
+    auto p = host_path(dos_path);
+    if (!p || is_dir(*p)) return false;
+    struct stat st;
+    if (::stat(p->c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return false;  // read-only
+    std::string tmp = *p + ".~" + std::to_string(::getpid());
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    const uint8_t* b = static_cast<const uint8_t*>(data);
+    size_t done = 0;
+    bool ok = true;
+    while (done < size) {
+        ssize_t n = ::write(fd, b + done, size - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        done += size_t(n);
+    }
+    if (ok && ::fsync(fd) != 0) ok = false;
+    if (::close(fd) != 0) ok = false;
+    if (ok && ::rename(tmp.c_str(), p->c_str()) != 0) ok = false;
+    if (!ok) ::unlink(tmp.c_str());
+    else D().attr_fallback.erase(*p);
+    return ok;
+}
+
+std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path) {
+    FILE* f = fopen(dos_path, "rb");
+    if (!f) return std::nullopt;
+    std::vector<uint8_t> out;
+    uint8_t buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
+    bool err = std::ferror(f);
+    std::fclose(f);
+    if (err) return std::nullopt;
+    return out;
+}
+
+bool set_attributes(const std::string& dos_path, uint8_t attrs) {
+    auto p = host_path(dos_path);
+    if (!p) return false;
+    struct stat st;
+    if (::stat(p->c_str(), &st) != 0) return false;
+    if (attrs & 0x18) return false;  // volume label and folder bits cannot be set
+    if (!S_ISDIR(st.st_mode)) {
+        mode_t mode = st.st_mode & 07777;
+        mode = (attrs & kReadOnly) ? mode_t(mode & ~0222) : mode_t(mode | S_IWUSR);
+        if (mode != (st.st_mode & 07777) && ::chmod(p->c_str(), mode) != 0) return false;
+    }
+    uint8_t rest = attrs & (kHidden | kSystem | kArchive);
+    if (::setxattr(p->c_str(), kAttrName, &rest, 1, 0) == 0) {
+        D().attr_fallback.erase(*p);
+    } else {
+        D().attr_fallback[*p] = rest;
+    }
+    return true;
+}
+
+std::optional<uint8_t> get_attributes(const std::string& dos_path) {
+    auto p = host_path(dos_path);
+    if (!p) return std::nullopt;
+    struct stat st;
+    if (::stat(p->c_str(), &st) != 0) return std::nullopt;
+    uint8_t a = 0;
+    auto& fb = D().attr_fallback;
+    uint8_t stored;
+    if (auto it = fb.find(*p); it != fb.end()) a = it->second;
+    else if (::getxattr(p->c_str(), kAttrName, &stored, 1) == 1) a = stored & (kHidden | kSystem | kArchive);
+    else if (!S_ISDIR(st.st_mode)) a = kArchive;
+    if (S_ISDIR(st.st_mode)) a |= 0x10;
+    else if (!(st.st_mode & S_IWUSR)) a |= kReadOnly;
+    return a;
+}
+
+int current_drive() {
+    m();
+    return D().drive;
+}
+
+bool set_current_drive(int drive) {
+    m();
+    if (drive < 0 || drive >= 26 || D().roots[drive].empty()) return false;
+    D().drive = drive;
+    return true;
+}
+
+bool chdir(const std::string& dos_path) {
+    m();
+    int drive;
+    std::vector<std::string> comps;
+    if (!parse_dos(dos_path, drive, comps)) return false;
+    auto p = resolve(dos_path);
+    if (!p || !is_dir(*p)) return false;
+    // Keep the names as the host spells them.
+    std::string root = root_of(drive);
+    std::vector<std::string> host_comps;
+    std::string rest = p->substr(root.size());
+    size_t i = 0;
+    while (i < rest.size()) {
+        size_t j = rest.find('/', i + 1);
+        if (j == std::string::npos) j = rest.size();
+        std::string c = rest.substr(i + 1, j - i - 1);
+        if (!c.empty()) host_comps.push_back(c);
+        i = j;
+    }
+    D().cwd[drive] = host_comps;
+    if (dos_path.size() >= 2 && dos_path[1] == ':') D().drive = drive;
+    return true;
+}
+
+std::string getcwd() {
+    m();
+    DosState& d = D();
+    std::string s = std::string(1, char('A' + d.drive)) + ":\\";
+    for (size_t i = 0; i < d.cwd[d.drive].size(); ++i) s += (i ? "\\" : "") + d.cwd[d.drive][i];
+    return s;
+}
+
+std::optional<std::string> getenv(const std::string& name) {
+    m();
+    auto& env = D().env;
+    auto it = env.find(upper(name));
+    if (it == env.end()) return std::nullopt;
+    return it->second;
+}
+
+void setenv(const std::string& name, const std::string& value) {
+    m();
+    if (name.empty() || name.find('=') != std::string::npos) return;
+    if (value.empty()) D().env.erase(upper(name));
+    else D().env[upper(name)] = value;
+}
+
+}  // namespace pc

@@ -1,0 +1,197 @@
+// Inside the virtual PC: state shared by the platform's own source files.
+// Nothing outside platform/ includes this.
+#pragma once
+
+#include "platform/pc.h"
+
+#include <array>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace pc::detail {
+
+// Machine time runs in units of 1/83,522,740 s: 70 units are one cycle of the
+// 1,193,182 Hz timer input clock and 1,193,182 units one 70 Hz display frame,
+// so both the timer and the retrace fall on exact unit counts.
+using Units = uint64_t;
+constexpr Units kUnitsPerSecond = 83522740;
+constexpr Units kUnitsPerPitCycle = 70;
+constexpr Units kUnitsPerFrame = 1193182;
+constexpr Units kRetraceUnits = kUnitsPerSecond * 6 / 10000;  // 0.6 ms of vertical retrace
+constexpr Units us(uint64_t n) { return n * kUnitsPerSecond / 1000000; }
+
+// Headless costs of the defined points.
+constexpr Units kCostPort = us(1) / 1;   // one ISA port access
+constexpr Units kCostClock = us(10);     // a clock read
+constexpr Units kCostKeyPoll = us(50);   // kbhit
+constexpr Units kIdleStep = us(1000);    // idle(): at most this far
+
+// Key-script event, already reduced to raw controller bytes.
+struct ScriptEvent {
+    bool by_present = false;  // when: present number, else hundredths
+    uint64_t when = 0;
+    std::vector<uint8_t> bytes;
+    bool tap = false;          // a tap: the break bytes follow 5 hundredths later
+    std::vector<uint8_t> up_bytes;
+    int line = 0;
+};
+
+struct KeyScript {
+    std::vector<ScriptEvent> timed;     // sorted by when (stable)
+    std::vector<ScriptEvent> presents;  // sorted by when (stable)
+    std::vector<std::string> errors;    // "line N: reason"
+};
+
+// Parses a key script for one program run ("ktmain", run 2).
+KeyScript parse_key_script(const std::string& text, const std::string& program, int run);
+// Scan-code bytes of a key name or hex code (make; break when up).
+bool key_bytes(const std::string& name, bool up, std::vector<uint8_t>& out);
+
+// Video card state (video.cpp).
+struct Video;
+// Audio mixer state (audio.cpp).
+struct Audio;
+
+struct Machine {
+    // --- identity and environment
+    std::string program;   // lower-case base name of the executable, no suffix
+    int run = 1;           // which run of this program under its parent
+    bool headless = true;
+    bool booted = false;
+    bool exiting = false;
+
+    // --- time
+    Units now = 0;              // machine time
+    Units limit = 0;            // headless virtual-time limit (0 = none)
+    Units next_event = 0;       // earliest time something is due (fast path)
+    uint64_t host_start_ns = 0; // window back end: host clock at boot
+    Units last_pump = 0;        // window back end: last event pump
+
+    // --- interrupts
+    std::array<Handler, 256> vectors{};
+    bool if_flag = true;
+    bool in_delivery = false;
+    uint16_t pic_irr = 0, pic_isr = 0;
+    uint8_t pic_imr_master = 0, pic_imr_slave = 0;
+
+    // --- interval timer
+    uint32_t pit_divisor[3] = {65536, 65536, 65536};
+    uint8_t pit_mode[3] = {2, 3, 3};
+    uint8_t pit_access[3] = {3, 3, 3};
+    bool pit_write_high[3] = {};     // next byte of a lo/hi write is the high one
+    uint8_t pit_low_byte[3] = {};
+    bool pit_read_high[3] = {};
+    bool pit_latched[3] = {};
+    uint16_t pit_latch[3] = {};
+    Units pit0_start = 0;            // when channel 0 started its current count
+    Units pit0_next = 0;             // next INT 8
+    bool pit0_running = true;
+    uint8_t port61 = 0;
+
+    // --- keyboard controller
+    std::deque<uint8_t> kbc_queue;   // bytes the keyboard has sent
+    uint8_t kbc_out = 0;
+    bool kbc_full = false;
+    bool e0_prefix = false;          // BIOS handler state
+    uint16_t pending_ext = 0;        // getch: scan code owed after a 0
+    bool have_pending_ext = false;
+
+    // --- key script
+    KeyScript script;
+    size_t script_timed_next = 0;
+    size_t script_present_next = 0;
+    std::vector<std::pair<Units, std::vector<uint8_t>>> delayed_keys;  // tap releases
+
+    // --- video
+    std::unique_ptr<Video> video;
+    uint64_t presents = 0;
+
+    // --- audio
+    std::unique_ptr<Audio> audio;
+
+    // --- other
+    std::vector<std::function<void()>> quit_hooks;
+    std::function<void(const PortAccess&)> recorder;
+    std::map<int, std::vector<Service>> services;
+    std::vector<uint8_t> low;
+    uint32_t rand_seed = 1;
+    bool last_was_3da_read = false;
+    int report_fd = -1;
+
+    // captures
+    std::string capture_dir;
+    std::vector<uint64_t> capture_at;
+    std::vector<uint8_t> last_frame_rgb;
+    int last_frame_w = 0, last_frame_h = 0;
+    bool have_last_frame = false;
+
+    Machine();
+    ~Machine();
+};
+
+Machine& m();          // the machine, booted lazily
+Machine& m_raw();      // the machine without booting (start-up code)
+
+// Time: a defined point that costs `cost` headless; in the window it looks at
+// the host clock.  Delivers what fell due.
+void point(Units cost);
+// Lets machine time pass up to `t` (headless: jumps; window: sleeps).
+void advance_to(Units t);
+Units host_now();
+void recompute_next_event();
+void deliver_interrupts();
+void raise_irq(int irq);
+void kbc_push(const std::vector<uint8_t>& bytes);
+void check_limit();
+
+// Video (video.cpp)
+void video_reset();
+uint8_t video_port_read(uint16_t port, bool& handled);
+bool video_port_write(uint16_t port, uint8_t value);
+void video_int10(Regs& r);
+void video_compose(std::vector<uint8_t>& rgb, int& w, int& h);
+void video_on_present();
+void video_auto_refresh();
+bool video_text_mode();
+
+// Audio (audio.cpp)
+void audio_reset();
+void audio_pump();                // mix what the clock owes
+Units audio_next_due();
+void audio_finish();              // end of program: flush, close the WAV
+void audio_suspend();             // around a child program
+void audio_resume();
+
+// DOS (dos.cpp)
+void dos_reset();
+void dos_int21(Regs& r);
+void dpmi_int31(Regs& r);
+std::vector<std::string> child_environment();
+
+// Captures (headless.cpp)
+bool write_png(const std::string& path, const uint8_t* rgb, int w, int h);
+void capture_on_present();
+void capture_finish();
+void script_on_present();
+
+// Host window (sdl_host.cpp): only the window back end calls these.
+namespace host {
+void pump();                                  // events: keys, close, Alt+Enter
+void show(const uint8_t* rgb, int w, int h);  // a new picture
+void refresh();                               // show the newest picture if due
+void hide_window(bool hidden);
+void audio_queue(const int16_t* frames, size_t count);
+size_t audio_queued_frames();
+bool audio_open();
+void shutdown();
+}  // namespace host
+
+// Program start (program.cpp)
+void program_report_exit();
+
+}  // namespace pc::detail

@@ -1,0 +1,314 @@
+// The window back end: an SDL2 window showing the picture at 640 x 480
+// logical size (4:3), keys by physical position as scan code set 1, and the
+// audio device that drains the mixed queue.
+#include "platform/machine.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+
+namespace pc {
+namespace detail {
+
+void mark_user_quit();
+
+namespace {
+
+struct Host {
+    bool video_up = false;
+    bool failed = false;
+    SDL_Window* window = nullptr;
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    int tex_w = 0, tex_h = 0;
+    std::vector<uint8_t> picture;
+    int pic_w = 0, pic_h = 0;
+    bool dirty = false;
+    uint64_t last_render_ms = 0;
+    uint32_t host_period_ms = 16;
+    bool hidden = false;
+    bool swallow_enter_up = false;
+    std::set<uint16_t> held;   // scan codes (E0xx for grey keys) now down
+    SDL_AudioDeviceID audio = 0;
+    bool audio_up = false;
+};
+
+Host& H() {
+    static Host h;
+    return h;
+}
+
+// SDL scancode (physical key position) -> set 1 make code; E0xx = grey key.
+uint16_t set1_of(SDL_Scancode s) {
+    if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) {
+        static const uint8_t letters[26] = {0x1E, 0x30, 0x2E, 0x20, 0x12, 0x21, 0x22, 0x23, 0x17,
+                                            0x24, 0x25, 0x26, 0x32, 0x31, 0x18, 0x19, 0x10, 0x13,
+                                            0x1F, 0x14, 0x16, 0x2F, 0x11, 0x2D, 0x15, 0x2C};
+        return letters[s - SDL_SCANCODE_A];
+    }
+    if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_0) return uint16_t(0x02 + (s - SDL_SCANCODE_1));
+    if (s >= SDL_SCANCODE_F1 && s <= SDL_SCANCODE_F10) return uint16_t(0x3B + (s - SDL_SCANCODE_F1));
+    switch (s) {
+    case SDL_SCANCODE_RETURN: return 0x1C;
+    case SDL_SCANCODE_ESCAPE: return 0x01;
+    case SDL_SCANCODE_BACKSPACE: return 0x0E;
+    case SDL_SCANCODE_TAB: return 0x0F;
+    case SDL_SCANCODE_SPACE: return 0x39;
+    case SDL_SCANCODE_MINUS: return 0x0C;
+    case SDL_SCANCODE_EQUALS: return 0x0D;
+    case SDL_SCANCODE_LEFTBRACKET: return 0x1A;
+    case SDL_SCANCODE_RIGHTBRACKET: return 0x1B;
+    case SDL_SCANCODE_BACKSLASH: return 0x2B;
+    case SDL_SCANCODE_NONUSHASH: return 0x2B;
+    case SDL_SCANCODE_SEMICOLON: return 0x27;
+    case SDL_SCANCODE_APOSTROPHE: return 0x28;
+    case SDL_SCANCODE_GRAVE: return 0x29;
+    case SDL_SCANCODE_COMMA: return 0x33;
+    case SDL_SCANCODE_PERIOD: return 0x34;
+    case SDL_SCANCODE_SLASH: return 0x35;
+    case SDL_SCANCODE_CAPSLOCK: return 0x3A;
+    case SDL_SCANCODE_F11: return 0x57;
+    case SDL_SCANCODE_F12: return 0x58;
+    case SDL_SCANCODE_SCROLLLOCK: return 0x46;
+    case SDL_SCANCODE_INSERT: return 0xE052;
+    case SDL_SCANCODE_HOME: return 0xE047;
+    case SDL_SCANCODE_PAGEUP: return 0xE049;
+    case SDL_SCANCODE_DELETE: return 0xE053;
+    case SDL_SCANCODE_END: return 0xE04F;
+    case SDL_SCANCODE_PAGEDOWN: return 0xE051;
+    case SDL_SCANCODE_RIGHT: return 0xE04D;
+    case SDL_SCANCODE_LEFT: return 0xE04B;
+    case SDL_SCANCODE_DOWN: return 0xE050;
+    case SDL_SCANCODE_UP: return 0xE048;
+    case SDL_SCANCODE_NUMLOCKCLEAR: return 0x45;
+    case SDL_SCANCODE_KP_DIVIDE: return 0xE035;
+    case SDL_SCANCODE_KP_MULTIPLY: return 0x37;
+    case SDL_SCANCODE_KP_MINUS: return 0x4A;
+    case SDL_SCANCODE_KP_PLUS: return 0x4E;
+    case SDL_SCANCODE_KP_ENTER: return 0xE01C;
+    case SDL_SCANCODE_KP_1: return 0x4F;
+    case SDL_SCANCODE_KP_2: return 0x50;
+    case SDL_SCANCODE_KP_3: return 0x51;
+    case SDL_SCANCODE_KP_4: return 0x4B;
+    case SDL_SCANCODE_KP_5: return 0x4C;
+    case SDL_SCANCODE_KP_6: return 0x4D;
+    case SDL_SCANCODE_KP_7: return 0x47;
+    case SDL_SCANCODE_KP_8: return 0x48;
+    case SDL_SCANCODE_KP_9: return 0x49;
+    case SDL_SCANCODE_KP_0: return 0x52;
+    case SDL_SCANCODE_KP_PERIOD: return 0x53;
+    case SDL_SCANCODE_NONUSBACKSLASH: return 0x56;
+    case SDL_SCANCODE_LCTRL: return 0x1D;
+    case SDL_SCANCODE_LSHIFT: return 0x2A;
+    case SDL_SCANCODE_LALT: return 0x38;
+    case SDL_SCANCODE_RCTRL: return 0xE01D;
+    case SDL_SCANCODE_RSHIFT: return 0x36;
+    case SDL_SCANCODE_RALT: return 0xE038;
+    case SDL_SCANCODE_LGUI: return 0xE05B;
+    case SDL_SCANCODE_RGUI: return 0xE05C;
+    case SDL_SCANCODE_APPLICATION: return 0xE05D;
+    default: return 0;
+    }
+}
+
+void send_key(uint16_t code, bool up) {
+    std::vector<uint8_t> bytes;
+    if (code > 0xFF) bytes.push_back(0xE0);
+    bytes.push_back(uint8_t((code & 0x7F) | (up ? 0x80 : 0)));
+    kbc_push(bytes);
+}
+
+void user_quit() {
+    mark_user_quit();
+    exit_program(0);
+}
+
+bool video_up() {
+    Host& h = H();
+    if (h.video_up) return true;
+    if (h.failed) return false;
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "vosk: no window (%s); set VOSK_BACKEND=headless\n", SDL_GetError());
+        h.failed = true;
+        return false;
+    }
+    int scale = 0;
+    if (const char* s = ::getenv("VOSK_SCALE"); s && *s) scale = std::atoi(s);
+    int w = 640 * (scale > 0 ? scale : 2), hgt = 480 * (scale > 0 ? scale : 2);
+    SDL_DisplayMode dm;
+    if (scale <= 0 && SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.w < w + 64 || dm.h < hgt + 96)) {
+        w = 640;
+        hgt = 480;
+    }
+    std::string title = "vosk - " + m_raw().program;
+    h.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, hgt,
+                                SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0));
+    if (!h.window) {
+        std::fprintf(stderr, "vosk: no window (%s)\n", SDL_GetError());
+        h.failed = true;
+        return false;
+    }
+    h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, 0);
+    if (!h.renderer) {
+        std::fprintf(stderr, "vosk: no renderer (%s)\n", SDL_GetError());
+        h.failed = true;
+        return false;
+    }
+    SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
+    SDL_RenderSetLogicalSize(h.renderer, 640, 480);
+    if (scale > 0) SDL_RenderSetIntegerScale(h.renderer, SDL_TRUE);
+    if (SDL_GetWindowDisplayMode(h.window, &dm) == 0 && dm.refresh_rate > 0)
+        h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
+    h.video_up = true;
+    return true;
+}
+
+void render_now() {
+    Host& h = H();
+    if (!h.video_up || h.picture.empty()) return;
+    if (!h.texture || h.tex_w != h.pic_w || h.tex_h != h.pic_h) {
+        if (h.texture) SDL_DestroyTexture(h.texture);
+        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, h.pic_w,
+                                      h.pic_h);
+        h.tex_w = h.pic_w;
+        h.tex_h = h.pic_h;
+        if (!h.texture) return;
+    }
+    SDL_UpdateTexture(h.texture, nullptr, h.picture.data(), h.pic_w * 3);
+    SDL_SetRenderDrawColor(h.renderer, 0, 0, 0, 255);
+    SDL_RenderClear(h.renderer);
+    SDL_RenderCopy(h.renderer, h.texture, nullptr, nullptr);  // fills the 640 x 480 logical area
+    SDL_RenderPresent(h.renderer);
+    h.dirty = false;
+    h.last_render_ms = SDL_GetTicks64();
+}
+
+}  // namespace
+
+namespace host {
+
+void pump() {
+    Host& h = H();
+    if (!h.video_up) return;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+        case SDL_QUIT: user_quit(); break;
+        case SDL_WINDOWEVENT:
+            if (e.window.event == SDL_WINDOWEVENT_CLOSE) user_quit();
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                // Keys held while the window loses focus are let go.
+                for (uint16_t c : h.held) send_key(c, true);
+                h.held.clear();
+            }
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) h.dirty = true;
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP: {
+            const bool down = e.type == SDL_KEYDOWN;
+            if (e.key.repeat) break;  // the host's repeat is dropped
+            if (down && e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
+                bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(h.window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                h.swallow_enter_up = true;
+                break;
+            }
+            if (!down && h.swallow_enter_up && e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
+                h.swallow_enter_up = false;
+                break;
+            }
+            uint16_t code = set1_of(e.key.keysym.scancode);
+            if (!code) break;
+            if (down) {
+                if (!h.held.insert(code).second) break;
+            } else {
+                if (!h.held.erase(code)) break;
+            }
+            send_key(code, !down);
+            break;
+        }
+        default: break;
+        }
+    }
+    if (h.dirty && SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
+}
+
+void show(const uint8_t* rgb, int w, int hgt) {
+    Host& h = H();
+    if (!video_up()) return;
+    h.picture.assign(rgb, rgb + size_t(w) * hgt * 3);
+    h.pic_w = w;
+    h.pic_h = hgt;
+    h.dirty = true;
+    // With vsync the host's refresh would block: show now only when a host
+    // frame has gone by, else at the next event pump.
+    if (SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
+}
+
+void refresh() {
+    video_auto_refresh();
+}
+
+void hide_window(bool hidden) {
+    Host& h = H();
+    h.hidden = hidden;
+    if (!h.window) return;
+    if (hidden) SDL_HideWindow(h.window);
+    else SDL_ShowWindow(h.window);
+    for (uint16_t c : h.held) send_key(c, true);
+    h.held.clear();
+}
+
+bool audio_open() {
+    Host& h = H();
+    if (h.audio_up) return true;
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
+    SDL_AudioSpec want{}, have{};
+    want.freq = kAudioRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 2;
+    want.samples = 512;
+    want.callback = nullptr;  // queued: SDL's audio thread drains what we queue
+    h.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (!h.audio) return false;
+    SDL_PauseAudioDevice(h.audio, 0);
+    h.audio_up = true;
+    return true;
+}
+
+void audio_queue(const int16_t* frames, size_t count) {
+    Host& h = H();
+    if (h.audio_up) SDL_QueueAudio(h.audio, frames, Uint32(count * 4));
+}
+
+size_t audio_queued_frames() {
+    Host& h = H();
+    return h.audio_up ? SDL_GetQueuedAudioSize(h.audio) / 4 : 0;
+}
+
+void shutdown() {
+    Host& h = H();
+    if (h.audio_up) {
+        SDL_CloseAudioDevice(h.audio);
+        h.audio_up = false;
+    }
+    if (h.texture) SDL_DestroyTexture(h.texture);
+    if (h.renderer) SDL_DestroyRenderer(h.renderer);
+    if (h.window) SDL_DestroyWindow(h.window);
+    h.texture = nullptr;
+    h.renderer = nullptr;
+    h.window = nullptr;
+    if (h.video_up || h.failed) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    h.video_up = false;
+    h.failed = false;
+    h.picture.clear();
+}
+
+}  // namespace host
+}  // namespace detail
+}  // namespace pc

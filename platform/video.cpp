@@ -1,0 +1,579 @@
+// The VGA/VESA card: video memory, the fixed 64 KB window, banks, the
+// unchained (planar) 400-line page, the DAC, the registers and INT 10h.
+//
+// The window at A0000h is one fixed block of memory.  Video memory lives
+// beside it; the window is a view of the selected part:
+//  - packed modes (13h and the VESA modes): the window holds bank n of video
+//    memory.  A bank switch copies the window out to its bank and the new bank
+//    in, so reads and writes through the window always see video memory.
+//  - the unchained page (13h with chain-4 off): four 64 KB planes.  The window
+//    shows the lowest plane the map mask enables; at each change of the map
+//    mask (and before the picture is taken) the bytes that changed in the
+//    window since the last change are written to every enabled plane.  A store
+//    that leaves a byte as the shown plane already held it is not seen by the
+//    other enabled planes; single-plane writes are exact.
+#include "platform/machine.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace pc {
+namespace detail {
+
+namespace {
+alignas(4096) uint8_t g_window[0x10000];
+constexpr size_t kVideoMemory = 2u << 20;  // 2 MB
+constexpr size_t kBank = 0x10000;
+}  // namespace
+
+struct Video {
+    int mode = 3;
+    int width = 640, height = 400;
+    bool vesa = false;
+    bool planar = false;
+    std::vector<uint8_t> vram = std::vector<uint8_t>(kVideoMemory, 0);
+    std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kBank, 0);
+    std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
+    int bank = 0;
+    uint8_t dac[768] = {};
+    int dac_w = 0, dac_wc = 0, dac_r = 0, dac_rc = 0;
+    uint8_t dac_state = 0;
+    uint8_t pel_mask = 0xFF;
+    uint8_t misc = 0x67;
+    uint8_t seq_index = 0, seq[8] = {0x03, 0x00, 0x03, 0x00, 0x02};
+    uint8_t crtc_index = 0, crtc[0x20] = {};
+    uint8_t gc_index = 0, gc[9] = {};
+    uint8_t attr_index = 0, attr[0x15] = {};
+    bool attr_flip = false;
+    uint8_t border = 0;
+    uint8_t cursor_row = 0, cursor_col = 0;
+    uint16_t cursor_shape = 0x0607;
+    Units last_show = 0;
+};
+
+namespace {
+
+Video& V() {
+    Machine& M = m_raw();
+    if (!M.video) M.video = std::make_unique<Video>();
+    return *M.video;
+}
+
+uint8_t* plane(Video& v, int p) { return v.planes.data() + size_t(p) * kBank; }
+
+int shown_plane(const Video& v) {
+    uint8_t mask = v.seq[2] & 0x0F;
+    if (!mask) return v.gc[4] & 3;
+    for (int p = 0; p < 4; ++p)
+        if (mask & (1 << p)) return p;
+    return 0;
+}
+
+void planar_load(Video& v) {
+    std::memcpy(g_window, plane(v, shown_plane(v)), kBank);
+    std::memcpy(v.shadow.data(), g_window, kBank);
+}
+
+// Window bytes that changed go to every plane the map mask enables.
+void planar_flush(Video& v) {
+    const uint8_t mask = v.seq[2] & 0x0F;
+    const uint8_t* w = g_window;
+    const uint8_t* s = v.shadow.data();
+    for (size_t i = 0; i < kBank; i += 8) {
+        uint64_t a, b;
+        std::memcpy(&a, w + i, 8);
+        std::memcpy(&b, s + i, 8);
+        if (a == b) continue;
+        for (size_t j = i; j < i + 8; ++j) {
+            if (w[j] == s[j]) continue;
+            for (int p = 0; p < 4; ++p)
+                if (mask & (1 << p)) plane(v, p)[j] = w[j];
+        }
+    }
+}
+
+void window_out(Video& v) {
+    if (v.planar) planar_flush(v);
+    else std::memcpy(v.vram.data() + size_t(v.bank) * kBank, g_window, kBank);
+}
+
+void window_in(Video& v) {
+    if (v.planar) planar_load(v);
+    else std::memcpy(g_window, v.vram.data() + size_t(v.bank) * kBank, kBank);
+}
+
+void set_chain4(Video& v, bool chained) {
+    if (v.mode != 0x13 || v.planar == !chained) return;
+    window_out(v);
+    if (chained) {
+        for (size_t a = 0; a < kBank; ++a) v.vram[a] = plane(v, int(a & 3))[a >> 2];
+        v.planar = false;
+    } else {
+        for (size_t a = 0; a < kBank; ++a) plane(v, int(a & 3))[a >> 2] = v.vram[a];
+        v.planar = true;
+    }
+    window_in(v);
+}
+
+bool set_mode(int mode, bool clear) {
+    Video& v = V();
+    int w, h;
+    bool vesa = false;
+    switch (mode) {
+    case 0x03: w = 640, h = 400; break;
+    case 0x13: w = 320, h = 200; break;
+    case 0x101: w = 640, h = 480, vesa = true; break;
+    case 0x103: w = 800, h = 600, vesa = true; break;
+    case 0x105: w = 1024, h = 768, vesa = true; break;
+    default: return false;
+    }
+    window_out(v);
+    v.mode = mode;
+    v.width = w;
+    v.height = h;
+    v.vesa = vesa;
+    v.planar = false;
+    v.bank = 0;
+    std::memset(v.seq, 0, sizeof v.seq);
+    std::memset(v.crtc, 0, sizeof v.crtc);
+    std::memset(v.gc, 0, sizeof v.gc);
+    v.seq[0] = 0x03;
+    v.seq[1] = 0x01;
+    v.seq[2] = 0x0F;
+    v.seq[4] = mode == 3 ? 0x02 : 0x0E;
+    v.crtc[0x09] = mode == 0x13 ? 0x41 : (mode == 3 ? 0x4F : 0x40);
+    v.crtc[0x13] = mode == 0x13 ? 0x28 : uint8_t(w / 8);
+    v.crtc[0x14] = mode == 0x13 ? 0x40 : 0x00;
+    v.crtc[0x17] = 0xA3;
+    v.gc[5] = mode == 0x13 ? 0x40 : 0x00;
+    v.gc[6] = mode == 3 ? 0x0E : 0x05;
+    v.misc = mode == 0x13 ? 0x63 : (mode == 3 ? 0x67 : 0xE3);
+    if (clear) {
+        std::fill(v.vram.begin(), v.vram.end(), 0);
+        std::fill(v.planes.begin(), v.planes.end(), 0);
+    }
+    window_in(v);
+    m_raw().low[0x449] = uint8_t(mode < 0x100 ? mode : 0x13);
+    return true;
+}
+
+uint32_t linear(const Regs& r, uint32_t off32, uint16_t off16) {
+    return r.es ? uint32_t(r.es) * 16 + off16 : off32;
+}
+
+uint8_t* low_span(uint32_t addr, size_t n) {
+    if (addr >= kLowMemorySize || n > kLowMemorySize - addr) return nullptr;
+    return m_raw().low.data() + addr;
+}
+
+void put16(uint8_t* p, uint16_t v) {
+    p[0] = uint8_t(v);
+    p[1] = uint8_t(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+    put16(p, uint16_t(v));
+    put16(p + 2, uint16_t(v >> 16));
+}
+
+constexpr uint16_t kModes[] = {0x101, 0x103, 0x105, 0xFFFF};
+
+bool vesa_mode_size(int mode, int& w, int& h) {
+    switch (mode & 0x1FF) {
+    case 0x101: w = 640, h = 480; return true;
+    case 0x103: w = 800, h = 600; return true;
+    case 0x105: w = 1024, h = 768; return true;
+    default: return false;
+    }
+}
+
+void vesa(Regs& r) {
+    Video& v = V();
+    auto ok = [&] { r.set_ax(0x004F); };
+    auto fail = [&] { r.set_ax(0x014F); };
+    switch (r.al()) {
+    case 0x00: {  // controller information, 256 bytes
+        uint32_t at = linear(r, r.edi, uint16_t(r.edi));
+        uint8_t* p = low_span(at, 256);
+        if (!p) return fail();
+        std::memset(p, 0, 256);
+        std::memcpy(p, "VESA", 4);
+        put16(p + 4, 0x0102);
+        put16(p + 0x0A, 0);  // capabilities: 6-bit DAC
+        // Mode list inside the block (offset 0x40), as a real-mode pointer.
+        uint32_t list = at + 0x40;
+        put16(p + 0x0E, uint16_t(list & 0x0F));
+        put16(p + 0x10, uint16_t(list >> 4));
+        for (size_t i = 0; i < std::size(kModes); ++i) put16(p + 0x40 + 2 * i, kModes[i]);
+        put16(p + 0x12, uint16_t(kVideoMemory / kBank));
+        return ok();
+    }
+    case 0x01: {  // mode information, 256 bytes
+        int w, h;
+        if (!vesa_mode_size(r.cx(), w, h)) return fail();
+        uint8_t* p = low_span(linear(r, r.edi, uint16_t(r.edi)), 256);
+        if (!p) return fail();
+        std::memset(p, 0, 256);
+        put16(p + 0x00, 0x001B);  // supported, colour, graphics, BIOS output
+        p[0x02] = 0x07;           // window A: exists, readable, writable
+        p[0x03] = 0x00;           // no window B
+        put16(p + 0x04, 64);      // granularity in KB
+        put16(p + 0x06, 64);      // window size in KB
+        put16(p + 0x08, 0xA000);
+        put16(p + 0x10, uint16_t(w));  // bytes per scan line
+        put16(p + 0x12, uint16_t(w));
+        put16(p + 0x14, uint16_t(h));
+        p[0x16] = 8;
+        p[0x17] = 16;
+        p[0x18] = 1;   // planes
+        p[0x19] = 8;   // bits per pixel
+        p[0x1B] = 4;   // packed pixel
+        p[0x1D] = uint8_t(kVideoMemory / (size_t(w) * h) - 1);
+        p[0x1E] = 1;
+        return ok();
+    }
+    case 0x02: {
+        int mode = r.bx() & 0x1FF;
+        if (r.bx() & 0x4000) return fail();  // no linear frame buffer
+        if (!set_mode(mode, !(r.bx() & 0x8000))) return fail();
+        return ok();
+    }
+    case 0x03: r.set_bx(uint16_t(v.mode)); return ok();
+    case 0x05: {
+        if (r.bl() != 0) return fail();  // window A only
+        if (r.bh() == 1) {
+            r.set_dx(uint16_t(v.bank));
+            return ok();
+        }
+        if (r.bh() != 0) return fail();
+        int bank = r.dx();
+        if (size_t(bank) >= kVideoMemory / kBank) return fail();
+        if (bank != v.bank) {
+            window_out(v);
+            v.bank = bank;
+            window_in(v);
+        }
+        return ok();
+    }
+    default: return fail();
+    }
+}
+
+uint8_t status_3da() {
+    Units now = m_raw().now;
+    Units in_frame = now % kUnitsPerFrame;
+    bool vr = in_frame < kRetraceUnits;
+    Units line = kUnitsPerFrame / 449;
+    bool hb = (in_frame % line) < line / 5;
+    return uint8_t((vr ? 0x08 : 0) | ((vr || hb) ? 0x01 : 0));
+}
+
+}  // namespace
+
+void video_reset() {
+    Machine& M = m_raw();
+    M.video = std::make_unique<Video>();
+    Video& v = *M.video;
+    // The sixteen standard colours, then a grey ramp.
+    static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
+                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
+                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    for (int i = 0; i < 16; ++i) std::memcpy(v.dac + i * 3, ega[i], 3);
+    for (int i = 0; i < 16; ++i) std::memset(v.dac + (16 + i) * 3, i * 4 + (i > 7), 3);
+    std::memset(g_window, 0, sizeof g_window);
+    set_mode(3, true);
+}
+
+uint8_t video_port_read(uint16_t port, bool& handled) {
+    Video& v = V();
+    handled = true;
+    switch (port) {
+    case 0x3C1: return v.attr[v.attr_index % std::size(v.attr)];
+    case 0x3C4: return v.seq_index;
+    case 0x3C5: return v.seq[v.seq_index & 7];
+    case 0x3C6: return v.pel_mask;
+    case 0x3C7: return v.dac_state;
+    case 0x3C8: return uint8_t(v.dac_w);
+    case 0x3C9: {
+        uint8_t val = v.dac[v.dac_r * 3 + v.dac_rc];
+        if (++v.dac_rc == 3) {
+            v.dac_rc = 0;
+            v.dac_r = (v.dac_r + 1) & 0xFF;
+        }
+        return val;
+    }
+    case 0x3CC: return v.misc;
+    case 0x3CA: return 0;
+    case 0x3CE: return v.gc_index;
+    case 0x3CF: return v.gc[v.gc_index % 9];
+    case 0x3D4: return v.crtc_index;
+    case 0x3D5: return v.crtc[v.crtc_index & 0x1F];
+    case 0x3DA:
+        v.attr_flip = false;
+        return status_3da();
+    default: handled = false; return 0xFF;
+    }
+}
+
+bool video_port_write(uint16_t port, uint8_t value) {
+    Video& v = V();
+    switch (port) {
+    case 0x3C0:
+        if (!v.attr_flip) v.attr_index = value & 0x1F;
+        else if (v.attr_index < std::size(v.attr)) v.attr[v.attr_index] = value;
+        v.attr_flip = !v.attr_flip;
+        return true;
+    case 0x3C2: v.misc = value; return true;
+    case 0x3C4: v.seq_index = value; return true;
+    case 0x3C5: {
+        int i = v.seq_index & 7;
+        if (i == 2 && v.planar && (value & 0x0F) != (v.seq[2] & 0x0F)) {
+            planar_flush(v);
+            v.seq[2] = value;
+            planar_load(v);
+            return true;
+        }
+        v.seq[i] = value;
+        if (i == 4) set_chain4(v, (value & 0x08) != 0);
+        return true;
+    }
+    case 0x3C6: v.pel_mask = value; return true;
+    case 0x3C7:
+        v.dac_r = value;
+        v.dac_rc = 0;
+        v.dac_state = 3;
+        return true;
+    case 0x3C8:
+        v.dac_w = value;
+        v.dac_wc = 0;
+        v.dac_state = 0;
+        return true;
+    case 0x3C9:
+        v.dac[v.dac_w * 3 + v.dac_wc] = value & 0x3F;
+        if (++v.dac_wc == 3) {
+            v.dac_wc = 0;
+            v.dac_w = (v.dac_w + 1) & 0xFF;
+        }
+        return true;
+    case 0x3CE: v.gc_index = value; return true;
+    case 0x3CF:
+        if (v.gc_index < 9) {
+            if (v.gc_index == 4 && v.planar && !(v.seq[2] & 0x0F)) {
+                planar_flush(v);
+                v.gc[4] = value;
+                planar_load(v);
+            } else {
+                v.gc[v.gc_index] = value;
+            }
+        }
+        return true;
+    case 0x3D4: v.crtc_index = value; return true;
+    case 0x3D5: v.crtc[v.crtc_index & 0x1F] = value; return true;
+    default: return false;
+    }
+}
+
+void video_int10(Regs& r) {
+    Video& v = V();
+    switch (r.ah()) {
+    case 0x00: set_mode(r.al() & 0x7F, !(r.al() & 0x80)); break;
+    case 0x01: v.cursor_shape = r.cx(); break;
+    case 0x02:
+        v.cursor_row = uint8_t(r.dx() >> 8);
+        v.cursor_col = uint8_t(r.dx());
+        break;
+    case 0x03:
+        r.set_dx(uint16_t((v.cursor_row << 8) | v.cursor_col));
+        r.set_cx(v.cursor_shape);
+        break;
+    case 0x0E: text_print(std::string(1, char(r.al()))); break;
+    case 0x0F:
+        r.set_ax(uint16_t((80 << 8) | (v.mode < 0x100 ? v.mode : 0x13)));
+        r.ebx &= 0xFFFF00FFu;
+        break;
+    case 0x10:
+        switch (r.al()) {
+        case 0x01: v.border = r.bh(); break;
+        case 0x08: r.ebx = (r.ebx & 0xFFFF00FFu) | uint32_t(v.border) << 8; break;
+        case 0x10: {
+            uint8_t* c = v.dac + (r.bx() & 0xFF) * 3;
+            c[0] = uint8_t(r.dx() >> 8) & 0x3F;
+            c[1] = uint8_t(r.cx() >> 8) & 0x3F;
+            c[2] = uint8_t(r.cx()) & 0x3F;
+            break;
+        }
+        case 0x12:
+        case 0x17: {
+            int first = r.bx() & 0xFF, count = std::min<int>(r.cx(), 256 - first);
+            uint8_t* p = low_span(linear(r, r.edx, r.dx()), size_t(count) * 3);
+            if (!p) {
+                r.carry = true;
+                break;
+            }
+            for (int i = 0; i < count * 3; ++i) {
+                if (r.al() == 0x12) v.dac[first * 3 + i] = p[i] & 0x3F;
+                else p[i] = v.dac[first * 3 + i];
+            }
+            break;
+        }
+        case 0x15: {
+            const uint8_t* c = v.dac + (r.bx() & 0xFF) * 3;
+            r.set_dx(uint16_t((c[0] << 8) | (r.dx() & 0xFF)));
+            r.set_cx(uint16_t((c[1] << 8) | c[2]));
+            break;
+        }
+        default: break;  // palette registers: accepted
+        }
+        break;
+    case 0x1A:
+        if (r.al() == 0) {
+            r.set_ax(0x001A);
+            r.set_bx(0x0008);
+        }
+        break;
+    case 0x4F: vesa(r); break;
+    default: break;  // scrolling and character output in text mode: accepted
+    }
+}
+
+// The picture: video memory through the DAC.  A 6-bit DAC value v becomes
+// the 8-bit (v << 2) | (v >> 4), so 0 -> 0 and 63 -> 255.
+void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
+    Video& v = V();
+    window_out(v);
+    if (v.planar) planar_load(v);
+    uint8_t pal[768];
+    for (int i = 0; i < 768; ++i) pal[i] = uint8_t((v.dac[i] << 2) | (v.dac[i] >> 4));
+    auto put = [&](uint8_t* dst, uint8_t c) {
+        c &= v.pel_mask;
+        dst[0] = pal[c * 3];
+        dst[1] = pal[c * 3 + 1];
+        dst[2] = pal[c * 3 + 2];
+    };
+    if (v.mode == 3) {
+        w = 640;
+        h = 400;
+        rgb.assign(size_t(w) * h * 3, 0);
+        return;
+    }
+    if (v.planar) {
+        int scan = (v.crtc[9] & 0x1F) + 1;
+        if (v.crtc[9] & 0x80) scan *= 2;
+        w = 320;
+        h = std::max(1, 400 / scan);
+        size_t pitch = v.crtc[0x13] ? size_t(v.crtc[0x13]) * 2 : 80;
+        size_t start = (size_t(v.crtc[0x0C]) << 8) | v.crtc[0x0D];
+        rgb.resize(size_t(w) * h * 3);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                size_t off = (start + size_t(y) * pitch + size_t(x >> 2)) & (kBank - 1);
+                put(&rgb[(size_t(y) * w + x) * 3], plane(v, x & 3)[off]);
+            }
+        return;
+    }
+    w = v.width;
+    h = v.height;
+    rgb.resize(size_t(w) * h * 3);
+    const uint8_t* src = v.vram.data();
+    for (size_t i = 0, n = size_t(w) * h; i < n; ++i) put(&rgb[i * 3], src[i]);
+}
+
+void video_on_present() {
+    Machine& M = m_raw();
+    Video& v = V();
+    const bool want_capture = !M.capture_dir.empty();
+    if (M.headless && !want_capture) return;
+    std::vector<uint8_t> rgb;
+    int w, h;
+    video_compose(rgb, w, h);
+    if (!M.headless) {
+        host::show(rgb.data(), w, h);
+        v.last_show = M.now;
+    }
+    if (want_capture) {
+        M.last_frame_rgb = rgb;
+        M.last_frame_w = w;
+        M.last_frame_h = h;
+        M.have_last_frame = true;
+        capture_on_present();
+    }
+}
+
+// The window back end refreshes the display by itself too, so programs that
+// write video memory and never call present() are seen.
+void video_auto_refresh() {
+    Machine& M = m_raw();
+    Video& v = V();
+    if (M.headless || M.now < v.last_show + kUnitsPerFrame) return;
+    if (v.mode == 3) return;
+    std::vector<uint8_t> rgb;
+    int w, h;
+    video_compose(rgb, w, h);
+    host::show(rgb.data(), w, h);
+    v.last_show = M.now;
+}
+
+bool video_text_mode() { return V().mode == 3; }
+
+}  // namespace detail
+
+using namespace detail;
+
+uint8_t* video_window() {
+    m();
+    return g_window;
+}
+int video_mode() { return V().mode; }
+int video_width() {
+    m();
+    Video& v = V();
+    return v.planar ? 320 : v.width;
+}
+int video_height() {
+    m();
+    Video& v = V();
+    if (!v.planar) return v.height;
+    int scan = (v.crtc[9] & 0x1F) + 1;
+    if (v.crtc[9] & 0x80) scan *= 2;
+    return std::max(1, 400 / scan);
+}
+
+void present() {
+    Machine& M = m();
+    M.last_was_3da_read = false;
+    if (M.in_delivery) return;
+    advance_to((M.now / kUnitsPerFrame + 1) * kUnitsPerFrame);
+    ++M.presents;
+    video_on_present();
+    script_on_present();
+}
+
+void wait_retrace() {
+    Machine& M = m();
+    M.last_was_3da_read = false;
+    if (M.in_delivery) return;
+    advance_to((M.now / kUnitsPerFrame + 1) * kUnitsPerFrame);
+}
+
+std::vector<uint8_t> screenshot_rgb(int* width, int* height) {
+    m();
+    std::vector<uint8_t> rgb;
+    int w = 0, h = 0;
+    video_compose(rgb, w, h);
+    if (width) *width = w;
+    if (height) *height = h;
+    return rgb;
+}
+
+const uint8_t* dac() {
+    m();
+    return V().dac;
+}
+
+void text_print(const std::string& s) {
+    m();
+    std::fwrite(s.data(), 1, s.size(), stdout);
+    std::fflush(stdout);
+}
+
+}  // namespace pc

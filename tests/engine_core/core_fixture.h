@@ -1,0 +1,75 @@
+// Shared set-up for the engine core tests: a headless machine whose drive C
+// is a fresh temporary folder.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/pc.h"
+
+namespace core_test {
+
+// Host folder behind drive C (made once per process).
+inline const std::string& drive_c() {
+    static const std::string dir = [] {
+        char tmpl[] = "/tmp/vosk-core-XXXXXX";
+        const char* made = mkdtemp(tmpl);
+        std::string d = made ? made : "/tmp";
+        setenv("VOSK_DRIVE_C", d.c_str(), 1);
+        setenv("VOSK_DRIVE_D", d.c_str(), 1);
+        setenv("VOSK_BACKEND", "headless", 1);
+        setenv("VOSK_START", "C:\\", 1);
+        unsetenv("VOSK_CAPTURE");
+        unsetenv("VOSK_KEYS");
+        unsetenv("KTDIR");
+        return d;
+    }();
+    return dir;
+}
+
+inline void boot() {
+    drive_c();
+    static bool booted = [] {
+        static char name[] = "engine_core_tests";
+        static char* argv[] = {name, nullptr};
+        pc::boot(1, argv);
+        return true;
+    }();
+    (void)booted;
+}
+
+inline std::string host(const std::string& name) { return drive_c() + "/" + name; }
+
+inline void write_host(const std::string& name, const std::vector<uint8_t>& bytes) {
+    std::ofstream(host(name), std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline std::vector<uint8_t> read_host(const std::string& name) {
+    std::ifstream in(host(name), std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
+}
+
+inline bool host_exists(const std::string& name) { return std::ifstream(host(name)).good(); }
+
+// Records the port writes made while it lives.
+struct PortLog {
+    std::vector<pc::PortAccess> writes;
+    PortLog() {
+        pc::set_port_recorder([this](const pc::PortAccess& a) {
+            if (a.write) writes.push_back(a);
+        });
+    }
+    ~PortLog() { pc::set_port_recorder({}); }
+    std::vector<pc::PortAccess> to(uint16_t port) const {
+        std::vector<pc::PortAccess> r;
+        for (const auto& w : writes)
+            if (w.port == port) r.push_back(w);
+        return r;
+    }
+};
+
+}  // namespace core_test

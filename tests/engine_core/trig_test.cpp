@@ -1,0 +1,181 @@
+// Sine tables, rotations, projection, vectors and camera matrices.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+#include "engine/base/trig.h"
+
+namespace {
+
+class Trig : public ::testing::Test {
+protected:
+    void SetUp() override { trig_init(); }
+    void TearDown() override { trig_free(); }
+};
+
+TEST_F(Trig, IntegerLookupsHoldTruncatedValues) {
+    struct Case {
+        int angle;
+        int32_t sin, cos;
+    } cases[] = {
+        {0, 0, 256},   {90, -255, 0},  {-90, 255, 0},  {270, 255, 0},   {180, 0, -255},
+        {360, 0, 255}, {30, -127, 221}, {150, -128, -221}, {60, -221, 128}, {120, -221, -127},
+        {45, -181, 181}, {719, 4, 255}, {-360, 0, 255},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(sin_i(c.angle), c.sin) << "sin " << c.angle;
+        EXPECT_EQ(cos_i(c.angle), c.cos) << "cos " << c.angle;
+    }
+}
+
+TEST_F(Trig, FloatLookupsUseTheShortPi) {
+    EXPECT_EQ(sin_f(90), -1.0f);
+    EXPECT_EQ(sin_f(180), -6.5358978e-07f);
+    EXPECT_NE(sin_f(180), 0.0f);
+    EXPECT_EQ(cos_f(0), 1.0f);
+    EXPECT_EQ(sin_tables.sin_f[0], float(std::sin(360 * (3.141592 / 180))));
+}
+
+TEST_F(Trig, AnglesRepeatEvery720NotEvery360) {
+    for (int a = -360; a < 400; ++a) {
+        EXPECT_EQ(sin_i(a), sin_i(a + 720)) << a;
+        EXPECT_EQ(cos_f(a), cos_f(a + 720)) << a;
+    }
+    EXPECT_NE(cos_i(0), cos_i(360));
+    // Below the table's domain the look-up wraps instead of leaving the table.
+    EXPECT_EQ(sin_i(-361), sin_i(359));
+    EXPECT_EQ(cos_i(-1081), cos_i(359));
+    EXPECT_EQ(sin_i(INT_MIN), sin_i(int32_t((int64_t(INT_MIN) % 720 + 720) % 720)));
+}
+
+TEST(TrigShift, ArithmeticShiftRoundsDown) {
+    struct Case {
+        int32_t in, out;
+    } cases[] = {{-181, -1}, {-256, -1}, {-257, -2}, {-1, -1}, {0, 0}, {255, 0}, {256, 1},
+                 {INT_MIN, INT_MIN / 256}, {INT_MAX, INT_MAX / 256}};
+    for (const auto& c : cases) EXPECT_EQ(sar8(c.in), c.out) << c.in;
+}
+
+struct RotateCase {
+    int32_t x, y, z, a, b, c;
+    int32_t ox, oy, oz;
+};
+
+TEST_F(Trig, RotatePointExamples) {
+    const RotateCase cases[] = {
+        {123, -456, 789, 0, 0, 0, 123, -456, 789},
+        {256, 0, 0, 90, 0, 0, 0, 255, 0},
+        {-1, 0, 0, 45, 0, 0, -1, -1, 0},
+        {0, 1000, 0, 0, 0, 90, 0, 0, 996},   // pitch 90 turns +y into +z
+        {1000, 0, 0, 0, 90, 0, 0, 0, 996},   // roll turns x into z
+        // 32-bit wrap: INT_MAX x 256 wraps to -256.
+        {INT_MAX, 0, 0, 0, 0, 0, -1, 0, 0},
+    };
+    for (const auto& c : cases) {
+        int32_t x, y, z;
+        rotate_point(&x, &y, &z, c.x, c.y, c.z, c.a, c.b, c.c);
+        EXPECT_EQ(x, c.ox) << c.x << "," << c.y << "," << c.z << " by " << c.a << "," << c.b << "," << c.c;
+        EXPECT_EQ(y, c.oy);
+        EXPECT_EQ(z, c.oz);
+    }
+}
+
+TEST_F(Trig, RotatePointsGoesTheOtherWay) {
+    // A point d ahead of a view with heading 90 lies toward +x in the world.
+    int32_t x, y, z;
+    rotate_points(&x, &y, &z, 0, 10000, 0, 90, 0, 0);
+    EXPECT_EQ(x, 9960);  // 10000 x 255 >> 8
+    EXPECT_EQ(y, 0);
+    EXPECT_EQ(z, 0);
+    // Heading 0: straight along +y; negative pitch rises.
+    rotate_points(&x, &y, &z, 0, 1000, 0, 0, 0, -30);
+    EXPECT_EQ(x, 0);
+    EXPECT_GT(z, 0);
+    // Round trip comes back within the truncation of two turns.
+    for (const auto& p : {RotateCase{500, 2000, -300, 37, 12, -50, 0, 0, 0}, RotateCase{-7000, 30, 900, 300, -20, 80, 0, 0, 0}}) {
+        int32_t vx, vy, vz, wx, wy, wz;
+        rotate_point(&vx, &vy, &vz, p.x, p.y, p.z, p.a, p.b, p.c);
+        rotate_points(&wx, &wy, &wz, vx, vy, vz, p.a, p.b, p.c);
+        const int32_t tol = 2 + std::max({std::abs(p.x), std::abs(p.y), std::abs(p.z)}) / 40;
+        EXPECT_NEAR(wx, p.x, tol);
+        EXPECT_NEAR(wy, p.y, tol);
+        EXPECT_NEAR(wz, p.z, tol);
+    }
+    rotate_points(&x, &y, &z, 77, -88, 99, 0, 0, 0);
+    EXPECT_EQ(x, 77);
+    EXPECT_EQ(y, -88);
+    EXPECT_EQ(z, 99);
+}
+
+TEST_F(Trig, ProjectPointExamples) {
+    const RotateCase cases[] = {
+        {0, 0, 0, 0, 0, 0, 0, 0, 0},
+        {50, 100, 25, 0, 0, 0, 200, 100, 100},
+        {300, 100, 0, 0, 0, 0, 400, 0, 100},
+        {0, -100, 0, 0, 0, 0, 0, 0, -100},      // behind: negative depth
+        {-300, 100, -50, 0, 0, 0, -400, -66, 100},
+        {INT_MIN, 0, 0, 0, 0, 0, 0, 0, 0},      // no division by zero
+    };
+    for (const auto& c : cases) {
+        int32_t x, y, d;
+        project_point(&x, &y, &d, c.x, c.y, c.z, c.a, c.b, c.c);
+        EXPECT_EQ(x, c.ox) << c.x << "," << c.y << "," << c.z;
+        EXPECT_EQ(y, c.oy) << c.x << "," << c.y << "," << c.z;
+        EXPECT_EQ(d, c.oz) << c.x << "," << c.y << "," << c.z;
+    }
+}
+
+TEST(Vec3Ops, SetAddSubWrapAt32Bits) {
+    Vec3 v;
+    EXPECT_EQ(v.x, 0);
+    vec3_init_xyz(v, 1, 2, 3);
+    EXPECT_EQ(vec3_add(v, Vec3{10, 20, 30}).z, 33);
+    vec3_set(v);
+    EXPECT_EQ(v.x | v.y | v.z, 0);
+    vec3_set(v, INT_MAX, INT_MIN, 5);
+    vec3_add(v, Vec3{1, 0, 0});
+    vec3_sub(v, Vec3{0, 1, 0});
+    EXPECT_EQ(v.x, INT_MIN);
+    EXPECT_EQ(v.y, INT_MAX);
+    Vec3 w;
+    EXPECT_EQ(&vec3_assign(w, v), &w);
+    EXPECT_EQ(w.z, 5);
+}
+
+TEST_F(Trig, CameraMatrixIdentityWhenAimIsDegenerate) {
+    for (const CameraAim aim : {CameraAim{{1, 2, 3}, {1, 2, 3}}, CameraAim{{0, 0, 0}, {5, 0, 0}}}) {
+        ViewMatrix m;
+        camera_look_at(m, aim, 30);
+        for (int i = 0; i < 3; ++i)
+            for (int j = 0; j < 3; ++j) EXPECT_EQ(m.m[i][j], i == j ? 1.0 : 0.0);
+    }
+}
+
+TEST_F(Trig, CameraMatrixLooksDownTheTarget) {
+    ViewMatrix m;
+    const CameraAim aim{{1, 1, 1}, {1, 3, 1}};
+    EXPECT_EQ(&camera_matrix(m, aim, 0), &m);
+    const double want[3][3] = {{1, 0, 0}, {0, 0, -1}, {0, 1, 0}};
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j) EXPECT_NEAR(m.m[i][j], want[i][j], 1e-12) << i << j;
+
+    CameraAim a{{1, 1, 1}, {4, 5, 1}};
+    camera_normalize_target(a);
+    EXPECT_NEAR(a.target[0], 1.6, 1e-12);
+    EXPECT_NEAR(a.target[1], 1.8, 1e-12);
+
+    // Transform by the transpose about the eye: the target (0,1,0 away)
+    // goes to where row 2 of the matrix sends it.
+    CameraAim t{{1, 1, 1}, {1, 2, 1}};
+    const double centre[3] = {1, 1, 1};
+    camera_transform_points(m, centre, t);
+    EXPECT_NEAR(t.eye[0], 1, 1e-12);
+    EXPECT_NEAR(t.target[0], 1, 1e-12);
+    EXPECT_NEAR(t.target[1], 1, 1e-12);
+    EXPECT_NEAR(t.target[2], 0, 1e-12);
+}
+
+}  // namespace

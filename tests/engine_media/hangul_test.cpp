@@ -1,0 +1,120 @@
+#include "engine/base/hangul.h"
+#include "media_fixture.h"
+
+#include <cstring>
+
+namespace {
+
+TEST(HangulGlyphs, SetsAndGlyphsFromTheCode) {
+    auto code = [](int i, int m, int f) { return uint16_t(0x8000 | i << 10 | m << 5 | f); };
+    struct Case {
+        uint16_t code;
+        JamoChoice want;
+    } cases[] = {
+        {0x8861, {0, 1, 0, 1, 0, 0}},           // ga: initial 2, vowel 3, no final
+        {0x8862, {4, 1, 1, 1, 0, 1}},           // gag: final code 2, after g: medial set 1
+        {code(3, 3, 2), {4, 2, 2, 1, 0, 1}},    // after n: medial set 2
+        {code(2, 13, 1), {1, 1, 0, 9, 2, 0}},   // o: under the consonant
+        {code(2, 20, 1), {2, 1, 0, 14, 2, 0}},  // u
+        {code(2, 14, 1), {3, 1, 0, 10, 0, 0}},  // wa: compound
+        {code(2, 20, 5), {5, 1, 1, 14, 2, 4}},  // u with a final
+        {code(12, 14, 29), {6, 11, 2, 10, 0, 27}},
+        {code(2, 4, 19), {4, 1, 1, 2, 1, 17}},  // ae: final set 1; final 19 is glyph 17
+        {code(2, 16, 1), {0, 1, 0, 0, 0, 0}},   // vowel codes 16, 17, 24, 25: glyph 0, plain sets
+        {code(2, 24, 1), {0, 1, 0, 0, 0, 0}},
+        {code(1, 3, 18), {4, 0, 2, 1, 0, 0}},   // fill initial; final code 18 maps to 0
+        {code(21, 29, 30), {4, 0, 2, 21, 0, 0}},
+    };
+    for (const auto& c : cases) {
+        JamoChoice j = hangul_jamo_choice(c.code);
+        EXPECT_EQ(j.initial_set, c.want.initial_set) << std::hex << c.code;
+        EXPECT_EQ(j.initial_glyph, c.want.initial_glyph) << std::hex << c.code;
+        EXPECT_EQ(j.medial_set, c.want.medial_set) << std::hex << c.code;
+        EXPECT_EQ(j.medial_glyph, c.want.medial_glyph) << std::hex << c.code;
+        EXPECT_EQ(j.final_set, c.want.final_set) << std::hex << c.code;
+        EXPECT_EQ(j.final_glyph, c.want.final_glyph) << std::hex << c.code;
+    }
+}
+
+// Fonts whose glyphs each mark their own top-left pixel, so the picture shows
+// where every character went.
+class HangulTextTest : public ViewportTest {
+protected:
+    HangulFont font_saved;
+    uint8_t english_saved[180][16];
+    void SetUp() override {
+        ViewportTest::SetUp();
+        font_saved = hangul_font;
+        std::memcpy(english_saved, english_font, sizeof english_font);
+        std::memset(&hangul_font, 0, sizeof hangul_font);
+        std::memset(english_font, 0, sizeof english_font);
+        for (auto& g : english_font) g[0] = 0x80;
+    }
+    void TearDown() override {
+        hangul_font = font_saved;
+        std::memcpy(english_font, english_saved, sizeof english_font);
+        ViewportTest::TearDown();
+    }
+    std::vector<int> marks_on_row(int y) const {
+        std::vector<int> xs;
+        for (int x = 0; x < 640; ++x)
+            if (at(x, y)) xs.push_back(x);
+        return xs;
+    }
+};
+
+TEST_F(HangulTextTest, AdvanceWidths) {
+    // Every Hangul jamo glyph marks column 0 of its row 0 too.
+    for (auto& set : hangul_font.initials)
+        for (auto& g : set) g[0] = 0x80;
+    struct Case {
+        const char* text;
+        std::vector<int> xs;
+        int length;
+    } cases[] = {
+        {"ab", {10, 14}, 2},
+        {"AB", {10, 19}, 2},
+        {"\xB0\xA1 ", {10, 26}, 3},  // a syllable and a blank: 16 + 4
+        {"-9Z!", {10, 14, 18, 27}, 4},
+    };
+    for (const auto& c : cases) {
+        std::fill(pic.begin(), pic.end(), 0);
+        EXPECT_EQ(hangul_text_draw(10, 20, c.text, 0x0F), c.length);
+        EXPECT_EQ(marks_on_row(20), c.xs) << c.text;
+    }
+}
+
+TEST_F(HangulTextTest, SyllableIsTheUnionOfItsThreeJamo) {
+    // ga with final g (8862h): initial glyph 1 of set 4, medial 1 of set 1, final 1 of set 0.
+    hangul_font.initials[4][1][0] = 0x80;   // (0, 0)
+    hangul_font.medials[1][1][3] = 0x01;    // (15, 1)
+    hangul_font.finals[0][1][30] = 0x80;    // (0, 15)
+    hangul_font.initials[0][1][0] = 0x40;   // other sets stay out
+    hangul_syllable_draw(100, 100, 0x8862, 0x1F);
+    auto got = drawn();
+    EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{100, 100}, {115, 101}, {100, 115}}));
+    EXPECT_EQ(at(100, 100), 0x1F);
+}
+
+TEST_F(HangulTextTest, LoneLeadByteAtTheEndPairsWithTheTerminator) {
+    // Final code 0 (glyph 0 of a with-final set) and initial set 4.
+    hangul_font.finals[0][0][0] = 0x80;
+    hangul_font.initials[4][1][0] = 0x40;
+    EXPECT_EQ(hangul_text_draw(50, 50, "\x88", 3), 1);
+    EXPECT_EQ(at(50, 50), 3);
+    EXPECT_EQ(at(51, 50), 3);
+}
+
+TEST_F(HangulTextTest, TextAtTheEdgesLosesColumnAndRowZero) {
+    for (auto& g : english_font) std::memset(g, 0xFF, 16);
+    hangul_text_draw(0, 0, "A", 7);
+    EXPECT_EQ(at(0, 5), 0);
+    EXPECT_EQ(at(5, 0), 0);
+    EXPECT_EQ(at(1, 1), 7);
+    EXPECT_EQ(at(7, 15), 7);
+    EXPECT_EQ(count_drawn(), 7u * 15u);
+    hangul_text_draw(636, 396, "W", 7);  // cut at the right and bottom edges
+    EXPECT_EQ(at(639, 399), 7);
+}
+
+}  // namespace

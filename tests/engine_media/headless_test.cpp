@@ -1,0 +1,189 @@
+// Headless runs of media_probe on the demo data: the text scene against a
+// golden image, the effect sounds in the WAV capture.
+//
+// Regenerate the golden image with `engine_media_headless --update` (or
+// VOSK_UPDATE_GOLDEN=1); look at it before committing.
+#include <gtest/gtest.h>
+#include <png.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+bool g_update = false;
+
+const fs::path kGolden = fs::path(VOSK_SOURCE_DIR) / "tests/engine_media/golden/media_text.png";
+
+struct ProbeRun {
+    int status = -1;
+    std::string out;
+    fs::path dir;
+};
+
+// Runs the probe headless on the demo drives, captures in a fresh folder.
+ProbeRun probe(const std::string& scene) {
+    ProbeRun r;
+    r.dir = fs::temp_directory_path() / ("vosk-media-probe-" + scene + "-" + std::to_string(::getpid()));
+    fs::remove_all(r.dir);
+    fs::create_directories(r.dir / "c");
+    fs::copy_file(fs::path(VOSK_DEMO_DIR) / "c/vosk.cfg", r.dir / "c/vosk.cfg");
+    std::string cmd = "env -u VOSK_CDROM -u VOSK_KEYS VOSK_BACKEND=headless VOSK_MAX_VTIME=60"
+                      " VOSK_DRIVE_C='" + (r.dir / "c").string() + "'"
+                      " VOSK_DRIVE_D='" + std::string(VOSK_DEMO_DIR) + "/d'"
+                      " VOSK_START='D:\\' VOSK_CAPTURE='" + r.dir.string() + "'"
+                      " VOSK_WAV='" + (r.dir / "out.wav").string() + "' '" +
+                      std::string(VOSK_BIN_DIR) + "/media_probe' " + scene;
+    FILE* p = ::popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[256];
+    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
+    r.status = ::pclose(p);
+    return r;
+}
+
+struct Image {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgb;
+};
+
+bool read_png(const fs::path& path, Image& img) {
+    png_image p;
+    std::memset(&p, 0, sizeof p);
+    p.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
+    p.format = PNG_FORMAT_RGB;
+    img.width = int(p.width);
+    img.height = int(p.height);
+    img.rgb.resize(PNG_IMAGE_SIZE(p));
+    bool ok = png_image_finish_read(&p, nullptr, img.rgb.data(), 0, nullptr) != 0;
+    png_image_free(&p);
+    return ok;
+}
+
+TEST(MediaHeadless, TextMatchesTheGoldenImage) {
+    ProbeRun r = probe("text");
+    ASSERT_EQ(r.status, 0) << r.out;
+    fs::path shot = r.dir / "last.png";
+    ASSERT_TRUE(fs::exists(shot)) << r.out;
+    if (g_update || std::getenv("VOSK_UPDATE_GOLDEN")) {
+        fs::create_directories(kGolden.parent_path());
+        fs::copy_file(shot, kGolden, fs::copy_options::overwrite_existing);
+        std::printf("golden image written: %s\n", kGolden.c_str());
+    }
+    Image got, want;
+    ASSERT_TRUE(read_png(shot, got));
+    ASSERT_TRUE(read_png(kGolden, want)) << "no golden image; run with --update";
+    ASSERT_EQ(got.width, want.width);
+    ASSERT_EQ(got.height, want.height);
+    size_t differ = 0;
+    for (size_t i = 0; i < got.rgb.size(); i += 3)
+        if (std::memcmp(&got.rgb[i], &want.rgb[i], 3)) ++differ;
+    EXPECT_EQ(differ, 0u) << "pixels differ from " << kGolden;
+    // The text really is there: lit pixels in the Hangul line's band.
+    size_t lit = 0;
+    int w = got.width, top = 40 + 20;
+    for (int y = top; y < top + 16; ++y)
+        for (int x = 24; x < 400; ++x) lit += got.rgb[size_t(y * w + x) * 3] > 200;
+    EXPECT_GT(lit, 500u);
+    fs::remove_all(r.dir);
+}
+
+// Mono view of a PCM WAV capture: per frame the largest channel magnitude.
+struct Wav {
+    uint32_t rate = 0;
+    std::vector<int> level;
+};
+
+bool read_wav(const fs::path& path, Wav& w) {
+    std::ifstream f(path, std::ios::binary);
+    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4)) return false;
+    auto rd = [&](size_t at, int n) {
+        uint32_t v = 0;
+        for (int i = 0; i < n; ++i) v |= uint32_t(b[at + size_t(i)]) << (8 * i);
+        return v;
+    };
+    uint32_t channels = 0, bits = 0;
+    for (size_t p = 12; p + 8 <= b.size();) {
+        uint32_t len = rd(p + 4, 4);
+        size_t body = p + 8, n = std::min<size_t>(len, b.size() - body);
+        if (!std::memcmp(&b[p], "fmt ", 4)) {
+            channels = rd(body + 2, 2);
+            w.rate = rd(body + 4, 4);
+            bits = rd(body + 14, 2);
+        } else if (!std::memcmp(&b[p], "data", 4) && bits == 16 && channels) {
+            for (size_t i = 0; i + 2 * channels <= n; i += 2 * channels) {
+                int m = 0;
+                for (uint32_t c = 0; c < channels; ++c) m = std::max(m, std::abs(int(int16_t(rd(body + i + 2 * c, 2)))));
+                w.level.push_back(m);
+            }
+        }
+        p = body + n + (n & 1);
+    }
+    return w.rate > 0;
+}
+
+TEST(MediaHeadless, ThreeEffectsPlayAndTheFourthIsDropped) {
+    ProbeRun r = probe("sfx");
+    ASSERT_EQ(r.status, 0) << r.out;
+    std::map<std::string, std::vector<long>> said;
+    std::istringstream lines(r.out);
+    for (std::string line; std::getline(lines, line);) {
+        std::istringstream in(line);
+        std::string key, word;
+        in >> key;
+        while (in >> word)
+            if (std::isdigit(uint8_t(word[0])) || word[0] == '-') said[key].push_back(std::stol(word));
+    }
+    ASSERT_EQ(said["sound"], (std::vector<long>{1, 1})) << r.out;
+    EXPECT_EQ(said["voices"], (std::vector<long>{0, 1, 2}));
+    ASSERT_EQ(said["fourth"].size(), 2u) << r.out;
+    EXPECT_EQ(said["fourth"][0], -1) << "all three effect voices busy";
+
+    Wav w;
+    ASSERT_TRUE(read_wav(r.dir / "out.wav", w)) << r.out;
+    ASSERT_GT(w.rate, 0u);
+    double start = double(said["start"].at(0)) / 100.0;
+    double end = double(said["end"].at(0)) / 100.0;
+    // k_exp: length bytes at 3579364 / period Hz.
+    double longest = double(said["length"].at(0)) * double(said["length"].at(1)) / 3579364.0;
+    auto at = [&](double t) { return size_t(std::max(0.0, t) * w.rate); };
+    ASSERT_GE(w.level.size(), at(end - 0.05)) << "the capture covers the run";
+    size_t first = w.level.size(), last = 0;
+    for (size_t i = 0; i < w.level.size(); ++i)
+        if (w.level[i] > 0) first = std::min(first, i), last = i;
+    ASSERT_LT(first, w.level.size()) << "silent capture";
+    EXPECT_NEAR(double(first) / w.rate, start, 0.05) << "sound starts with the effects";
+    EXPECT_NEAR(double(last) / w.rate, start + longest, 0.08) << "and ends with the longest one";
+    // A fourth k_exp started at 0.3 s would still sound well after the first.
+    for (size_t i = at(start + longest + 0.1); i < w.level.size(); ++i) ASSERT_EQ(w.level[i], 0) << i;
+    // Louder while three play than while one is left.
+    auto peak = [&](double a, double b) {
+        int m = 0;
+        for (size_t i = at(a); i < at(b) && i < w.level.size(); ++i) m = std::max(m, w.level[i]);
+        return m;
+    };
+    EXPECT_GT(peak(start, start + 0.5), 3000);
+    fs::remove_all(r.dir);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    for (int i = 1; i < argc; ++i)
+        if (!std::strcmp(argv[i], "--update")) g_update = true;
+    return RUN_ALL_TESTS();
+}

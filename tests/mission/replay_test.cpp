@@ -1,0 +1,275 @@
+// Headless replays of the real ktmain on the demo data with scripted keys.
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct TraceFrame {
+    int frame = 0;
+    long clock = 0;
+    int steps = 0;
+    long x = 0, y = 0, z = 0;
+    int heading = 0, pitch = 0, roll = 0, speed = 0, fuel = 0, view = 0;
+};
+
+struct Run {
+    int exit_code = -1;
+    std::vector<TraceFrame> frames;
+    int end_test = -1, end_kind = -1, end_outcome = -1;
+    bool has_kt = false;
+    std::string kt;
+    std::vector<char> ktsetup;
+};
+
+std::string slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+class Replay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path demo = VOSK_DEMO_DIR;
+        if (!fs::exists(demo / "d" / "vwd.dat") || !fs::exists(demo / "d" / "3dk.ktd"))
+            GTEST_SKIP() << "demo data not built";
+        char tmpl[] = "/tmp/ktmain-replay-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+    }
+    void TearDown() override {
+        if (!root_.empty()) fs::remove_all(root_);
+    }
+
+    // A fresh copy of the demo drives for one run.
+    fs::path fresh_drives(const std::string& name) {
+        const fs::path demo = VOSK_DEMO_DIR;
+        const fs::path dir = root_ / name;
+        fs::create_directories(dir);
+        fs::copy(demo / "c", dir / "c", fs::copy_options::recursive);
+        fs::copy(demo / "d", dir / "d", fs::copy_options::recursive);
+        fs::create_directories(dir / "c" / "VOSK");
+        return dir;
+    }
+
+    // Campaign files to put in C:\VOSK\ before the next run.
+    std::vector<std::pair<std::string, std::vector<int32_t>>> campaign_files_;
+
+    Run run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
+            const std::string& capture_at = "") {
+        const fs::path dir = fresh_drives(name);
+        for (auto& [file, values] : campaign_files_) {
+            std::ofstream f(dir / "c" / "VOSK" / file, std::ios::binary);
+            for (int32_t v : values)
+                for (int b = 0; b < 4; ++b) f.put(char(uint32_t(v) >> (8 * b)));
+        }
+        campaign_files_.clear();
+        {
+            std::ofstream k(dir / "keys.txt");
+            k << keys;
+        }
+        std::vector<std::string> env = {
+            "VOSK_BACKEND=headless",
+            "VOSK_DRIVE_C=" + (dir / "c").string(),
+            "VOSK_DRIVE_D=" + (dir / "d").string(),
+            "VOSK_START=D:\\",
+            "KTDIR=C:\\VOSK\\",
+            "VOSK_KEYS=" + (dir / "keys.txt").string(),
+            "VOSK_MISSION_TRACE=C:\\trace.txt",
+            "VOSK_MAX_VTIME=400",
+        };
+        if (!capture_at.empty()) {
+            fs::create_directories(dir / "cap");
+            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+        }
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("VOSK_", 0) != 0 && v.rfind("KTDIR=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
+                env.push_back(v);
+        }
+        const std::string exe = std::string(VOSK_BIN_DIR) + "/ktmain";
+        std::vector<std::string> argv_s = {exe};
+        argv_s.insert(argv_s.end(), args.begin(), args.end());
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+
+        Run r;
+        pid_t pid = 0;
+        if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+
+        std::ifstream t(dir / "c" / "trace.txt");
+        std::string line;
+        while (std::getline(t, line)) {
+            TraceFrame f;
+            if (std::sscanf(line.c_str(),
+                            "frame %d clock %ld steps %d pos %ld %ld %ld heading %d pitch %d roll %d speed %d fuel %d view %d",
+                            &f.frame, &f.clock, &f.steps, &f.x, &f.y, &f.z, &f.heading, &f.pitch, &f.roll, &f.speed,
+                            &f.fuel, &f.view) == 12)
+                r.frames.push_back(f);
+            else
+                std::sscanf(line.c_str(), "end test %d kind %d outcome %d", &r.end_test, &r.end_kind, &r.end_outcome);
+        }
+        const fs::path kt = dir / "c" / "VOSK" / "kt.dat";
+        r.has_kt = fs::exists(kt);
+        if (r.has_kt) r.kt = slurp(kt);
+        const std::string setup = slurp(dir / "c" / "VOSK" / "ktsetup.dat");
+        r.ktsetup.assign(setup.begin(), setup.end());
+        last_dir_ = dir;
+        return r;
+    }
+
+    fs::path root_;
+    fs::path last_dir_;
+};
+
+// Ends of EndTest, in order: go on, square, crash, targets, fuel, F10, health.
+constexpr int kCrash = 2, kF10 = 5;
+
+TEST_F(Replay, LevelFlightKeepsOneStepPerSixHundredthsAndFliesTheExpectedWay) {
+    const Run r = run("level", "@0 down n\n@3000 down f10\n");
+    ASSERT_FALSE(r.frames.empty());
+    ASSERT_EQ(r.end_test, kF10);
+    EXPECT_EQ(r.kt, "5");
+
+    // The frames of the first 30 s of virtual time.
+    long start = r.frames.front().clock;
+    int steps = 0;
+    const TraceFrame* last = nullptr;
+    for (const TraceFrame& f : r.frames) {
+        if (f.clock - start > 3000) break;
+        steps += f.steps;
+        last = &f;
+        EXPECT_GE(f.steps, 1);
+        EXPECT_LE(f.steps, 10);
+    }
+    ASSERT_NE(last, nullptr);
+    const long elapsed = last->clock - start;
+    EXPECT_GE(elapsed, 2900);
+    // One step per 6 hundredths however fast the frames come.
+    EXPECT_NEAR(steps, elapsed / 6, 2);
+
+    // Level flight at heading 90: cruise from 30 to a quarter of the top
+    // speed (200 / 4), 1 a step; each step moves x by ((v * 247) >> 8) * 255 >> 8.
+    long x = 10000, y = 10000;
+    int v = 30;
+    for (int i = 0; i < steps; ++i) {
+        if (v < 50) ++v;
+        const long r8 = (long(v) * 247) >> 8;
+        x += (r8 * 255) >> 8;
+    }
+    EXPECT_EQ(last->x, x);
+    EXPECT_EQ(last->y, y);
+    EXPECT_GT(last->z, 1000);  // pitch 0 climbs gently
+    EXPECT_EQ(last->heading, 90);
+    EXPECT_EQ(last->speed, 50);
+    // Fuel follows time: one unit per 250 steps.
+    EXPECT_EQ(last->fuel, 99 - steps / 250);
+}
+
+TEST_F(Replay, DiveIntoTheGroundCrashes) {
+    // Nose down for 15 steps, full throttle, answer N on the failure screen.
+    const Run r = run("dive", "@0 down n\n@60 down up\n@60 down lshift\n@150 up up\n");
+    ASSERT_FALSE(r.frames.empty());
+    EXPECT_EQ(r.end_test, kCrash);
+    EXPECT_EQ(r.end_kind, 0);
+    ASSERT_TRUE(r.has_kt);
+    EXPECT_EQ(r.kt, "5");
+    EXPECT_EQ(r.ktsetup.size(), 88u);
+    EXPECT_LT(r.frames.back().clock - r.frames.front().clock, 6000);
+}
+
+TEST_F(Replay, F10FailsTheMissionAndTheAnswerIsHandedBack) {
+    struct Case { const char* answer; const char* want; };
+    const Case cases[] = {{"y", "4"}, {"n", "5"}};
+    int i = 0;
+    for (const Case& c : cases) {
+        const Run r = run("f10-" + std::to_string(i++), std::string("@0 down ") + c.answer + "\n@200 down f10\n");
+        EXPECT_EQ(r.end_test, kF10) << c.answer;
+        EXPECT_EQ(r.kt, c.want) << c.answer;
+        EXPECT_EQ(r.ktsetup.size(), 88u);
+    }
+}
+
+int32_t le32_at(const std::vector<char>& b, size_t i) {
+    uint32_t v = 0;
+    for (int k = 0; k < 4; ++k) v |= uint32_t(uint8_t(b[i * 4 + k])) << (8 * k);
+    return int32_t(v);
+}
+
+TEST_F(Replay, BadCampaignValuesFallBackInsteadOfIndexingPastTables) {
+    // Accelerate key 500 and brake key -3 cannot index the key table; gun
+    // level 9, weapon 7 and second level -2 cannot index their tables.
+    std::vector<int32_t> setup = {0, 0, 1, 0, 5, 0, 20, 20, 200, 200, 72, 77, 80, 75, 500, -3, 57, 56, 44, 45, 46, 0};
+    campaign_files_.push_back({"ktsetup.dat", setup});
+    campaign_files_.push_back({"kttool.ktd", {200, 99, 9, 7, -2, 20, 0, 0, 0}});
+    const Run r = run("badvalues", "@0 down n\n@100 down f10\n");
+    EXPECT_EQ(r.end_test, kF10);
+    EXPECT_EQ(r.kt, "5");
+    ASSERT_EQ(r.ktsetup.size(), 88u);
+    EXPECT_EQ(le32_at(r.ktsetup, 14), 42);
+    EXPECT_EQ(le32_at(r.ktsetup, 15), 29);
+    EXPECT_EQ(le32_at(r.ktsetup, 16), 57);
+}
+
+TEST_F(Replay, KeyboardHandBackReleasesKeysHeldWhenItBegan) {
+    // Right is held when 9 is pressed and let go while the system has the
+    // keyboard; after the 0 the aircraft must not keep turning.
+    const Run r = run("handback", "@100 down right\n@150 tap 9\n@200 up right\n@300 tap 0\n@600 down f10\n@650 down n\n");
+    ASSERT_EQ(r.end_test, kF10);
+    ASSERT_GE(r.frames.size(), 4u);
+    const TraceFrame* after = nullptr;
+    for (const TraceFrame& f : r.frames)
+        if (f.clock >= 350 && !after) after = &f;
+    ASSERT_NE(after, nullptr);
+    EXPECT_NE(after->heading, 90);  // it did turn before the hand-back
+    EXPECT_EQ(r.frames.back().heading, after->heading);
+}
+
+TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
+    const Run r = run("noword", "", {"2"});
+    EXPECT_TRUE(r.frames.empty());
+    EXPECT_FALSE(r.has_kt);
+    EXPECT_TRUE(r.ktsetup.empty());
+}
+
+TEST_F(Replay, CapturesAtFixedPresentsAreTheSameEveryRun) {
+    const std::string keys = "@0 down n\n@100 down right\n@200 up right\n@300 down f10\n";
+    run("cap-a", keys, {"2", "vosk"}, "5,20,40");
+    const fs::path a = last_dir_ / "cap";
+    run("cap-b", keys, {"2", "vosk"}, "5,20,40");
+    const fs::path b = last_dir_ / "cap";
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(a)) names.push_back(e.path().filename().string());
+    ASSERT_GE(names.size(), 3u);
+    for (const std::string& n : names) {
+        ASSERT_TRUE(fs::exists(b / n)) << n;
+        EXPECT_EQ(slurp(a / n), slurp(b / n)) << n;
+    }
+}
+
+}  // namespace

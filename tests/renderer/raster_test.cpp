@@ -1,0 +1,232 @@
+// The polygon fillers: row stepping of both families, clipping, the depth
+// rule, interlace and the z-buffer clear.
+#include "engine/render/raster.h"
+#include "engine/render/zbuf.h"
+#include "tests/renderer/support.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+class Raster : public ::testing::Test {
+protected:
+    void SetUp() override { reset_raster_state(); }
+    Picture pic;
+    std::vector<uint8_t> texture = std::vector<uint8_t>(65536, 7);
+};
+
+const int32_t kXs[3] = {100, 50, 150}, kYs[3] = {50, 60, 60}, kZs[3] = {100, 100, 100};
+const int32_t kUs[3] = {0, 0, 0}, kVs[3] = {0, 0, 0};
+
+// The same triangle through each filler: rows covered and the span of the
+// first and last row (family F fills a row at the next row's positions).
+struct FillerCase {
+    const char* name;
+    std::function<void(uint8_t*, const uint8_t*)> draw;
+    std::pair<int, int> row50, row59;
+};
+
+TEST_F(Raster, TriangleRowsPerFiller) {
+    const FillerCase cases[] = {
+        {"poly_flat", [](uint8_t* b, const uint8_t*) { poly_flat(b, kXs, kYs, 3, 7); }, {95, 105}, {50, 150}},
+        {"poly_flat_z", [](uint8_t* b, const uint8_t*) { poly_flat_z(b, kXs, kYs, kZs, 3, 7); }, {95, 106}, {50, 151}},
+        {"poly_dither_even_row", [](uint8_t* b, const uint8_t*) { poly_dither(b, kXs, kYs, 3, 7); }, {95, 105}, {51, 149}},
+        {"poly_textured_keyed", [](uint8_t* b, const uint8_t* t) { poly_textured_keyed(b, t, kXs, kYs, kUs, kVs, 3); },
+         {100, 100}, {55, 145}},
+        {"poly_textured", [](uint8_t* b, const uint8_t* t) { poly_textured(b, t, kXs, kYs, kUs, kVs, 3); },
+         {100, 101}, {55, 146}},
+        {"poly_textured_z", [](uint8_t* b, const uint8_t* t) { poly_textured_z(b, t, kXs, kYs, kZs, kUs, kVs, 3); },
+         {100, 100}, {55, 145}},
+        {"poly_textured_z_exact",
+         [](uint8_t* b, const uint8_t* t) { poly_textured_z_exact(b, t, kXs, kYs, kZs, kUs, kVs, 3); }, {100, 100},
+         {55, 145}},
+    };
+    for (const FillerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        reset_raster_state();
+        pic.fill(0);
+        c.draw(pic.px(), texture.data());
+        EXPECT_EQ(pic.span_of(49, 7), std::make_pair(-1, -1));
+        EXPECT_EQ(pic.span_of(50, 7), c.row50);
+        EXPECT_EQ(pic.span_of(59, 7), c.row59);
+        EXPECT_EQ(pic.span_of(60, 7), std::make_pair(-1, -1));
+    }
+}
+
+TEST_F(Raster, DegenerateAndWindowEdges) {
+    const int32_t flat_xs[3] = {10, 200, 300}, flat_ys[3] = {80, 80, 80};
+    poly_flat(pic.px(), flat_xs, flat_ys, 3, 9);
+    EXPECT_EQ(pic.count(9), 0);
+
+    // Starting on last_drawn_row draws nothing; starting above it reaches it.
+    last_drawn_row = 100;
+    const int32_t xs[4] = {0, 100, 100, 0}, on[4] = {100, 100, 120, 120}, above[4] = {90, 90, 130, 130};
+    poly_flat(pic.px(), xs, on, 4, 9);
+    EXPECT_EQ(pic.count(9), 0);
+    poly_flat(pic.px(), xs, above, 4, 9);
+    EXPECT_NE(pic.at(50, 100), 0);
+    EXPECT_EQ(pic.at(50, 101), 0);
+    EXPECT_NE(pic.at(50, 90), 0);
+
+    first_drawn_row = 95;
+    pic.fill(0);
+    poly_flat(pic.px(), xs, above, 4, 9);
+    EXPECT_EQ(pic.at(50, 94), 0);
+    EXPECT_NE(pic.at(50, 95), 0);
+}
+
+TEST_F(Raster, ClippingStaysOnThePicture) {
+    // Far outside on every side: nothing lands outside 0..639 or the rows.
+    const int32_t xs[4] = {-3000, 4000, 4000, -3000}, ys[4] = {-500, -500, 900, 900};
+    const int32_t zs[4] = {50, 50, 50, 50}, us[4] = {0, 255, 255, 0}, vs[4] = {0, 0, 255, 255};
+    pic.fill(0);
+    poly_flat(pic.px(), xs, ys, 4, 3);
+    poly_flat_z(pic.px(), xs, ys, zs, 4, 3);
+    poly_textured(pic.px(), texture.data(), xs, ys, us, vs, 4);
+    poly_textured_keyed(pic.px(), texture.data(), xs, ys, us, vs, 4);
+    poly_textured_z(pic.px(), texture.data(), xs, ys, zs, us, vs, 4);
+    poly_textured_z_exact(pic.px(), texture.data(), xs, ys, zs, us, vs, 4);
+    poly_textured_z_tinted(pic.px(), texture.data(), xs, ys, zs, us, vs, 4, 0x40);
+    poly_dither(pic.px(), xs, ys, 4, 3);
+    poly_hue(pic.px(), xs, ys, 4, 0x30);
+    poly_shade(pic.px(), xs, ys, 4, 1);
+    EXPECT_TRUE(pic.guards_intact());
+    EXPECT_NE(pic.at(0, 0), 0);
+    EXPECT_NE(pic.at(639, 399), 0);
+}
+
+TEST_F(Raster, TriangleWinding) {
+    EXPECT_EQ(tri_winding(0, 0, 10, 0, 0, 10), 100);
+    EXPECT_EQ(tri_winding(0, 0, 0, 10, 10, 0), -100);
+    EXPECT_EQ(tri_winding(0, 0, 5, 5, 10, 10), 0);
+
+    tri_flat(pic.px(), 0, 0, 10, 0, 0, 10, 4);
+    EXPECT_GT(pic.count(4), 0);
+    pic.fill(0);
+    tri_flat(pic.px(), 0, 0, 0, 10, 10, 0, 4);
+    EXPECT_EQ(pic.count(4), 0);
+    tri_flat_z_cw(pic.px(), 0, 0, 50, 0, 10, 50, 10, 0, 50, 4);
+    EXPECT_EQ(pic.count(4), 0);
+    tri_flat_z(pic.px(), 0, 0, 50, 0, 10, 50, 10, 0, 50, 4);
+    EXPECT_GT(pic.count(4), 0);
+}
+
+TEST_F(Raster, DepthRule) {
+    struct Case {
+        int32_t depth;
+        int16_t stored;
+        bool drawn;
+    } cases[] = {
+        {0, kZbufEmpty, false},   {-5, kZbufEmpty, false}, {1, kZbufEmpty, true},
+        {32638, kZbufEmpty, true}, {200, 200, false},       {199, 200, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.depth);
+        pic.fill(0);
+        zbuffer.rows[10][20] = c.stored;
+        span_flat_z(pic.px(), 20, 1, c.depth, c.depth, 10, 5);
+        EXPECT_EQ(pic.at(20, 10) == 5, c.drawn);
+        EXPECT_EQ(zbuffer.rows[10][20], c.drawn ? c.depth : c.stored);
+        zbuffer.rows[10][20] = c.stored;
+        span_textured_z(pic.px(), texture.data(), 20, 1, c.depth, c.depth, 10, 0, 0, 0, 0);
+        EXPECT_EQ(pic.at(20, 10) == 7, c.drawn);
+    }
+}
+
+TEST_F(Raster, ZbufClearWindowAndInterlace) {
+    // zbuf_alloc hands out a cleared buffer, and the last drawn row is cleared too.
+    for (int r : {0, 200, 398, 399}) EXPECT_EQ(zbuffer.rows[r][5], kZbufEmpty) << r;
+    for (int r = 0; r < 400; ++r) zbuffer.rows[r][3] = 1;
+    first_drawn_row = 20;
+    last_drawn_row = 320;
+    zbuf_clear();
+    EXPECT_EQ(zbuffer.rows[19][3], 1);
+    EXPECT_EQ(zbuffer.rows[20][3], kZbufEmpty);
+    EXPECT_EQ(zbuffer.rows[320][3], kZbufEmpty);
+    EXPECT_EQ(zbuffer.rows[321][3], 1);
+
+    for (int r = 0; r < 400; ++r) zbuffer.rows[r][3] = 1;
+    interlace = 1;
+    first_drawn_row = 21;
+    zbuf_clear();
+    EXPECT_EQ(first_drawn_row, 20);
+    EXPECT_EQ(zbuffer.rows[20][3], kZbufEmpty);
+    EXPECT_EQ(zbuffer.rows[21][3], 1);
+    EXPECT_EQ(zbuffer.rows[22][3], kZbufEmpty);
+
+    // Odd rows are not filled either.
+    const int32_t xs[4] = {0, 100, 100, 0}, ys[4] = {30, 30, 40, 40}, zs[4] = {9, 9, 9, 9};
+    poly_flat(pic.px(), xs, ys, 4, 6);
+    poly_flat_z(pic.px(), xs, ys, zs, 4, 6);
+    EXPECT_EQ(pic.at(50, 32), 6);
+    EXPECT_EQ(pic.at(50, 33), 0);
+}
+
+TEST_F(Raster, SpanClippingMovesTheInterpolants) {
+    // Depth 0 -> 300 and u 0 -> 30 over 30 pixels from column -10: column 0
+    // holds what pixel 10 would (depth 100, u 10).
+    std::vector<uint8_t> ramp(65536);
+    for (int i = 0; i < 65536; ++i) ramp[size_t(i)] = uint8_t(i & 0xFF);
+    span_textured_z(pic.px(), ramp.data(), -10, 30, 0, 300, 5, 0, 0, 30, 0);
+    EXPECT_EQ(pic.at(0, 5), 10);
+    EXPECT_EQ(zbuffer.rows[5][0], 100);
+    EXPECT_EQ(pic.at(19, 5), 29);
+    EXPECT_EQ(zbuffer.rows[5][20], kZbufEmpty);
+
+    // poly_flat_z cuts its row at column 0 but keeps the row's own end depths.
+    reset_raster_state();
+    const int32_t xs[4] = {-10, 19, 19, -10}, ys[4] = {0, 0, 2, 2}, zs[4] = {10, 60, 60, 10};
+    poly_flat_z(pic.px(), xs, ys, zs, 4, 2);
+    EXPECT_EQ(zbuffer.rows[0][0], 10);   // the start depth lands on column 0
+    EXPECT_EQ(zbuffer.rows[0][20], 57);  // 21 pixels, n = 21: 10 + 20 * 50 / 21
+    EXPECT_EQ(zbuffer.rows[0][21], kZbufEmpty);
+}
+
+TEST_F(Raster, PixelRules) {
+    struct Case {
+        const char* name;
+        uint8_t before;
+        std::function<void(uint8_t*)> span;
+        uint8_t after;
+    } cases[] = {
+        {"shade +3", 0x4E, [](uint8_t* b) { span_shade(b, 0, 1, 0, 3); }, 0x4F},
+        {"shade +3 held", 0x4C, [](uint8_t* b) { span_shade(b, 0, 1, 0, 3); }, 0x4F},
+        {"shade -20", 0x4E, [](uint8_t* b) { span_shade(b, 0, 1, 0, -20); }, 0x40},
+        {"hue", 0x4E, [](uint8_t* b) { span_hue(b, 0, 1, 0, 0x7A); }, 0x7E},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pic.px()[0] = c.before;
+        c.span(pic.px());
+        EXPECT_EQ(pic.px()[0], c.after);
+    }
+
+    std::vector<uint8_t> zero(65536, 0);
+    pic.px()[0] = 0x33;
+    span_textured_keyed(pic.px(), zero.data(), 0, 1, 0, 0, 0, 0, 0);
+    EXPECT_EQ(pic.px()[0], 0x33);
+    span_textured_z(pic.px(), zero.data(), 0, 1, 10, 10, 0, 0, 0, 0, 0);
+    EXPECT_EQ(pic.px()[0], 0);
+
+    // Screen door counted from the span's first pixel.
+    pic.fill(0);
+    span_dither(pic.px() + 11 * 640 + 100, 8, 5, 11);
+    for (int x = 99; x <= 105; ++x) EXPECT_EQ(pic.at(x, 11), (x == 101 || x == 103) ? 8 : 0) << x;
+}
+
+TEST_F(Raster, TexturesWrapAndTint) {
+    std::vector<uint8_t> tex(65536);
+    for (int v = 0; v < 256; ++v)
+        for (int u = 0; u < 256; ++u) tex[size_t(v * 256 + u)] = uint8_t((v & 0xF0) | (u & 0x0F));
+    // u 260 is column 4, v 513 row 1.
+    span_textured_z(pic.px(), tex.data(), 0, 1, 10, 10, 0, 260, 513, 260, 513);
+    EXPECT_EQ(pic.px()[0], 0x04);
+    span_textured_z_tinted(pic.px(), tex.data(), 1, 1, 10, 10, 0, 3, 0, 3, 0, 0x40);
+    EXPECT_EQ(pic.px()[1], 0x47);
+    span_textured_z_tinted(pic.px(), tex.data(), 2, 1, 10, 10, 0, 3, 0, 3, 0, 0x02);
+    EXPECT_EQ(pic.px()[2], 0x05);  // 2 + 3 has no bits above 7: left as it is
+}
+
+}  // namespace

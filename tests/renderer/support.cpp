@@ -1,0 +1,82 @@
+#include "tests/renderer/support.h"
+
+#include "engine/base/trig.h"
+#include "engine/render/zbuf.h"
+#include "platform/pc.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+const std::string& scratch_dir() {
+    static const std::string dir = [] {
+        fs::path p = fs::temp_directory_path() / ("vosk-render-test-" + std::to_string(::getpid()));
+        fs::remove_all(p);
+        fs::create_directories(p);
+        return p.string();
+    }();
+    return dir;
+}
+
+void renderer_test_boot() {
+    static bool done = [] {
+        ::setenv("VOSK_BACKEND", "headless", 1);
+        ::setenv("VOSK_DRIVE_C", scratch_dir().c_str(), 1);
+        ::setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
+        ::setenv("VOSK_START", "D:\\", 1);
+        char arg0[] = "renderer_tests";
+        char* argv[] = {arg0, nullptr};
+        pc::boot(1, argv);
+        trig_init();
+        return true;
+    }();
+    (void)done;
+}
+
+std::string put_file(const std::string& name, const std::vector<uint8_t>& data) {
+    std::ofstream f(scratch_dir() + "/" + name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    return "C:\\" + name;
+}
+
+std::string put_text(const std::string& name, const std::string& text) {
+    return put_file(name, std::vector<uint8_t>(text.begin(), text.end()));
+}
+
+std::vector<uint8_t> picture_file(const std::vector<uint8_t>& pixels) {
+    std::vector<uint8_t> b(1080, 0x55);
+    b.insert(b.end(), pixels.begin(), pixels.end());
+    return b;
+}
+
+bool Picture::guards_intact() const {
+    for (int i = 0; i < 640; ++i)
+        if (mem[size_t(i)] != 0xEE || mem[mem.size() - 1 - size_t(i)] != 0xEE) return false;
+    return true;
+}
+
+std::pair<int, int> Picture::span_of(int y, uint8_t v) {
+    int a = -1, b = -1;
+    for (int x = 0; x < 640; ++x)
+        if (at(x, y) == v) {
+            if (a < 0) a = x;
+            b = x;
+        }
+    return {a, b};
+}
+
+int Picture::count(uint8_t v) {
+    int n = 0;
+    for (int i = 0; i < 640 * 400; ++i) n += px()[i] == v;
+    return n;
+}
+
+void reset_raster_state() {
+    first_drawn_row = 0;
+    last_drawn_row = 399;
+    interlace = 0;
+    zbuf_alloc();
+    zbuf_clear();
+}

@@ -1,0 +1,155 @@
+#include "support.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/base/screen.h"
+#include "engine/base/trig.h"
+#include "engine/render/zbuf.h"
+#include "platform/pc.h"
+#include "scene/raster.h"
+
+namespace fs = std::filesystem;
+
+namespace scene_test {
+
+namespace {
+
+// The scratch disc is mapped before the machine boots, once a process.
+struct Disc {
+    std::string folder;
+    Disc() {
+        std::string tmpl = (fs::temp_directory_path() / "scene-test-XXXXXX").string();
+        if (!mkdtemp(tmpl.data())) std::abort();
+        folder = tmpl;
+        ::setenv("VOSK_DRIVE_D", folder.c_str(), 1);
+        ::setenv("VOSK_DRIVE_C", folder.c_str(), 1);
+        ::setenv("VOSK_START", "D:\\", 1);
+        ::setenv("VOSK_BACKEND", "headless", 1);
+        ::unsetenv("VOSK_CAPTURE");
+        ::unsetenv("VOSK_KEYS");
+    }
+    ~Disc() {
+        std::error_code ec;
+        fs::remove_all(folder, ec);
+    }
+};
+Disc& disc() {
+    static Disc d;
+    return d;
+}
+// Set up before any test touches the machine.
+const bool disc_ready = (disc(), true);
+
+std::vector<uint8_t> screen(640 * 400);
+
+}  // namespace
+
+const std::string& disc_folder() { return disc().folder; }
+
+std::string disc_write(const std::string& name, const Bytes& data) {
+    std::ofstream f(disc().folder + "/" + name, std::ios::binary | std::ios::trunc);
+    f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
+    return "D:\\" + name;
+}
+
+Bytes disc_read(const std::string& name) {
+    std::ifstream f(disc().folder + "/" + name, std::ios::binary);
+    return Bytes(std::istreambuf_iterator<char>(f), {});
+}
+
+void screen_setup() {
+    (void)disc_ready;
+    if (!sin_tables.sin_i) trig_init();
+    viewport.buffer = screen.data();
+    viewport.width = 640;
+    viewport.height = 400;
+    viewport.centre_x = 320;
+    viewport.centre_y = 200;
+    std::memset(screen.data(), 0, screen.size());
+    zbuf_alloc();
+    first_drawn_row = 0;
+    last_drawn_row = 399;
+    interlace = 0;
+    scene::zbuf_clear_hall();
+}
+
+uint8_t pixel(int x, int y) { return viewport.buffer[y * 640 + x]; }
+
+int count_colour(int colour) {
+    int n = 0;
+    for (int i = 0; i < 640 * 400; ++i) n += viewport.buffer[i] == colour;
+    return n;
+}
+
+Box drawn_box(uint8_t bg) {
+    Box b;
+    for (int y = 0; y < 400; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (viewport.buffer[y * 640 + x] != bg) {
+                b.left = std::min(b.left, x);
+                b.right = std::max(b.right, x);
+                b.top = std::min(b.top, y);
+                b.bottom = std::max(b.bottom, y);
+            }
+    return b;
+}
+
+static void put16(Bytes& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+static void put32(Bytes& b, uint32_t v) {
+    put16(b, v & 0xFFFF);
+    put16(b, v >> 16);
+}
+
+Bytes model_file(const MeshSpec& m) {
+    Bytes b;
+    const size_t nv = m.verts.size() / 3, nf = m.faces.size() / 4;
+    put16(b, uint32_t(nv));
+    put16(b, uint32_t(nf));
+    for (float f : m.verts) {
+        uint32_t u;
+        std::memcpy(&u, &f, 4);
+        put32(b, u);
+    }
+    for (uint16_t i : m.faces) put16(b, i);
+    for (size_t i = 0; i < nf * 6; ++i) put32(b, i < m.uvs.size() ? uint32_t(m.uvs[i]) : 0);
+    return b;
+}
+
+MeshSpec cube(float h) {
+    MeshSpec m;
+    for (int i = 0; i < 8; ++i) {
+        m.verts.push_back(i & 1 ? h : -h);
+        m.verts.push_back(i & 2 ? h : -h);
+        m.verts.push_back(i & 4 ? h : -h);
+    }
+    // Each quad counter-clockwise seen from outside: both triangles face out.
+    const uint16_t quads[6][4] = {{0, 1, 5, 4}, {3, 2, 6, 7}, {2, 0, 4, 6},
+                                  {1, 3, 7, 5}, {2, 3, 1, 0}, {4, 5, 7, 6}};
+    for (auto& q : quads) {
+        for (uint16_t i : {q[0], q[1], q[2], uint16_t(0), q[0], q[2], q[3], uint16_t(0)}) m.faces.push_back(i);
+        for (int32_t v : {0, 255, 255, 0, 0, 255}) m.uvs.push_back(v);
+        for (int32_t v : {0, 255, 0, 0, 255, 255}) m.uvs.push_back(v);
+    }
+    return m;
+}
+
+Bytes texture_file(uint8_t (*texel)(int u, int v)) {
+    Bytes b(1080, 0);
+    for (int v = 0; v < 256; ++v)
+        for (int u = 0; u < 256; ++u) b.push_back(texel(u, v));
+    return b;
+}
+
+void clear_store() {
+    scene::models_free_16();
+    for (auto& s : scene::scene_models) s = scene::SceneModelSlot{};
+    scene::set_draw_distance(100000);
+}
+
+}  // namespace scene_test
