@@ -16,8 +16,8 @@ namespace detail {
 namespace {
 
 std::map<int, AudioSource>& sources() {
-    static std::map<int, AudioSource> s;
-    return s;
+    static auto* s = new std::map<int, AudioSource>;  // outlives the exit handlers
+    return *s;
 }
 int g_next_id = 1;
 
@@ -55,7 +55,7 @@ namespace {
 
 Audio& A() {
     Machine& M = m_raw();
-    if (!M.audio) M.audio = std::make_unique<Audio>();
+    if (!M.audio) M.audio = std::make_shared<Audio>();
     return *M.audio;
 }
 

@@ -37,8 +37,8 @@ struct DosState {
 };
 
 DosState& D() {
-    static DosState s;
-    return s;
+    static auto* s = new DosState;  // outlives the exit handlers
+    return *s;
 }
 
 std::string upper(std::string s) {

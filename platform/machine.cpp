@@ -487,6 +487,7 @@ void reset() {
         if (g_machine->booted && !g_machine->headless) host::shutdown();
     }
     g_machine = std::make_unique<Machine>();
+    program_reset();
     boot(0, nullptr);
     g_machine->services = std::move(services);
     if (!program.empty()) g_machine->program = program;

@@ -108,11 +108,11 @@ struct Machine {
     std::vector<std::pair<Units, std::vector<uint8_t>>> delayed_keys;  // tap releases
 
     // --- video
-    std::unique_ptr<Video> video;
+    std::shared_ptr<Video> video;
     uint64_t presents = 0;
 
     // --- audio
-    std::unique_ptr<Audio> audio;
+    std::shared_ptr<Audio> audio;
 
     // --- other
     std::vector<std::function<void()>> quit_hooks;
@@ -193,5 +193,6 @@ void shutdown();
 
 // Program start (program.cpp)
 void program_report_exit();
+void program_reset();
 
 }  // namespace pc::detail

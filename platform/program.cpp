@@ -184,6 +184,8 @@ void program_report_exit() {
 
 void mark_user_quit() { g_user_quit = true; }
 
+void program_reset() { g_runs.clear(); }
+
 }  // namespace detail
 
 using namespace detail;

@@ -37,8 +37,8 @@ struct Host {
 };
 
 Host& H() {
-    static Host h;
-    return h;
+    static auto* h = new Host;  // outlives the exit handlers
+    return *h;
 }
 
 // SDL scancode (physical key position) -> set 1 make code; E0xx = grey key.

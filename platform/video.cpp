@@ -9,9 +9,10 @@
 //  - the unchained page (13h with chain-4 off): four 64 KB planes.  The window
 //    shows the lowest plane the map mask enables; at each change of the map
 //    mask (and before the picture is taken) the bytes that changed in the
-//    window since the last change are written to every enabled plane.  A store
-//    that leaves a byte as the shown plane already held it is not seen by the
-//    other enabled planes; single-plane writes are exact.
+//    window since the last change are written to every enabled plane.
+//    Single-plane writes are exact.  With several planes enabled, a byte
+//    where those planes differ shows a marker value (never 0 or FFh) that
+//    none of them holds; only a store of exactly that marker goes unseen.
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -49,13 +50,14 @@ struct Video {
     uint8_t cursor_row = 0, cursor_col = 0;
     uint16_t cursor_shape = 0x0607;
     Units last_show = 0;
+    Units last_present = 0;
 };
 
 namespace {
 
 Video& V() {
     Machine& M = m_raw();
-    if (!M.video) M.video = std::make_unique<Video>();
+    if (!M.video) M.video = std::make_shared<Video>();
     return *M.video;
 }
 
@@ -70,7 +72,35 @@ int shown_plane(const Video& v) {
 }
 
 void planar_load(Video& v) {
-    std::memcpy(g_window, plane(v, shown_plane(v)), kBank);
+    const uint8_t mask = v.seq[2] & 0x0F;
+    if (mask == 0 || (mask & (mask - 1)) == 0) {
+        std::memcpy(g_window, plane(v, shown_plane(v)), kBank);
+    } else {
+        // Several planes enabled: where they agree the window shows their
+        // byte; where they differ, a marker none of them holds, so that any
+        // store but one of that marker is seen.  Markers are never 0 or FFh.
+        const uint8_t* p[4];
+        int n = 0;
+        for (int i = 0; i < 4; ++i)
+            if (mask & (1 << i)) p[n++] = plane(v, i);
+        for (size_t i = 0; i < kBank; ++i) {
+            uint8_t b = p[0][i];
+            bool same = true;
+            for (int k = 1; k < n; ++k) same = same && p[k][i] == b;
+            if (same) {
+                g_window[i] = b;
+                continue;
+            }
+            uint8_t mk = uint8_t(1 + (i * 7) % 254);
+            for (;;) {
+                bool clash = false;
+                for (int k = 0; k < n; ++k) clash = clash || p[k][i] == mk;
+                if (!clash) break;
+                mk = mk == 254 ? 1 : uint8_t(mk + 1);
+            }
+            g_window[i] = mk;
+        }
+    }
     std::memcpy(v.shadow.data(), g_window, kBank);
 }
 
@@ -170,10 +200,6 @@ void put16(uint8_t* p, uint16_t v) {
     p[0] = uint8_t(v);
     p[1] = uint8_t(v >> 8);
 }
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, uint16_t(v));
-    put16(p + 2, uint16_t(v >> 16));
-}
 
 constexpr uint16_t kModes[] = {0x101, 0x103, 0x105, 0xFFFF};
 
@@ -271,7 +297,7 @@ uint8_t status_3da() {
 
 void video_reset() {
     Machine& M = m_raw();
-    M.video = std::make_unique<Video>();
+    M.video = std::make_shared<Video>();
     Video& v = *M.video;
     // The sixteen standard colours, then a grey ramp.
     static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
@@ -489,6 +515,7 @@ void video_on_present() {
     if (!M.headless) {
         host::show(rgb.data(), w, h);
         v.last_show = M.now;
+        v.last_present = M.now;
     }
     if (want_capture) {
         M.last_frame_rgb = rgb;
@@ -499,12 +526,14 @@ void video_on_present() {
     }
 }
 
-// The window back end refreshes the display by itself too, so programs that
-// write video memory and never call present() are seen.
+// The window back end refreshes the display by itself too (70 Hz), so
+// programs that write video memory and never call present() are seen.
 void video_auto_refresh() {
     Machine& M = m_raw();
     Video& v = V();
-    if (M.headless || M.now < v.last_show + kUnitsPerFrame) return;
+    // Only for programs that do not present: a refresh in the middle of a
+    // bank-by-bank copy would show half a frame.
+    if (M.headless || M.now < v.last_show + kUnitsPerFrame || M.now < v.last_present + 6 * kUnitsPerFrame) return;
     if (v.mode == 3) return;
     std::vector<uint8_t> rgb;
     int w, h;

@@ -22,6 +22,13 @@ void draw_line_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colo
         target_put_pixel(t, int32_t(x0 + dx * i / n), int32_t(y0 + dy * i / n), colour);
 }
 
+void draw_rect_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
+    draw_line_hall(x0, y0, x1, y0, colour);
+    draw_line_hall(x0, y1, x1, y1, colour);
+    draw_line_hall(x0, y0, x0, y1, colour);
+    draw_line_hall(x1, y0, x1, y1, colour);
+}
+
 void draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t colour) {
     const float frx = float(rx), fry = float(ry);
     for (int32_t a = 0; a <= 80; a += 10) {

@@ -9,6 +9,9 @@ namespace scene {
 // plotted through the pixel target.  Nothing for a single point, for more
 // than 700 steps, or when both ends lie beyond the same edge.
 void draw_line_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
+// The base library's draw_rect with draw_line_hall for its four edges, in
+// the order top, bottom, left, right; every edge includes both corners.
+void draw_rect_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour);
 // The longest line draw_line_hall draws, in steps.
 constexpr int32_t kHallLineSteps = 700;
 // Ellipse outline of 36 shaded chords around (cx, cy).

@@ -140,8 +140,8 @@ int model_slot_used_16(int slot) {
     return (s.faces || s.vertices || s.face_uvs) ? 1 : 0;
 }
 
-void models_free_16() {
-    for (int i = 0; i < kSceneSlots; ++i) model_slot_free(i);
+void models_free_16(void (*slot_free)(int)) {
+    for (int i = 0; i < kSceneSlots; ++i) slot_free ? slot_free(i) : model_slot_free(i);
 }
 
 void scene_texture_load(const std::string& file, int slot) {
@@ -156,7 +156,7 @@ void scene_texture_load(const std::string& file, int slot) {
     std::fclose(f);
 }
 
-void scene_list_load(const std::string& file) {
+void scene_list_load(const std::string& file, bool keep_used) {
     if (auto data = pc::read_file(file)) {
         std::vector<std::string> words;
         std::string w;
@@ -172,7 +172,7 @@ void scene_list_load(const std::string& file) {
         for (int k = 0; k < kSceneSlots && size_t(2 * k) < words.size(); ++k) {
             const std::string& model = words[2 * k];
             if (model[0] == '~') break;
-            if (model[0] == '!') continue;
+            if (model[0] == '!' || (keep_used && model_slot_used_16(k))) continue;
             if (size_t(2 * k + 1) >= words.size()) break;  // a model without its texture word
             model_load_3dk(model, k);
             scene_texture_load(words[2 * k + 1], k);

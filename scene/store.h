@@ -49,13 +49,15 @@ int model_load_3dk(const std::string& file, int slot);
 int model_save_3dk(const std::string& file, int slot);
 void model_slot_free(int slot);
 int model_slot_used_16(int slot);
-void models_free_16();
+// Frees slots 0..15 in order with the program's slot-freeing routine.
+void models_free_16(void (*slot_free)(int) = model_slot_free);
 // Gives the slot a 65536-byte texture (zeroed when new, reused when it has
 // one) and fills it from the file's pixels after its 1080-byte header.
 void scene_texture_load(const std::string& file, int slot);
 // Scene list: pairs of model and texture names into slots 0..15; "!" skips a
-// slot, "~" ends the list.  Sets the draw distance to 20000.
-void scene_list_load(const std::string& file);
+// slot, "~" ends the list.  Sets the draw distance to 20000.  With keep_used
+// a slot that already holds a model keeps it (the shooting stages' list).
+void scene_list_load(const std::string& file, bool keep_used = false);
 
 void model_slot_copy(int dest, int src);
 void model_morph(int from, int to, int dest, int32_t steps, int32_t step);

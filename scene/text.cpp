@@ -102,10 +102,7 @@ void message_box_draw(const char* text, int32_t colour) {
     const int32_t cx = viewport.centre_x, cy = viewport.centre_y;
     const int32_t left = cx - 8 * n, right = cx + 8 * n, top = cy - 20, bottom = cy + 20;
     fill_rect_checker(left, top, right, bottom, 0);
-    draw_line_hall(left, top, right, top, 1);
-    draw_line_hall(left, bottom, right, bottom, 1);
-    draw_line_hall(left, top, left, bottom, 1);
-    draw_line_hall(right, top, right, bottom, 1);
+    draw_rect_hall(left, top, right, bottom, 1);
     glyph_text_draw_edge(cx - 4 * n + 2, cy - 6, text, 1, colour);
 }
 

@@ -138,8 +138,10 @@ void drain_keys() {
 
 void kt2_main() {
     pc::bios_keyboard_flags() &= uint8_t(~0x20);
-    if (!pc::exists("c:\\vosk.cfg")) run_step(kInstall);
+    // The campaign folder first, so that even the installer's run starts
+    // without a stale result file in it.
     campaign_dir_init();
+    if (!pc::exists("c:\\vosk.cfg")) run_step(kInstall);
 
     enum class State { Opening, Title, Hall, Stage, AfterStage, Ending, End };
     State state = State::Opening;

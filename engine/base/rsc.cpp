@@ -1,6 +1,7 @@
 // Resource archive reader.
 #include "engine/base/rsc.h"
 
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 
@@ -96,7 +97,7 @@ int rsc_open(const char* path) {
     int64_t offset = kRscDataStart;
     for (size_t i = 0; i < n; ++i) {
         const int32_t size = rsc_archive.sizes[i];
-        if (size < 0 || offset + size > directory_start) return fail(-2, kCorrupt);
+        if (size < 0 || offset + size > directory_start || offset + size > INT32_MAX) return fail(-2, kCorrupt);
         rsc_archive.offsets[i] = int32_t(offset);
         offset += size;
     }

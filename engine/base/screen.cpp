@@ -28,6 +28,14 @@ constexpr uint32_t kWindowGranularityKb = 64;
 
 size_t backbuf_size() { return size_t(backbuf_banks) * kBankSize; }
 
+// Offset of the Viewport in the back buffer, or -1 when it points elsewhere.
+int64_t viewport_offset() {
+    const uintptr_t v = reinterpret_cast<uintptr_t>(viewport.buffer);
+    const uintptr_t b = reinterpret_cast<uintptr_t>(backbuf);
+    if (!backbuf || !viewport.buffer || v < b || v >= b + backbuf_size()) return -1;
+    return int64_t(v - b);
+}
+
 void* alloc_or_quit(size_t size, const char* what) {
     void* p = std::calloc(size ? size : 1, 1);
     if (!p) {
@@ -125,10 +133,13 @@ void svga_set_mode(int mode) {
         vram_bank = 0;
     }
     vram_window = pc::video_window();
+    // A Viewport into the old buffer moves along to the new one.
+    const int64_t viewport_at = viewport_offset();
     std::free(backbuf);
     std::free(row_offsets);
     backbuf_banks = uint16_t(int64_t(screen_width) * screen_height / kBankSize + 1);
     backbuf = static_cast<uint8_t*>(alloc_or_quit(backbuf_size(), "back buffer"));
+    viewport.buffer = viewport_at >= 0 && viewport_at < int64_t(backbuf_size()) ? backbuf + viewport_at : nullptr;
     row_offsets = static_cast<int32_t*>(
         alloc_or_quit(sizeof(int32_t) * size_t(screen_height > 0 ? screen_height : 0), "row table"));
     for (int32_t y = 0; y < screen_height; ++y) row_offsets[y] = y * screen_width;
@@ -155,15 +166,18 @@ void text_cursor_home() { int10(0x0200, 0, 0); }
 // ------------------------------------------------------------ back buffer
 
 void backbuf_clear(uint8_t colour) {
-    if (!viewport.buffer) return;
-    fill_inside(viewport.buffer - backbuf, int64_t(viewport.width) * viewport.height, colour);
+    const int64_t at = viewport_offset();
+    if (at >= 0)
+        fill_inside(at, int64_t(viewport.width) * viewport.height, colour);
+    else if (viewport.buffer && viewport.width > 0 && viewport.height > 0)
+        std::memset(viewport.buffer, colour, size_t(viewport.width) * size_t(viewport.height));
 }
 
 void backbuf_copy_in(const uint8_t* picture) {
     if (!viewport.buffer || !picture) return;
-    const int64_t start = viewport.buffer - backbuf;
     int64_t n = int64_t(viewport.width) * viewport.height;
-    if (start + n > int64_t(backbuf_size())) n = int64_t(backbuf_size()) - start;
+    const int64_t start = viewport_offset();
+    if (start >= 0 && start + n > int64_t(backbuf_size())) n = int64_t(backbuf_size()) - start;
     if (n > 0) std::memcpy(viewport.buffer, picture, size_t(n));
 }
 
@@ -178,9 +192,9 @@ void backbuf_present() {
 }
 
 void backbuf_fill_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
-    if (!viewport.buffer) return;
+    const int64_t base = viewport_offset();
+    if (base < 0) return;
     const int64_t n = x2 > x1 ? int64_t(x2) - x1 : int64_t(x1) - x2;
-    const int64_t base = viewport.buffer - backbuf;
     for (int64_t y = y1; y <= y2; ++y) {
         if (y < 0) continue;
         if (y > 399) break;

@@ -6,7 +6,7 @@
 // Eight virtual operations: set_state, update, the destructor, draw,
 // hit_test_point, hit_by_gun, fire_at_player (and the Mover's own).  The
 // base behaviours are also plain members (entity_update, entity_draw, ...)
-// and the drawing and damage are split into protected pieces, so another
+// and the drawing and damage are split into protected helpers, so another
 // program's classes can replace one operation and keep the rest.
 #pragma once
 
@@ -103,7 +103,7 @@ protected:
     // Point test: alive, has a model, every axis within max(radius, model radius).
     bool point_inside(const Vec3& point, int32_t radius) const;
 
-    // Drawing pieces, in entity_draw's order.
+    // Drawing helpers, in entity_draw's order.
     void draw_shots(const CameraView& cam);
     // model_draw into screen_position; false when the model was not projected.
     bool draw_model(const CameraView& cam);
@@ -111,6 +111,6 @@ protected:
     // Distance box or lock marker with size o (1..5) at the pixel centre.
     void draw_marker(int32_t o, int32_t marker_range, int32_t label_range);
     void draw_brackets(int32_t x, int32_t y, int32_t o) const;
-    // Fires shot i from its side with a velocity; the mission fire rule.
+    // The first shot whose life is 0 (or 0 and below), null when none.
     EntityShot* free_shot(bool life_zero_only);
 };

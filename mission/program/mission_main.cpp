@@ -26,35 +26,31 @@
 #include "mission/program/views.h"
 #include "platform/pc.h"
 
-namespace {
+MissionTrace::MissionTrace() {
+    // A host variable like the other VOSK_ settings; the file it names is a
+    // DOS path, so it stays inside the mapped drives.
+    if (const char* path = std::getenv("VOSK_MISSION_TRACE")) {
+        file_ = pc::fopen(path, "w");
+        if (file_) std::setvbuf(file_, nullptr, _IOLBF, 1 << 12);
+    }
+}
 
-// Optional per-frame trace for the replay tests: a DOS path named by
-// VOSK_MISSION_TRACE (inside the mapped drives).
-class Trace {
-public:
-    Trace() {
-        // A host variable like the other VOSK_ settings; the file it names
-        // is a DOS path, so it stays inside the mapped drives.
-        if (const char* path = std::getenv("VOSK_MISSION_TRACE")) file_ = pc::fopen(path, "w");
-    }
-    ~Trace() {
-        if (file_) std::fclose(file_);
-    }
-    void frame(const MissionState& s, int32_t steps) {
-        if (!file_) return;
-        const Vec3& p = aircraft_position(s);
-        std::fprintf(file_, "frame %d clock %u steps %d pos %d %d %d heading %d pitch %d roll %d speed %d fuel %d view %d\n",
-                     frames_++, unsigned(pc::clock_hundredths()), steps, p.x, p.y, p.z, s.heading, s.pitch,
-                     s.roll, s.speed, s.fuel, s.view_mode);
-    }
-    void end(int test, int32_t kind, int32_t outcome) {
-        if (file_) std::fprintf(file_, "end test %d kind %d outcome %d\n", test, kind, outcome);
-    }
+MissionTrace::~MissionTrace() {
+    if (file_) std::fclose(file_);
+}
 
-private:
-    FILE* file_ = nullptr;
-    int32_t frames_ = 0;
-};
+void MissionTrace::frame(const MissionState& s, int32_t steps) {
+    if (!file_) return;
+    const Vec3& p = aircraft_position(s);
+    std::fprintf(file_,
+                 "frame %d clock %u steps %d pos %d %d %d heading %d pitch %d roll %d speed %d fuel %d view %d\n",
+                 frames_++, unsigned(pc::clock_hundredths()), steps, p.x, p.y, p.z, s.heading, s.pitch, s.roll,
+                 s.speed, s.fuel, s.view_mode);
+}
+
+void MissionTrace::end(int test, int32_t kind, int32_t outcome) {
+    if (file_) std::fprintf(file_, "end test %d kind %d outcome %d\n", test, kind, outcome);
+}
 
 // '9': the keyboard goes back to the system until a 0 is typed.  Keys that
 // were down when it began are let go when it ends, so none stays stuck.
@@ -66,6 +62,8 @@ void lend_keyboard() {
     std::memset(KeyState, 0, sizeof KeyState);
     kbd_install();
 }
+
+namespace {
 
 bool has_handover_word(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
@@ -85,7 +83,41 @@ void swap_gun_colours() {
     }
 }
 
+bool shut_down = false;
+
 }  // namespace
+
+int32_t steps_due(StepClock& clock) {
+    int32_t due = clock.due(pc::clock_hundredths());
+    while (due == 0) {
+        pc::delay_ms(uint32_t(clock.wait_hint(pc::clock_hundredths())) * 10u);
+        due = clock.due(pc::clock_hundredths());
+    }
+    return due;
+}
+
+bool end_of_frame(MissionState& s, MissionRun& run) {
+    if (s.take_key(sc::kEsc)) {
+        const int32_t r = pause_menu_run(s, run.mission_number);
+        run.clock.reset(pc::clock_hundredths());
+        if (r >= 1 && r <= 3) {
+            run.outcome = r;
+            run.end_kind = kEndMenu;
+            return true;
+        }
+    }
+    run.ended = end_tests(s);
+    if (run.ended != EndTest::kGoOn) {
+        run.end_kind = end_kind_of(run.ended);
+        return true;
+    }
+    refill_chord(s);
+    if (s.take_key(sc::k9)) {
+        lend_keyboard();
+        run.clock.reset(pc::clock_hundredths());
+    }
+    return false;
+}
 
 int ktmain_main(int argc, char** argv) {
     pc::boot(argc, argv);
@@ -120,66 +152,49 @@ int ktmain_main(int argc, char** argv) {
     s.keys = KeyState;
     if (s.gun_level == 1) swap_gun_colours();
     kbd_install();
+    // Closing the window mid-mission: give back the keyboard and the timer.
     pc::on_quit([] {
+        if (shut_down) return;
+        shut_down = true;
         kbd_restore();
         sfx_stop_all();
     });
 
-    Trace trace;
+    MissionTrace trace;
     StepClock step_clock(s.params.step_length, s.params.max_steps_per_frame);
     mission_start_time = pc::calendar_time();
     step_clock.reset(pc::clock_hundredths());
 
-    int32_t end_kind = kEndFailed, outcome = 0;
-    EndTest ended = EndTest::kGoOn;
+    MissionRun run{mission_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
+    run.clock.reset(pc::clock_hundredths());
     for (;;) {
         if (cd_present) cd_keep_music(mission_number + 1);
         backbuf_clear(uint8_t(mission_clear_colour(mission_number)));
         draw_view(s);
         frame_finish(s, mission_number);
-
-        // The steps this frame owes the clock; frames wait for at least one.
-        int32_t due = step_clock.due(pc::clock_hundredths());
-        while (due == 0) {
-            pc::delay_ms(uint32_t(step_clock.wait_hint(pc::clock_hundredths())) * 10u);
-            due = step_clock.due(pc::clock_hundredths());
-        }
+        const int32_t due = steps_due(run.clock);
         step_loop(s, due - 1);
         trace.frame(s, due);
-
-        if (s.take_key(sc::kEsc)) {
-            const int32_t r = pause_menu_run(s, mission_number);
-            step_clock.reset(pc::clock_hundredths());
-            if (r >= 1 && r <= 3) {
-                outcome = r;
-                end_kind = kEndMenu;
-                break;
-            }
-        }
-        ended = end_tests(s);
-        if (ended != EndTest::kGoOn) {
-            end_kind = end_kind_of(ended);
-            break;
-        }
-        refill_chord(s);
-        if (s.take_key(sc::k9)) {
-            lend_keyboard();
-            step_clock.reset(pc::clock_hundredths());
-        }
+        if (end_of_frame(s, run)) break;
     }
+    mission_shutdown(state, run, trace);
+}
 
+void mission_shutdown(std::unique_ptr<MissionState>& state, MissionRun& run, MissionTrace& trace) {
+    MissionState& s = *state;
     kill_count = count_kills(s);
     models_free();
-    if (end_kind == kEndCompleted) mission_complete_screen(mission_number);
-    else if (end_kind == kEndFailed) outcome = mission_failed_screen();
-    trace.end(int(ended), end_kind, outcome);
+    if (run.end_kind == kEndCompleted) mission_complete_screen(run.mission_number);
+    else if (run.end_kind == kEndFailed) run.outcome = mission_failed_screen();
+    trace.end(int(run.ended), run.end_kind, run.outcome);
     mission_teardown(s, campaign_dir);
     state.reset();
     glyph_fonts_free();
     gfx_shutdown();
     kbd_restore();
     sfx_stop_all();
-    write_stage_result(campaign_dir + "kt.dat", outcome);
+    shut_down = true;
+    write_stage_result(campaign_dir + "kt.dat", run.outcome);
     if (cd_present) {
         cd_stop();
         cd_release();

@@ -1,4 +1,47 @@
-// The mission program's main routine.
+// The mission program's main routine and the pieces of its loop.
 #pragma once
 
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+
+#include "mission/program/end_tests.h"
+#include "mission/program/mission_state.h"
+#include "mission/program/step_clock.h"
+
 int ktmain_main(int argc, char** argv);
+
+// The loop's own state: how the mission ended and what it hands back.
+struct MissionRun {
+    int32_t mission_number = 0;
+    StepClock clock;
+    int32_t end_kind = kEndFailed;
+    int32_t outcome = 0;
+    EndTest ended = EndTest::kGoOn;
+};
+
+// Optional per-frame trace for the replay tests: VOSK_MISSION_TRACE names a
+// DOS path; one line a frame and one at the end.
+class MissionTrace {
+public:
+    MissionTrace();
+    ~MissionTrace();
+    MissionTrace(const MissionTrace&) = delete;
+    MissionTrace& operator=(const MissionTrace&) = delete;
+    void frame(const MissionState& s, int32_t steps);
+    void end(int test, int32_t kind, int32_t outcome);
+
+private:
+    FILE* file_ = nullptr;
+    int32_t frames_ = 0;
+};
+
+// Steps due after a frame, waiting until at least one is.
+int32_t steps_due(StepClock& clock);
+// Pause menu, end tests, refill chord, keyboard hand-back; true when the
+// mission has ended.
+bool end_of_frame(MissionState& s, MissionRun& run);
+// '9': the system has the keyboard until a 0 is typed.
+void lend_keyboard();
+// Kill count, result screen, teardown, engine shutdown, kt.dat; ends the program.
+[[noreturn]] void mission_shutdown(std::unique_ptr<MissionState>& state, MissionRun& run, MissionTrace& trace);

@@ -40,9 +40,10 @@ struct Drive {
     std::function<void(const CdromRequest&)> recorder;
 };
 
+// Never destroyed: the machine may still pull audio while the program ends.
 Drive& drive() {
-    static Drive d;
-    return d;
+    static Drive* d = new Drive;
+    return *d;
 }
 
 uint32_t rd16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
@@ -331,7 +332,15 @@ void install(Drive& d) {
         register_service(0x2F, service);
         d.registered = true;
     }
-    if (d.source < 0) d.source = add_audio_source(pull);
+    if (d.source < 0) {
+        d.source = add_audio_source(pull);
+        // The drive falls silent when the program ends.
+        on_quit([] {
+            Drive& dr = drive();
+            if (dr.source >= 0) remove_audio_source(dr.source);
+            dr.source = -1;
+        });
+    }
     d.attached = true;
 }
 

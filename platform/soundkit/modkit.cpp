@@ -24,9 +24,10 @@ struct Kit {
     size_t head = 0;            // first unread frame in fifo
 };
 
+// Never destroyed: the machine may still pull audio while the program ends.
 Kit& kit() {
-    static Kit k;
-    return k;
+    static Kit* k = new Kit;
+    return *k;
 }
 
 // CLI/STI around the kit's own voice changes; keeps an outer CLI in place.
@@ -92,6 +93,11 @@ int mod_start(const void* /*module*/, int voices, int /*rate*/, int /*port*/, in
         k.running = true;
     }
     k.source = add_audio_source(pull);
+    static bool hooked = false;
+    if (!hooked) {
+        hooked = true;
+        on_quit([] { mod_stop(); });  // a program that ends without stopping the card
+    }
     return 0;
 }
 

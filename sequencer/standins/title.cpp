@@ -21,7 +21,7 @@ void draw_picture() {
         for (int x = -18; x <= 18; ++x)
             if (x * x + y * y <= 18 * 18) put(230 + x, 96 + y, uint8_t(64 + 63));
     for (int x = 0; x < kWidth; ++x) {
-        int far_ridge = 100 + (x * 7 % 23) + ((x / 40) % 2 ? x % 40 : 40 - x % 40) / 2;
+        int far_ridge = 96 + ((x / 53) % 2 ? x % 53 : 53 - x % 53) / 3 + ((x / 17) % 2 ? x % 17 : 17 - x % 17) / 2;
         int near_ridge = 120 + ((x / 25) % 2 ? x % 25 : 25 - x % 25);
         fill(x, far_ridge, 1, kHeight - far_ridge, uint8_t(128 + 18));
         fill(x, near_ridge, 1, kHeight - near_ridge, uint8_t(8));

@@ -6,8 +6,6 @@
 #include <functional>
 #include <vector>
 
-#include <cstdlib>
-
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "mission/objects/world.h"
@@ -16,9 +14,11 @@ struct TestWorld : CombatWorld {
     std::vector<int32_t> sounds;
     std::vector<std::pair<int32_t, int32_t>> warnings;
     bool lock_taken = false;
-    std::function<int32_t(int32_t, int32_t)> ground;  // unset: flat at 0
+    std::function<int32_t(int32_t, int32_t)> ground;  // unset: the terrain, or flat at 0
 
-    int32_t ground_level(int32_t x, int32_t y) const override { return ground ? ground(x, y) : 0; }
+    int32_t ground_level(int32_t x, int32_t y) const override {
+        return ground ? ground(x, y) : CombatWorld::ground_level(x, y);
+    }
     void play_sample(int32_t cell) override { sounds.push_back(cell); }
     void raise_warning(int32_t code, int32_t timer) override { warnings.emplace_back(code, timer); }
     bool take_lock_marker() override {
@@ -33,7 +33,6 @@ struct TestWorld : CombatWorld {
 // headless machine, built once for every test.
 inline void need_tables() {
     static bool done = [] {
-        setenv("VOSK_BACKEND", "headless", 0);
         gfx_init();
         return true;
     }();

@@ -20,10 +20,18 @@
 #include "engine/render/terrain.h"
 #include "fixture.h"
 #include "mission/objects/enemies.h"
+#include "mission/objects/ground.h"
+#include "mission/objects/particles.h"
 #include "mission/objects/placement.h"
 #include "platform/pc.h"
 
 namespace {
+
+PlacementValues rec_for_pools() {
+    PlacementValues v;
+    v.code = 1;
+    return v;
+}
 
 struct World {
     HeightMap* heights = new HeightMap();
@@ -36,7 +44,6 @@ struct World {
             for (int c = 0; c < 256; ++c) heights->rows[r][c] = uint8_t(r);  // falls 20 a cell along x
         terrain.heights = heights;
         w.terrain = &terrain;
-        w.ground = [this](int32_t x, int32_t y) { return w.CombatWorld::ground_level(x, y); };
         const int32_t recs[][6] = {
             // code, model, x, y, z, heading
             {107, 0, 12345, 5000, 999, 0},
@@ -130,3 +137,127 @@ TEST(SmallWorld, PlacementAndTwoHundredSteps) {
 }
 
 }  // namespace
+
+// Mission 2 of the demo disc: its height map and object map, placement with
+// rand seeded 1, then 200 steps of the player along
+// (10000 + 27 t, 10000 + 10 t, 1000 + t).  The values below were worked out
+// step by step from the rules outside this code (the table look-ups, the
+// two-triangle ground, the steering and firing rules) for two objects: the
+// first target fighter (record 28: heading 200, turn 3, speed 25 drawn after
+// the helicopter's two numbers) and the bomber, a SteadyFlyer at
+// (32000, 34000) that stays in place and turns away from the player.
+TEST(DemoWorld, MissionTwoObjectsOverTwoHundredSteps) {
+    need_tables();
+    HeightMap heights;
+    ObjectMap objects;
+    if (heights.load("d002.ktd") != 1 || objects.load("d002.lnd") != 1)
+        GTEST_SKIP() << "demo mission 2 not built (the demo target makes it)";
+    Terrain terrain;
+    terrain.heights = &heights;
+    TestWorld w;
+    w.terrain = &terrain;
+    pc::srand(1);
+    place_objects(w, objects);
+    ASSERT_EQ(w.ground_count, 28);
+    ASSERT_EQ(w.air_count, 4);
+    EXPECT_EQ(w.targets_left, 10);
+    // Ground objects of kinds 4 to 9 stand 20 above the ground under their
+    // record's point, whatever height the record gives.
+    for (int i = 0; i < w.ground_count; ++i) {
+        const PlacementRecord* r = objects.records[i];
+        const Entity* e = w.ground_objects[i];
+        const int32_t want = e->kind <= 9 ? terrain_ground_level(&terrain, r->position.x, r->position.y) + 20
+                                          : r->position.z;
+        EXPECT_EQ(e->position.z, want) << "ground object " << i;
+    }
+    EXPECT_EQ(w.ground_objects[27]->turn_rate, 4);  // the helicopter drew first
+    EXPECT_EQ(w.ground_objects[27]->base_speed, 23);
+
+    // The values below were worked out for these records; a changed demo
+    // mission needs them worked out again.
+    const PlacementRecord* fr = objects.records[28];
+    const PlacementRecord* br = objects.records[31];
+    ASSERT_TRUE(fr && br);
+    ASSERT_EQ(fr->code, 101);
+    ASSERT_EQ(fr->position.x, 36000);
+    ASSERT_EQ(fr->position.y, 16000);
+    ASSERT_EQ(fr->position.z, 1500);
+    ASSERT_EQ(fr->angles.x, 200);
+    ASSERT_EQ(br->code, 8);
+    ASSERT_EQ(br->position.x, 32000);
+    ASSERT_EQ(br->position.y, 34000);
+    ASSERT_EQ(br->angles.x, 90);
+    Entity* fighter = w.air_objects[0];
+    Entity* bomber = w.air_objects[3];
+    ASSERT_EQ(fighter->kind, 1);
+    ASSERT_EQ(bomber->kind, 8);
+    EXPECT_EQ(fighter->turn_rate, 3);
+    EXPECT_EQ(fighter->base_speed, 25);
+
+    const struct {
+        int t;
+        Vec3 fighter;
+        int32_t heading, pitch, bomber_heading;
+    } checks[] = {
+        {0, {35954, 16017, 1500}, -163, 1, 88},
+        {10, {35477, 16046, 1458}, 167, 11, 68},
+        {50, {33752, 15644, 680}, 167, 17, -12},
+        {100, {31455, 15192, 988}, 167, -33, -48},
+        {150, {29228, 14756, 1644}, 167, 9, -52},
+        {199, {23664, 13646, 640}, 170, -10, -54},
+    };
+    size_t next = 0;
+    for (int t = 0; t < 200; ++t) {
+        const Vec3 p{10000 + 27 * t, 10000 + 10 * t, 1000 + t};
+        for (int i = 0; i < w.ground_count; ++i)
+            if (w.ground_objects[i]->hit_points != 0) w.ground_objects[i]->update(p.x, p.y, p.z);
+        for (int i = 0; i < w.air_count; ++i)
+            if (w.air_objects[i]->hit_points != 0) w.air_objects[i]->update(p.x, p.y, p.z);
+        if (t == 187) {
+            for (int i = 0; i < 3; ++i) EXPECT_EQ(fighter->shots[i].life, 0);  // not yet in range
+        }
+        if (next >= std::size(checks) || checks[next].t != t) continue;
+        const auto& c = checks[next++];
+        EXPECT_EQ(fighter->position.x, c.fighter.x) << t;
+        EXPECT_EQ(fighter->position.y, c.fighter.y) << t;
+        EXPECT_EQ(fighter->position.z, c.fighter.z) << t;
+        EXPECT_EQ(fighter->heading, c.heading) << t;
+        EXPECT_EQ(fighter->pitch, c.pitch) << t;
+        EXPECT_EQ(bomber->heading, c.bomber_heading) << t;
+        EXPECT_EQ(bomber->position.x, 32000) << t;
+    }
+    EXPECT_EQ(next, std::size(checks));
+    // Its first shot left at step 188; three in the air at the end.
+    const struct {
+        int32_t life;
+        Vec3 at;
+    } shots[] = {{18, {21851, 13167, 496}}, {19, {21918, 13389, 546}}, {20, {22092, 13231, 590}}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(fighter->shots[i].life, shots[i].life) << i;
+        EXPECT_EQ(fighter->shots[i].position.x, shots[i].at.x) << i;
+        EXPECT_EQ(fighter->shots[i].position.y, shots[i].at.y) << i;
+        EXPECT_EQ(fighter->shots[i].position.z, shots[i].at.z) << i;
+    }
+}
+
+TEST(Pools, BuiltIdleOnTheWorldsImagesAndFreedWithTheLists) {
+    need_tables();
+    TestWorld w;
+    create_combat_pools(w);
+    for (Particle* p : w.particles) {
+        ASSERT_NE(p, nullptr);
+        EXPECT_EQ(p->life, 0);
+    }
+    for (Explosion* e : w.explosions) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->images, w.images);
+        EXPECT_EQ(e->size_divisor, 10);
+    }
+    pc::srand(1);
+    place_object(w, rec_for_pools(), mission_class_table());
+    destroy_combat_objects(w);
+    EXPECT_EQ(w.air_count, 0);
+    EXPECT_EQ(w.air_objects[0], nullptr);
+    EXPECT_EQ(w.particles[255], nullptr);
+    EXPECT_EQ(w.explosions[0], nullptr);
+}

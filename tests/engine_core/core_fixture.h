@@ -3,8 +3,11 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -17,7 +20,11 @@ inline const std::string& drive_c() {
     static const std::string dir = [] {
         char tmpl[] = "/tmp/vosk-core-XXXXXX";
         const char* made = mkdtemp(tmpl);
-        std::string d = made ? made : "/tmp";
+        if (!made) {
+            std::perror("mkdtemp");
+            std::abort();
+        }
+        std::string d = made;
         setenv("VOSK_DRIVE_C", d.c_str(), 1);
         setenv("VOSK_DRIVE_D", d.c_str(), 1);
         setenv("VOSK_BACKEND", "headless", 1);
@@ -25,6 +32,14 @@ inline const std::string& drive_c() {
         unsetenv("VOSK_CAPTURE");
         unsetenv("VOSK_KEYS");
         unsetenv("KTDIR");
+        // Removed again when the test process ends.
+        static struct Cleanup {
+            std::string dir;
+            ~Cleanup() {
+                std::error_code ec;
+                std::filesystem::remove_all(dir, ec);
+            }
+        } cleanup{d};
         return d;
     }();
     return dir;
@@ -64,6 +79,15 @@ struct PortLog {
         });
     }
     ~PortLog() { pc::set_port_recorder({}); }
+    // Writes to the given ports only (interrupts delivered meanwhile may
+    // write the interrupt controller).
+    std::vector<pc::PortAccess> only(std::initializer_list<uint16_t> ports) const {
+        std::vector<pc::PortAccess> r;
+        for (const auto& w : writes)
+            for (uint16_t p : ports)
+                if (w.port == p) r.push_back(w);
+        return r;
+    }
     std::vector<pc::PortAccess> to(uint16_t port) const {
         std::vector<pc::PortAccess> r;
         for (const auto& w : writes)

@@ -114,7 +114,7 @@ TEST_F(Palette, LoadProgramsAllColoursAndMissingFileChangesNothing) {
     core_test::PortLog log;
     EXPECT_EQ(palette_load("missing.pal"), 0);
     palette_read("missing.pal");
-    EXPECT_TRUE(log.writes.empty());
+    EXPECT_TRUE(log.only({0x3C8, 0x3C9}).empty());
     EXPECT_EQ(Bytes(working_palette, working_palette + kPaletteSize), file);
 }
 
@@ -131,7 +131,7 @@ TEST_F(Palette, ReadBlackensColourZeroAndLeavesTheDac) {
     core_test::write_host("read.pal", file);
     core_test::PortLog log;
     palette_read("read.pal");
-    EXPECT_TRUE(log.writes.empty());
+    EXPECT_TRUE(log.only({0x3C8, 0x3C9}).empty());
     EXPECT_EQ(working_palette[0] | working_palette[1] | working_palette[2], 0);
     EXPECT_EQ(Bytes(working_palette + 3, working_palette + kPaletteSize), Bytes(file.begin() + 3, file.end()));
 }
@@ -143,16 +143,17 @@ TEST_F(Palette, BackupAndRestoreCopyTheWorkingPalette) {
     for (int i = 0; i < 10; ++i) palette_fade_out_step();
     core_test::PortLog log;
     palette_restore();
-    EXPECT_TRUE(log.writes.empty());
+    EXPECT_TRUE(log.only({0x3C8, 0x3C9}).empty());
     EXPECT_EQ(Bytes(working_palette, working_palette + kPaletteSize), a);
 }
 
 TEST_F(Palette, SetColourWritesOneEntry) {
     core_test::PortLog log;
     dac_set_colour(200, 1, 2, 70);
-    ASSERT_EQ(log.writes.size(), 4u);
-    EXPECT_EQ(log.writes[0].port, 0x3C8);
-    EXPECT_EQ(log.writes[0].value, 200);
+    const auto dac = log.only({0x3C8, 0x3C9});
+    ASSERT_EQ(dac.size(), 4u);
+    EXPECT_EQ(dac[0].port, 0x3C8);
+    EXPECT_EQ(dac[0].value, 200);
     EXPECT_EQ(pc::dac()[600], 1);
     EXPECT_EQ(pc::dac()[601], 2);
     EXPECT_EQ(pc::dac()[602], 70 & 63);  // the DAC keeps 6 bits

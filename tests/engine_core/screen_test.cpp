@@ -66,6 +66,10 @@ TEST_F(Screen, UnknownModeKeepsTheSize) {
     EXPECT_EQ(screen_height, 480);
     EXPECT_EQ(backbuf_banks, 5);
     EXPECT_EQ(pc::video_mode(), 0x101);
+    // The Viewport follows the new buffer instead of pointing at the freed one.
+    EXPECT_EQ(viewport.buffer, backbuf + 25600);
+    backbuf_clear(6);
+    EXPECT_EQ(count_of(6), 256000u);
     svga_set_mode(1);
     EXPECT_EQ(screen_width, 800);
     EXPECT_EQ(backbuf_banks, 8);  // 480000 / 65536 + 1
@@ -189,12 +193,13 @@ TEST_F(Screen, LineModeRewritesSyncPolarityUnderReset) {
     core_test::PortLog log;
     const uint8_t misc = pc::inp(0x3CC);
     vga_set_line_mode(3);
-    ASSERT_EQ(log.writes.size(), 5u);
+    const auto vga = log.only({0x3C2, 0x3C4, 0x3C5});
+    ASSERT_EQ(vga.size(), 5u);
     const std::pair<uint16_t, uint8_t> want[] = {
         {0x3C4, 0}, {0x3C5, 1}, {0x3C2, uint8_t((misc & 0x3F) | 0xC0)}, {0x3C4, 0}, {0x3C5, 3}};
     for (size_t i = 0; i < 5; ++i) {
-        EXPECT_EQ(log.writes[i].port, want[i].first) << i;
-        EXPECT_EQ(log.writes[i].value, want[i].second) << i;
+        EXPECT_EQ(vga[i].port, want[i].first) << i;
+        EXPECT_EQ(vga[i].value, want[i].second) << i;
     }
     EXPECT_EQ(pc::inp(0x3CC) & 0xC0, 0xC0);
     vga_write_reg(0x3D4, 0x13, 80);

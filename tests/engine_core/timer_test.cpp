@@ -47,13 +47,15 @@ TEST_F(Timer, SetDivisorProgramsChannelZero) {
         core_test::PortLog log;
         timer_set_divisor(c.divisor);
         EXPECT_EQ(timer_divisor, c.recorded) << c.divisor;
-        ASSERT_EQ(log.writes.size(), 3u) << c.divisor;
-        EXPECT_EQ(log.writes[0].port, 0x43);
-        EXPECT_EQ(log.writes[0].value, 0x34);
-        EXPECT_EQ(log.writes[1].port, 0x40);
-        EXPECT_EQ(log.writes[1].value, c.low) << c.divisor;
-        EXPECT_EQ(log.writes[2].port, 0x40);
-        EXPECT_EQ(log.writes[2].value, c.high) << c.divisor;
+        // Only the timer's ports: interrupts delivered meanwhile write 20h.
+        const auto pit = log.only({0x40, 0x43});
+        ASSERT_EQ(pit.size(), 3u) << c.divisor;
+        EXPECT_EQ(pit[0].port, 0x43);
+        EXPECT_EQ(pit[0].value, 0x34);
+        EXPECT_EQ(pit[1].port, 0x40);
+        EXPECT_EQ(pit[1].value, c.low) << c.divisor;
+        EXPECT_EQ(pit[2].port, 0x40);
+        EXPECT_EQ(pit[2].value, c.high) << c.divisor;
     }
 }
 
@@ -151,11 +153,12 @@ TEST_F(Timer, WaitWithoutTheTimerFallsBackToTheClock) {
 TEST_F(Timer, ChannelTwoAndOneShotProgramming) {
     core_test::PortLog log;
     pit_one_shot(0x1234);
-    ASSERT_EQ(log.writes.size(), 3u);
-    EXPECT_EQ(log.writes[0].port, 0x43);
-    EXPECT_EQ(log.writes[0].value, 0x30);
-    EXPECT_EQ(log.writes[1].value, 0x34);
-    EXPECT_EQ(log.writes[2].value, 0x12);
+    const auto shot = log.only({0x40, 0x43});
+    ASSERT_EQ(shot.size(), 3u);
+    EXPECT_EQ(shot[0].port, 0x43);
+    EXPECT_EQ(shot[0].value, 0x30);
+    EXPECT_EQ(shot[1].value, 0x34);
+    EXPECT_EQ(shot[2].value, 0x12);
     log.writes.clear();
     pit_free_run();
     const auto gate = log.to(0x61);

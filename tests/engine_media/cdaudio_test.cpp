@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -18,7 +21,7 @@ TEST(CdAddresses, RedBookAddressesToSectors) {
     struct Case {
         int m, s, f;
         int32_t sector;
-    } cases[] = {{0, 2, 0, 0}, {1, 0, 0, 4350}, {0, 0, 0, -150}, {2, 30, 74, 11324}};
+    } cases[] = {{0, 2, 0, 0}, {1, 0, 0, 4350}, {0, 0, 0, -150}, {2, 30, 74, 11174}};
     for (const auto& c : cases) {
         EXPECT_EQ(msf_to_sector(packed(c.m, c.s, c.f)), c.sector);
         Msf x = msf_split(packed(c.m, c.s, c.f));
@@ -228,6 +231,37 @@ TEST_F(CdTest, ARequestTheDriverNeverTookIsNotAGoodStatus) {
     EXPECT_EQ(cd_state.music_track, 2);
     cd_play_track_timed(3);
     EXPECT_EQ(cd_present, 0) << "a failed track request switches CD music off";
+}
+
+TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
+    media_test::root();
+    // The demo disc: track 1 data, then audio tracks of two 8-second tunes.
+    ASSERT_TRUE(pc::cdrom_attach_folder(std::string(VOSK_DEMO_DIR) + "/cdaudio"));
+    cd_release();
+    cd_state = CdState{};
+    ASSERT_EQ(cd_init(), 1);
+    EXPECT_EQ(cd_state.last_track, 17);
+    cd_track_info(1);
+    EXPECT_EQ(cd_state.track_control, 0x40);
+    EXPECT_EQ(cd_track_length(1), 1500);
+    EXPECT_EQ(cd_track_length(2), 8 * 75);
+    cd_track_info(2);
+    EXPECT_EQ(cd_state.track_control, 0);
+    EXPECT_EQ(cd_state.track_start, 1500);
+
+    auto folder = media_test::root() / "disc";
+    std::filesystem::create_directories(folder);
+    auto toc = [&](const std::string& text) {
+        std::ofstream(folder / "disc.toc") << text;
+        return pc::cdrom_attach_folder(folder.string());
+    };
+    EXPECT_TRUE(toc("# data only\n1 data 300\n"));
+    EXPECT_FALSE(toc("2 data 300\n")) << "tracks start at 1";
+    EXPECT_FALSE(toc("1 data 300\n2 audio ../../c/t.wav\n")) << "track files stay in the folder";
+    EXPECT_FALSE(toc("1 data 300\n2 audio missing.wav\n"));
+    EXPECT_FALSE(toc(""));
+    std::filesystem::remove(folder / "disc.toc");
+    EXPECT_FALSE(pc::cdrom_attach_folder(folder.string()));
 }
 
 TEST_F(CdTest, WithoutADriveNothingIsSent) {

@@ -33,13 +33,13 @@ struct ProbeRun {
 };
 
 // Runs the probe headless on the demo drives, captures in a fresh folder.
-ProbeRun probe(const std::string& scene) {
+ProbeRun probe(const std::string& scene, const std::string& extra_env = "") {
     ProbeRun r;
     r.dir = fs::temp_directory_path() / ("vosk-media-probe-" + scene + "-" + std::to_string(::getpid()));
     fs::remove_all(r.dir);
     fs::create_directories(r.dir / "c");
     fs::copy_file(fs::path(VOSK_DEMO_DIR) / "c/vosk.cfg", r.dir / "c/vosk.cfg");
-    std::string cmd = "env -u VOSK_CDROM -u VOSK_KEYS VOSK_BACKEND=headless VOSK_MAX_VTIME=60"
+    std::string cmd = "env -u VOSK_CDROM -u VOSK_KEYS VOSK_BACKEND=headless VOSK_MAX_VTIME=60 " + extra_env +
                       " VOSK_DRIVE_C='" + (r.dir / "c").string() + "'"
                       " VOSK_DRIVE_D='" + std::string(VOSK_DEMO_DIR) + "/d'"
                       " VOSK_START='D:\\' VOSK_CAPTURE='" + r.dir.string() + "'"
@@ -177,6 +177,24 @@ TEST(MediaHeadless, ThreeEffectsPlayAndTheFourthIsDropped) {
     };
     EXPECT_GT(peak(start, start + 0.5), 3000);
     fs::remove_all(r.dir);
+}
+
+TEST(MediaHeadless, CdMusicPlaysThroughTheAudioOutput) {
+    ProbeRun r = probe("cd", "VOSK_CDROM='" + std::string(VOSK_DEMO_DIR) + "/cdaudio'");
+    ASSERT_EQ(r.status, 0) << r.out;
+    EXPECT_NE(r.out.find("cd 1 tracks 17"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("playing 1"), std::string::npos) << r.out;
+    Wav w;
+    ASSERT_TRUE(read_wav(r.dir / "out.wav", w));
+    size_t lit = 0;
+    for (int v : w.level) lit += v > 500;
+    EXPECT_GT(lit, size_t(w.rate) / 2) << "music for most of the second";
+    fs::remove_all(r.dir);
+
+    ProbeRun none = probe("cd");  // no disc folder: no drive, no sound
+    ASSERT_EQ(none.status, 0) << none.out;
+    EXPECT_NE(none.out.find("cd 0"), std::string::npos) << none.out;
+    fs::remove_all(none.dir);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Runs one media scene on the virtual PC for the headless tests:
 //   media_probe text   draws Hangul/English and glyph text, presents, ends
 //   media_probe sfx    plays three effects, tries a fourth, ends
+//   media_probe cd     keeps the music of track 2 going for a second
 // Prints what the test needs to know on stdout.
+#include "engine/base/cdaudio.h"
 #include "engine/base/draw2d.h"
 #include "engine/base/hangul.h"
 #include "engine/base/image.h"
@@ -58,10 +60,14 @@ static int sfx_scene() {
     sound_config_apply();
     std::printf("sound %d kit %d\n", sound_on, kit_started);
     std::printf("start %u\n", pc::clock_hundredths());
-    std::printf("voices %d %d %d\n", sfx_play(127, 0, a), sfx_play(127, 0, b), sfx_play(127, 0, c));
+    int va = sfx_play(127, 0, a);
+    int vb = sfx_play(127, 0, b);
+    int vc = sfx_play(127, 0, c);
+    std::printf("voices %d %d %d\n", va, vb, vc);
     std::printf("length %u period %u\n", a->length, a->period);
     pc::delay_ms(300);
-    std::printf("fourth %d at %u\n", sfx_play(127, 0, d), pc::clock_hundredths());
+    int vd = sfx_play(127, 0, d);
+    std::printf("fourth %d at %u\n", vd, pc::clock_hundredths());
     pc::delay_ms(1700);
     sfx_stop_all();
     std::printf("end %u\n", pc::clock_hundredths());
@@ -70,11 +76,25 @@ static int sfx_scene() {
     return 0;
 }
 
+static int cd_scene() {
+    cd_present = cd_init() != 0;
+    std::printf("cd %d tracks %d\n", cd_present, cd_state.last_track);
+    for (int frame = 0; frame < 70; ++frame) {  // one second of frames
+        if (cd_present) cd_keep_music(2);
+        pc::delay_ms(1000 / 70);
+    }
+    std::printf("playing %d\n", cd_is_idle() == 0 ? 1 : 0);
+    cd_stop();
+    if (cd_present) cd_release();
+    return 0;
+}
+
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
     int rc = 2;
     if (argc > 1 && !std::strcmp(argv[1], "text")) rc = text_scene();
     if (argc > 1 && !std::strcmp(argv[1], "sfx")) rc = sfx_scene();
+    if (argc > 1 && !std::strcmp(argv[1], "cd")) rc = cd_scene();
     std::fflush(stdout);
     pc::exit_program(rc);
 }

@@ -28,7 +28,7 @@ struct TraceFrame {
     int heading = 0, pitch = 0, roll = 0, speed = 0, fuel = 0, view = 0;
 };
 
-struct Run {
+struct RunResult {
     int exit_code = -1;
     std::vector<TraceFrame> frames;
     int end_test = -1, end_kind = -1, end_outcome = -1;
@@ -71,8 +71,10 @@ protected:
 
     // Campaign files to put in C:\VOSK\ before the next run.
     std::vector<std::pair<std::string, std::vector<int32_t>>> campaign_files_;
+    // Files (relative to the run folder) to take away before the next run.
+    std::vector<std::string> remove_;
 
-    Run run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
+    RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
             const std::string& capture_at = "") {
         const fs::path dir = fresh_drives(name);
         for (auto& [file, values] : campaign_files_) {
@@ -81,6 +83,8 @@ protected:
                 for (int b = 0; b < 4; ++b) f.put(char(uint32_t(v) >> (8 * b)));
         }
         campaign_files_.clear();
+        for (const std::string& f : remove_) fs::remove(dir / f);
+        remove_.clear();
         {
             std::ofstream k(dir / "keys.txt");
             k << keys;
@@ -115,7 +119,7 @@ protected:
         for (auto& e : env) envp.push_back(e.data());
         envp.push_back(nullptr);
 
-        Run r;
+        RunResult r;
         pid_t pid = 0;
         if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
         int status = 0;
@@ -151,7 +155,7 @@ protected:
 constexpr int kCrash = 2, kF10 = 5;
 
 TEST_F(Replay, LevelFlightKeepsOneStepPerSixHundredthsAndFliesTheExpectedWay) {
-    const Run r = run("level", "@0 down n\n@3000 down f10\n");
+    const RunResult r = run("level", "@20 down n\n@3000 down f10\n");
     ASSERT_FALSE(r.frames.empty());
     ASSERT_EQ(r.end_test, kF10);
     EXPECT_EQ(r.kt, "5");
@@ -193,7 +197,7 @@ TEST_F(Replay, LevelFlightKeepsOneStepPerSixHundredthsAndFliesTheExpectedWay) {
 
 TEST_F(Replay, DiveIntoTheGroundCrashes) {
     // Nose down for 15 steps, full throttle, answer N on the failure screen.
-    const Run r = run("dive", "@0 down n\n@60 down up\n@60 down lshift\n@150 up up\n");
+    const RunResult r = run("dive", "@20 down n\n@60 down up\n@60 down lshift\n@150 up up\n");
     ASSERT_FALSE(r.frames.empty());
     EXPECT_EQ(r.end_test, kCrash);
     EXPECT_EQ(r.end_kind, 0);
@@ -208,7 +212,7 @@ TEST_F(Replay, F10FailsTheMissionAndTheAnswerIsHandedBack) {
     const Case cases[] = {{"y", "4"}, {"n", "5"}};
     int i = 0;
     for (const Case& c : cases) {
-        const Run r = run("f10-" + std::to_string(i++), std::string("@0 down ") + c.answer + "\n@200 down f10\n");
+        const RunResult r = run("f10-" + std::to_string(i++), std::string("@20 down ") + c.answer + "\n@200 down f10\n");
         EXPECT_EQ(r.end_test, kF10) << c.answer;
         EXPECT_EQ(r.kt, c.want) << c.answer;
         EXPECT_EQ(r.ktsetup.size(), 88u);
@@ -227,7 +231,7 @@ TEST_F(Replay, BadCampaignValuesFallBackInsteadOfIndexingPastTables) {
     std::vector<int32_t> setup = {0, 0, 1, 0, 5, 0, 20, 20, 200, 200, 72, 77, 80, 75, 500, -3, 57, 56, 44, 45, 46, 0};
     campaign_files_.push_back({"ktsetup.dat", setup});
     campaign_files_.push_back({"kttool.ktd", {200, 99, 9, 7, -2, 20, 0, 0, 0}});
-    const Run r = run("badvalues", "@0 down n\n@100 down f10\n");
+    const RunResult r = run("badvalues", "@20 down n\n@100 down f10\n");
     EXPECT_EQ(r.end_test, kF10);
     EXPECT_EQ(r.kt, "5");
     ASSERT_EQ(r.ktsetup.size(), 88u);
@@ -239,7 +243,7 @@ TEST_F(Replay, BadCampaignValuesFallBackInsteadOfIndexingPastTables) {
 TEST_F(Replay, KeyboardHandBackReleasesKeysHeldWhenItBegan) {
     // Right is held when 9 is pressed and let go while the system has the
     // keyboard; after the 0 the aircraft must not keep turning.
-    const Run r = run("handback", "@100 down right\n@150 tap 9\n@200 up right\n@300 tap 0\n@600 down f10\n@650 down n\n");
+    const RunResult r = run("handback", "@100 down right\n@150 tap 9\n@200 up right\n@300 tap 0\n@600 down f10\n@650 down n\n");
     ASSERT_EQ(r.end_test, kF10);
     ASSERT_GE(r.frames.size(), 4u);
     const TraceFrame* after = nullptr;
@@ -250,15 +254,54 @@ TEST_F(Replay, KeyboardHandBackReleasesKeysHeldWhenItBegan) {
     EXPECT_EQ(r.frames.back().heading, after->heading);
 }
 
+TEST_F(Replay, SideViewAndPauseInTheRealLoop) {
+    // F2 held: side view, which stays after the key is let go; F1 returns.
+    // P pauses: frames go on, the aircraft stands still; P again resumes.
+    const RunResult r = run("views", "@100 down f2\n@160 up f2\n@200 down f1\n@212 up f1\n"
+                                     "@300 down p\n@312 up p\n@400 down p\n@412 up p\n@500 down f10\n@550 down n\n");
+    ASSERT_EQ(r.end_test, kF10);
+    auto at = [&](long t) -> const TraceFrame& {
+        for (const TraceFrame& f : r.frames)
+            if (f.clock >= t) return f;
+        return r.frames.back();
+    };
+    EXPECT_EQ(at(90).view, 0);
+    EXPECT_EQ(at(130).view, 3);
+    EXPECT_EQ(at(190).view, 3);
+    EXPECT_EQ(at(230).view, 0);
+    const TraceFrame& p1 = at(330);
+    const TraceFrame& p2 = at(390);
+    EXPECT_LT(p1.frame, p2.frame);  // still drawing
+    EXPECT_EQ(p1.x, p2.x);
+    EXPECT_EQ(p1.z, p2.z);
+    EXPECT_GT(at(460).x, p2.x);
+}
+
+TEST_F(Replay, FirstRunWritesTheDefaultControlSettings) {
+    const RunResult r = run("defaults", "@100 down f10\n@150 down n\n");
+    const std::vector<int32_t> want = {0, 0, 1, 0, 5, 0, 20, 20, 200, 200, 72, 77, 80, 75, 42, 29, 57, 56, 44, 45, 46, 0};
+    ASSERT_EQ(r.ktsetup.size(), 88u);
+    for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(le32_at(r.ktsetup, i), want[i]) << i;
+}
+
+TEST_F(Replay, MissingArchiveEndsAtOnce) {
+    remove_.push_back("d/vwd.dat");
+    const RunResult r = run("noarchive", "");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_TRUE(r.frames.empty());
+    EXPECT_FALSE(r.has_kt);
+    EXPECT_TRUE(r.ktsetup.empty());
+}
+
 TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
-    const Run r = run("noword", "", {"2"});
+    const RunResult r = run("noword", "", {"2"});
     EXPECT_TRUE(r.frames.empty());
     EXPECT_FALSE(r.has_kt);
     EXPECT_TRUE(r.ktsetup.empty());
 }
 
 TEST_F(Replay, CapturesAtFixedPresentsAreTheSameEveryRun) {
-    const std::string keys = "@0 down n\n@100 down right\n@200 up right\n@300 down f10\n";
+    const std::string keys = "@20 down n\n@100 down right\n@200 up right\n@300 down f10\n";
     run("cap-a", keys, {"2", "vosk"}, "5,20,40");
     const fs::path a = last_dir_ / "cap";
     run("cap-b", keys, {"2", "vosk"}, "5,20,40");

@@ -12,7 +12,10 @@ namespace {
 
 class Raster : public ::testing::Test {
 protected:
-    void SetUp() override { reset_raster_state(); }
+    void SetUp() override {
+        reset_raster_state();
+        pic.fill(0);
+    }
     Picture pic;
     std::vector<uint8_t> texture = std::vector<uint8_t>(65536, 7);
 };

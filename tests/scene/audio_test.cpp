@@ -13,7 +13,7 @@ using namespace scene;
 
 namespace {
 
-struct Voices : ::testing::Test {
+struct SceneVoices : ::testing::Test {
     void SetUp() override { stop(); }
     void TearDown() override {
         stop();
@@ -29,7 +29,7 @@ struct Voices : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Voices, EffectStart) {
+TEST_F(SceneVoices, EffectStart) {
     struct Case {
         int32_t sound, kit;
         bool with_sample;
@@ -60,7 +60,7 @@ TEST_F(Voices, EffectStart) {
 
 namespace {
 
-struct Cd : ::testing::Test {
+struct SceneCd : ::testing::Test {
     void SetUp() override {
         (void)scene_test::disc_folder();
         pc::cdrom_attach_tracks({{true, 1000}, {false, 3000}, {false, 2000}});
@@ -86,7 +86,7 @@ struct Cd : ::testing::Test {
 
 }  // namespace
 
-TEST_F(Cd, TrackRanges) {
+TEST_F(SceneCd, TrackRanges) {
     ASSERT_EQ(cd_available, 1);
     const int32_t s2 = start_of(2), s3 = start_of(3);
     EXPECT_EQ(s3 - s2, 3000);
@@ -101,14 +101,14 @@ TEST_F(Cd, TrackRanges) {
     EXPECT_TRUE(pc::cdrom_playing());
 }
 
-TEST_F(Cd, DataTrackSwitchesMusicOff) {
+TEST_F(SceneCd, DataTrackSwitchesMusicOff) {
     cd_play_track_hall(1);
     EXPECT_EQ(cd_available, 0);
     cd_play_track_hall(2);  // returns at once from now on
     EXPECT_EQ(plays, 0);
 }
 
-TEST_F(Cd, PositionReached) {
+TEST_F(SceneCd, PositionReached) {
     cd_play_track_hall(2);
     cd_play_end = cd_head_location();
     EXPECT_EQ(cd_position_reached(), 1);

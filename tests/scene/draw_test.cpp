@@ -15,7 +15,7 @@ using namespace scene_test;
 
 namespace {
 
-class Draw : public ::testing::Test {
+class SceneDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_setup();
@@ -26,7 +26,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Draw, LineLimits) {
+TEST_F(SceneDraw, LineLimits) {
     struct Case {
         int32_t x0, y0, x1, y1;
         int points;  // pixels drawn on the 640 x 400 view
@@ -47,6 +47,15 @@ TEST_F(Draw, LineLimits) {
         draw_line_hall(c.x0, c.y0, c.x1, c.y1, 9);
         EXPECT_EQ(count_colour(9), c.points) << c.x0 << "," << c.y0 << " " << c.x1 << "," << c.y1;
     }
+    // Rectangles: both corners of every edge; a 650-wide one still has its
+    // top and bottom (the base line routine stops at 640 steps).
+    screen_setup();
+    draw_rect_hall(10, 20, 13, 22, 4);
+    EXPECT_EQ(count_colour(4), 10);
+    EXPECT_EQ(pixel(13, 22), 4);
+    screen_setup();
+    draw_rect_hall(-5, 100, 645, 120, 4);
+    EXPECT_EQ(count_colour(4), 2 * 639);
     // On a wider target all 701 points of the 700-step line land.
     std::vector<uint8_t> wide(800 * 100, 0);
     set_pixel_target(PixelTarget{wide.data(), 800, 800, 100});
@@ -56,7 +65,7 @@ TEST_F(Draw, LineLimits) {
     EXPECT_EQ(n, 701);
 }
 
-TEST_F(Draw, Ellipse) {
+TEST_F(SceneDraw, Ellipse) {
     draw_ellipse(320, 200, 0, 0, 0x37);
     EXPECT_TRUE(drawn_box().empty());
     draw_ellipse(320, 200, 100, 50, 0x37);
@@ -70,7 +79,7 @@ TEST_F(Draw, Ellipse) {
     EXPECT_GT(count_colour(0x3F), 0);  // diagonal steps in the brighter shade
 }
 
-TEST_F(Draw, ColourPulse) {
+TEST_F(SceneDraw, ColourPulse) {
     std::vector<pc::PortAccess> writes;
     pc::set_port_recorder([&](const pc::PortAccess& a) {
         if (a.write) writes.push_back(a);
@@ -96,7 +105,7 @@ TEST_F(Draw, ColourPulse) {
     EXPECT_EQ(last[3].value, 0);
 }
 
-TEST_F(Draw, FadeInTakesThirtyTwoSteps) {
+TEST_F(SceneDraw, FadeInTakesThirtyTwoSteps) {
     std::memset(working_palette, 63, kPaletteSize);
     std::memset(fade_palette, 0, kPaletteSize);
     working_palette[5] = 10;
@@ -109,7 +118,7 @@ TEST_F(Draw, FadeInTakesThirtyTwoSteps) {
     EXPECT_EQ(pc::dac()[767], 63);
 }
 
-TEST_F(Draw, PaletteLoads) {
+TEST_F(SceneDraw, PaletteLoads) {
     Bytes pal(768);
     for (int i = 0; i < 768; ++i) pal[size_t(i)] = uint8_t(i % 64);
     const std::string name = disc_write("t.pal", pal);

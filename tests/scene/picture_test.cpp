@@ -28,7 +28,7 @@ Bytes picture_file(int rows, bool header = true, int32_t width = 640, int32_t he
     return b;
 }
 
-class Picture : public ::testing::Test {
+class ScenePicture : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_setup();
@@ -41,11 +41,7 @@ protected:
     }
     // A w x h image, pixel (x, y) = 1 + x + 20 y.
     void make(int w, int h) {
-        image = new ImageSlot;
-        image->width = w;
-        image->height = h;
-        image->size = 4 + w * h;
-        image->data = new uint8_t[size_t(image->size)]();
+        image = image_new(w, h);
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x) image->data[4 + y * w + x] = uint8_t(1 + x + 20 * y);
     }
@@ -54,7 +50,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Picture, WorkBufferLifetime) {
+TEST_F(ScenePicture, WorkBufferLifetime) {
     workbuf_alloc();
     uint8_t* first = workbuf;
     ASSERT_NE(first, nullptr);
@@ -68,7 +64,7 @@ TEST_F(Picture, WorkBufferLifetime) {
     EXPECT_EQ(workbuf_size, 262400u);
 }
 
-TEST_F(Picture, RowsAreReadBottomUp) {
+TEST_F(ScenePicture, RowsAreReadBottomUp) {
     EXPECT_EQ(picture_load_bmp(disc_write("p.dat", picture_file(400))), 0);  // no work buffer yet
     workbuf_alloc();
     std::memset(workbuf, 0xEE, workbuf_size);
@@ -80,7 +76,7 @@ TEST_F(Picture, RowsAreReadBottomUp) {
     EXPECT_EQ(workbuf[400 * 640], 0xEE);     // the four spare rows untouched
 }
 
-TEST_F(Picture, BadPicturesLeaveTheBufferAlone) {
+TEST_F(ScenePicture, BadPicturesLeaveTheBufferAlone) {
     workbuf_alloc();
     struct Case {
         const char* name;
@@ -104,7 +100,7 @@ TEST_F(Picture, BadPicturesLeaveTheBufferAlone) {
     EXPECT_EQ(workbuf[5], 0xEE);
 }
 
-TEST_F(Picture, AnchorModes) {
+TEST_F(ScenePicture, AnchorModes) {
     make(20, 10);
     struct Case {
         int mode, x, y;
@@ -139,7 +135,7 @@ TEST_F(Picture, AnchorModes) {
     }
 }
 
-TEST_F(Picture, OrientationClippingAndTargets) {
+TEST_F(ScenePicture, OrientationClippingAndTargets) {
     make(20, 10);
     image->data[4 + 0] = 0;  // image pixel (0, 0) transparent
     sprite_draw_modes(image, 0, 0, 3, nullptr);  // transposed: image row i at column i

@@ -16,7 +16,7 @@ using namespace scene_test;
 
 namespace {
 
-class Raster : public ::testing::Test {
+class SceneRaster : public ::testing::Test {
 protected:
     void SetUp() override { screen_setup(); }
     uint8_t* buf() { return viewport.buffer; }
@@ -32,11 +32,11 @@ protected:
     }
     static uint8_t texture[256 * 256];
 };
-uint8_t Raster::texture[256 * 256];
+uint8_t SceneRaster::texture[256 * 256];
 
 }  // namespace
 
-TEST_F(Raster, LookUps) {
+TEST_F(SceneRaster, LookUps) {
     struct Case {
         int32_t (*fn)(int32_t);
         int32_t angle, value;
@@ -58,7 +58,7 @@ TEST_F(Raster, LookUps) {
     }
 }
 
-TEST_F(Raster, RotationAndProjectionUseTheFoldedAngles) {
+TEST_F(SceneRaster, RotationAndProjectionUseTheFoldedAngles) {
     int32_t x, y, z;
     rotate_point_hall(&x, &y, &z, 256, 0, 0, 90, 0, 0);
     EXPECT_EQ(x, 0);
@@ -73,7 +73,7 @@ TEST_F(Raster, RotationAndProjectionUseTheFoldedAngles) {
     EXPECT_EQ(z, 100);
 }
 
-TEST_F(Raster, CameraMatrixByValue) {
+TEST_F(SceneRaster, CameraMatrixByValue) {
     ViewMatrix m{};
     camera_look_at_value(m, CameraAim{{1, 2, 3}, {1, 2, 3}}, 0);  // eye on target: identity
     for (int i = 0; i < 3; ++i)
@@ -88,7 +88,7 @@ TEST_F(Raster, CameraMatrixByValue) {
     EXPECT_EQ(aim.target[1], 10);  // the caller's record is a copy
 }
 
-TEST_F(Raster, ZbufClearTakesEveryRowThroughTheLast) {
+TEST_F(SceneRaster, ZbufClearTakesEveryRowThroughTheLast) {
     for (int y = 0; y < 400; ++y) std::fill(zbuffer.rows[y], zbuffer.rows[y] + 640, int16_t(5));
     first_drawn_row = 21;
     last_drawn_row = 399;
@@ -99,7 +99,7 @@ TEST_F(Raster, ZbufClearTakesEveryRowThroughTheLast) {
     EXPECT_EQ(first_drawn_row, 21);  // unlike the base clear, the setting is left alone
 }
 
-TEST_F(Raster, FlatPolygonRows) {
+TEST_F(SceneRaster, FlatPolygonRows) {
     struct Case {
         int32_t xs[3], ys[3];
         int first_row, last_row;                  // rows holding pixels
@@ -127,7 +127,7 @@ TEST_F(Raster, FlatPolygonRows) {
     }
 }
 
-TEST_F(Raster, FlatPolygonWindowAndDepth) {
+TEST_F(SceneRaster, FlatPolygonWindowAndDepth) {
     const int32_t xs[4] = {10, 50, 50, 10}, ys[4] = {0, 0, 100, 100};
     const int32_t near[4] = {10, 10, 10, 10}, zero[4] = {0, 0, 0, 0};
     first_drawn_row = 30;
@@ -147,7 +147,7 @@ TEST_F(Raster, FlatPolygonWindowAndDepth) {
     EXPECT_EQ(count_colour(9), 0);
 }
 
-TEST_F(Raster, TexturedSpanClipsAndTestsDepth) {
+TEST_F(SceneRaster, TexturedSpanClipsAndTestsDepth) {
     for (int v = 0; v < 256; ++v)
         for (int u = 0; u < 256; ++u) texture[v * 256 + u] = uint8_t(u);
     struct Case {
@@ -184,7 +184,7 @@ TEST_F(Raster, TexturedSpanClipsAndTestsDepth) {
     }
 }
 
-TEST_F(Raster, ShadeKeepsTheHueAndHoldsTheLevel) {
+TEST_F(SceneRaster, ShadeKeepsTheHueAndHoldsTheLevel) {
     struct Case {
         uint8_t texel;
         int32_t shade;

@@ -11,7 +11,7 @@ using namespace scene_test;
 
 namespace {
 
-class Render : public ::testing::Test {
+class SceneRender : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_setup();
@@ -34,7 +34,7 @@ protected:
         }
     }
     void put_cube(int slot, int32_t h, bool uv) {
-        MeshSpec m = cube(float(h));
+        Mesh m = cube(float(h));
         std::vector<ModelVertex> v;
         for (size_t i = 0; i < m.verts.size(); i += 3)
             v.push_back({int32_t(m.verts[i]), int32_t(m.verts[i + 1]), int32_t(m.verts[i + 2])});
@@ -46,7 +46,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Render, CameraRenderersWriteTheCentreAndHonourTheDrawDistance) {
+TEST_F(SceneRender, CameraRenderersWriteTheCentreAndHonourTheDrawDistance) {
     put_cube(0, 500, true);
     struct Case {
         int32_t py;
@@ -72,7 +72,7 @@ TEST_F(Render, CameraRenderersWriteTheCentreAndHonourTheDrawDistance) {
     EXPECT_EQ(std::tie(x, y, d), std::make_tuple(400, 200, 0));
 }
 
-TEST_F(Render, TexturedNeedsCoordinatesAndTexture) {
+TEST_F(SceneRender, TexturedNeedsCoordinatesAndTexture) {
     put_cube(1, 500, false);
     int32_t x = -7, y = -7, d = -7;
     model_draw_textured(&x, &y, &d, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1);
@@ -85,7 +85,7 @@ TEST_F(Render, TexturedNeedsCoordinatesAndTexture) {
     EXPECT_FALSE(drawn_box().empty());
 }
 
-TEST_F(Render, FlatShadeFollowsTheScreenNormal) {
+TEST_F(SceneRender, FlatShadeFollowsTheScreenNormal) {
     // Parallel to the screen: the normal points away from the light.
     put(0, {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}, {{0, 1, 2, 0}});
     // Tilted: corner 1 farther, corner 2 nearer (screen normal (17100, 9000, -1710)).
@@ -108,7 +108,7 @@ TEST_F(Render, FlatShadeFollowsTheScreenNormal) {
     for (auto& c : cases) EXPECT_EQ(flat_shade_hall(c.nx, c.ny, c.nz), c.shade) << c.nx;
 }
 
-TEST_F(Render, FaceTests) {
+TEST_F(SceneRender, FaceTests) {
     // Face 0 lands on one pixel, face 1 is seen edge-on (winding 0).  Slot 0
     // is placed by the renderers, slot 1 projected as it stands by the wire.
     const std::vector<ModelFace> faces = {{0, 1, 2, 0}, {3, 4, 5, 0}};
@@ -132,7 +132,7 @@ TEST_F(Render, FaceTests) {
     EXPECT_TRUE(drawn_box().empty());
 }
 
-TEST_F(Render, PerspectiveWireframeDrawsFrontEdgesLast) {
+TEST_F(SceneRender, PerspectiveWireframeDrawsFrontEdgesLast) {
     // Two faces on one plane sharing the diagonal 1-2: face 0 winds back, face 1 front.
     put(0, {{0, 0, 0}, {100, 0, 0}, {0, 100, 0}, {100, 100, 0}}, {{1, 2, 3, 0}, {0, 1, 2, 0}});
     model_draw_at(200, 100, 100, 0, 0, 0, 0, 12, 11);
@@ -148,7 +148,7 @@ TEST_F(Render, PerspectiveWireframeDrawsFrontEdgesLast) {
     EXPECT_EQ(b.bottom - b.top, 50);
 }
 
-TEST_F(Render, TexturedAtDepth400IsOwnSize) {
+TEST_F(SceneRender, TexturedAtDepth400IsOwnSize) {
     put(2, {{-50, 0, -50}, {50, 0, -50}, {50, 0, 50}, {-50, 0, 50}}, {{0, 1, 2, 0}, {0, 2, 3, 0}}, true);
     model_draw_textured_at(300, 200, 400, 0, 0, 0, 2);
     Box b = drawn_box();

@@ -13,14 +13,14 @@ using namespace scene_test;
 
 namespace {
 
-class Store : public ::testing::Test {
+class SceneStore : public ::testing::Test {
 protected:
     void SetUp() override { clear_store(); }
     void TearDown() override { clear_store(); }
 };
 
-MeshSpec triangle(float x0, float y0, float z0) {
-    MeshSpec m;
+Mesh triangle(float x0, float y0, float z0) {
+    Mesh m;
     m.verts = {x0, y0, z0, 10, 0, 0, 0, 10, 0};
     m.faces = {0, 1, 2, 7};
     m.uvs = {1, 2, 3, 4, 5, 6};
@@ -29,7 +29,7 @@ MeshSpec triangle(float x0, float y0, float z0) {
 
 }  // namespace
 
-TEST(VertexRule, TruncatesTowardZero) {
+TEST(SceneVertexRule, TruncatesTowardZero) {
     struct Case {
         float in;
         int32_t out;
@@ -38,7 +38,7 @@ TEST(VertexRule, TruncatesTowardZero) {
     for (auto& c : cases) EXPECT_EQ(vertex_from_float(c.in), c.out) << c.in;
 }
 
-TEST_F(Store, LoadReadsCountsVerticesFacesAndCoordinates) {
+TEST_F(SceneStore, LoadReadsCountsVerticesFacesAndCoordinates) {
     model_load_3dk(disc_write("t.3dk", model_file(triangle(-0.7f, 1999.99f, -2.9f))), 4);
     const SceneModelSlot& s = scene_models[4];
     ASSERT_EQ(s.vertex_count, 3u);
@@ -53,13 +53,13 @@ TEST_F(Store, LoadReadsCountsVerticesFacesAndCoordinates) {
     EXPECT_EQ(scene_textures[4], nullptr);  // the texture is not touched
 }
 
-TEST_F(Store, BadFilesLeaveTheSlotAsItWas) {
+TEST_F(SceneStore, BadFilesLeaveTheSlotAsItWas) {
     model_load_3dk(disc_write("good.3dk", model_file(triangle(1, 2, 3))), 0);
     const ModelVertex* before = scene_models[0].vertices;
 
     Bytes shortfile = model_file(cube(5));
     shortfile.resize(shortfile.size() - 1);
-    MeshSpec badindex = triangle(0, 0, 0);
+    Mesh badindex = triangle(0, 0, 0);
     badindex.faces = {0, 1, 3, 0};  // vertex 3 of 3
     const std::string names[] = {"missing.3dk", disc_write("short.3dk", shortfile),
                                  disc_write("index.3dk", model_file(badindex)), disc_write("empty.3dk", {1})};
@@ -71,8 +71,8 @@ TEST_F(Store, BadFilesLeaveTheSlotAsItWas) {
     }
 }
 
-TEST_F(Store, SaveThenLoadGivesTheSameModel) {
-    MeshSpec m = cube(7);
+TEST_F(SceneStore, SaveThenLoadGivesTheSameModel) {
+    Mesh m = cube(7);
     m.verts[0] = -16777216.0f;  // 2^24: still exact as a float
     model_load_3dk(disc_write("cube.3dk", model_file(m)), 2);
     model_save_3dk("D:\\copy.3dk", 2);
@@ -83,7 +83,7 @@ TEST_F(Store, SaveThenLoadGivesTheSameModel) {
     EXPECT_EQ(0, std::memcmp(scene_models[2].faces, scene_models[3].faces, 12 * sizeof(ModelFace)));
 }
 
-TEST_F(Store, SaveLeavesOutNullArrays) {
+TEST_F(SceneStore, SaveLeavesOutNullArrays) {
     model_load_3dk(disc_write("t.3dk", model_file(triangle(1, 2, 3))), 1);
     delete[] scene_models[1].face_uvs;
     scene_models[1].face_uvs = nullptr;
@@ -91,7 +91,7 @@ TEST_F(Store, SaveLeavesOutNullArrays) {
     EXPECT_EQ(disc_read("nouv.3dk").size(), 4u + 3 * 12 + 8);
 }
 
-TEST_F(Store, SlotRules) {
+TEST_F(SceneStore, SlotRules) {
     // Used means faces, vertices or coordinates; a texture alone does not count.
     scene_models[5].face_uvs = new FaceUV[1]();
     EXPECT_EQ(model_slot_used_16(5), 1);
@@ -114,7 +114,7 @@ TEST_F(Store, SlotRules) {
     EXPECT_EQ(model_slot_used_16(16), 0);
 }
 
-TEST_F(Store, TextureLoadSkipsTheHeaderAndIsDefinedWhenMissing) {
+TEST_F(SceneStore, TextureLoadSkipsTheHeaderAndIsDefinedWhenMissing) {
     scene_texture_load(disc_write("t.tex", texture_file([](int u, int v) { return uint8_t(u ^ v); })), 3);
     ASSERT_NE(scene_textures[3], nullptr);
     EXPECT_EQ(scene_textures[3][0], 0);
@@ -128,7 +128,7 @@ TEST_F(Store, TextureLoadSkipsTheHeaderAndIsDefinedWhenMissing) {
     EXPECT_EQ(scene_textures[3], block);
 }
 
-TEST_F(Store, SceneListPairs) {
+TEST_F(SceneStore, SceneListPairs) {
     disc_write("a.3dk", model_file(triangle(1, 0, 0)));
     disc_write("b.3dk", model_file(triangle(2, 0, 0)));
     disc_write("a.tex", texture_file([](int, int) { return uint8_t(9); }));
@@ -137,10 +137,10 @@ TEST_F(Store, SceneListPairs) {
         std::vector<int> loaded;  // slots holding a model afterwards
     } cases[] = {
         {"a.3dk a.tex ! x b.3dk a.tex ~ ~", {0, 2}},
-        {"a.3dk a.tex b.3dk a.tex ~end x b.3dk a.tex", {0, 1}},
         {"!skip x\n\t!skip x a.3dk a.tex", {2}},
         {"a.3dk a.tex b.3dk", {0}},  // the file ends inside a pair
         {"", {}},
+        {"a.3dk a.tex b.3dk a.tex ~end x b.3dk a.tex", {0, 1}},
     };
     for (auto& c : cases) {
         clear_store();
@@ -155,10 +155,32 @@ TEST_F(Store, SceneListPairs) {
             EXPECT_EQ(scene_textures[i][100], 9);
         }
     }
-    EXPECT_EQ(scene_models[1].vertices[0].x, 2);
+    ASSERT_NE(scene_models[1].vertices, nullptr);
+    EXPECT_EQ(scene_models[1].vertices[0].x, 2);  // the last list's second pair
 }
 
-TEST_F(Store, SceneListReadsAtMostSixteenPairs) {
+TEST_F(SceneStore, StageListKeepsLoadedSlots) {
+    disc_write("a.3dk", model_file(triangle(1, 0, 0)));
+    disc_write("b.3dk", model_file(triangle(2, 0, 0)));
+    model_load_3dk("D:\\b.3dk", 1);
+    const std::string list = "a.3dk t a.3dk t a.3dk t ~ ~";
+    scene_list_load(disc_write("l.ktd", Bytes(list.begin(), list.end())), true);
+    EXPECT_EQ(scene_models[0].vertices[0].x, 1);
+    EXPECT_EQ(scene_models[1].vertices[0].x, 2);  // kept, and no texture given to it
+    EXPECT_EQ(scene_textures[1], nullptr);
+    EXPECT_EQ(scene_models[2].vertices[0].x, 1);
+    scene_list_load("D:\\l.ktd");  // the scene list itself loads over it (and leaks nothing)
+    EXPECT_EQ(scene_models[1].vertices[0].x, 1);
+
+    static std::vector<int> freed;
+    models_free_16([](int slot) { freed.push_back(slot); model_slot_free(slot); });
+    EXPECT_EQ(freed.size(), 16u);
+    EXPECT_EQ(freed.front(), 0);
+    EXPECT_EQ(freed.back(), 15);
+    EXPECT_EQ(model_slot_used_16(2), 0);
+}
+
+TEST_F(SceneStore, SceneListReadsAtMostSixteenPairs) {
     disc_write("a.3dk", model_file(triangle(1, 0, 0)));
     std::string list;
     for (int i = 0; i < 18; ++i) list += "a.3dk none.tex ";
@@ -169,7 +191,7 @@ TEST_F(Store, SceneListReadsAtMostSixteenPairs) {
     EXPECT_EQ(draw_distance, 20000);
 }
 
-TEST_F(Store, CopyIsDeepAndKeepsTheTexture) {
+TEST_F(SceneStore, CopyIsDeepAndKeepsTheTexture) {
     model_load_3dk(disc_write("c.3dk", model_file(cube(4))), 0);
     scene_texture_load("D:\\none.tex", 1);
     uint8_t* tex = scene_textures[1];
@@ -184,8 +206,8 @@ TEST_F(Store, CopyIsDeepAndKeepsTheTexture) {
     EXPECT_EQ(scene_models[0].vertices[0].x, 99);
 }
 
-TEST_F(Store, MorphEndPointsAndMiddle) {
-    MeshSpec from = triangle(0, 0, 0), to = triangle(100, -50, 7);
+TEST_F(SceneStore, MorphEndPointsAndMiddle) {
+    Mesh from = triangle(0, 0, 0), to = triangle(100, -50, 7);
     model_load_3dk(disc_write("from.3dk", model_file(from)), 0);
     model_load_3dk(disc_write("to.3dk", model_file(to)), 1);
     model_slot_copy(2, 0);
@@ -206,8 +228,8 @@ TEST_F(Store, MorphEndPointsAndMiddle) {
     EXPECT_EQ(scene_models[3].vertices[3].x, 3);   // the cube's own
 }
 
-TEST_F(Store, PlanarCoordinates) {
-    MeshSpec m;
+TEST_F(SceneStore, PlanarCoordinates) {
+    Mesh m;
     m.verts = {-10, 5, 0, 30, 5, 0, 10, 45, 0, 0, 25, 9};
     m.faces = {0, 1, 2, 0, 3, 2, 1, 0};
     m.uvs.assign(12, -1);
@@ -222,7 +244,7 @@ TEST_F(Store, PlanarCoordinates) {
     EXPECT_EQ(scene_models[0].face_uvs[1].v[0], 20 * 255 / 40);
 
     // Flat in y: rows become 0 instead of a division by zero.
-    MeshSpec flat = triangle(0, 0, 0);
+    Mesh flat = triangle(0, 0, 0);
     flat.verts = {0, 3, 0, 50, 3, 0, 100, 3, 8};
     model_load_3dk(disc_write("flat.3dk", model_file(flat)), 1);
     model_texcoords_planar2(1);
@@ -230,8 +252,8 @@ TEST_F(Store, PlanarCoordinates) {
     for (int k = 0; k < 3; ++k) EXPECT_EQ(scene_models[1].face_uvs[0].v[k], 0);
 }
 
-TEST_F(Store, SphericalCoordinates) {
-    MeshSpec m;
+TEST_F(SceneStore, SphericalCoordinates) {
+    Mesh m;
     // +x axis; straight above; a far point whose squared length passes 2^31.
     m.verts = {50, 0, 0, 0, 0, 70, 0, -60000, 0};
     m.faces = {0, 1, 2, 0};

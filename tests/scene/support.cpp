@@ -29,7 +29,10 @@ struct Disc {
         ::setenv("VOSK_START", "D:\\", 1);
         ::setenv("VOSK_BACKEND", "headless", 1);
         ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
+        // Keys for the message box: a letter, then an extended key.
+        const std::string keys = folder + "/keys.txt";
+        std::ofstream(keys) << "@1 tap y\n@2 tap up\n";
+        ::setenv("VOSK_KEYS", keys.c_str(), 1);
     }
     ~Disc() {
         std::error_code ec;
@@ -106,7 +109,7 @@ static void put32(Bytes& b, uint32_t v) {
     put16(b, v >> 16);
 }
 
-Bytes model_file(const MeshSpec& m) {
+Bytes model_file(const Mesh& m) {
     Bytes b;
     const size_t nv = m.verts.size() / 3, nf = m.faces.size() / 4;
     put16(b, uint32_t(nv));
@@ -121,8 +124,8 @@ Bytes model_file(const MeshSpec& m) {
     return b;
 }
 
-MeshSpec cube(float h) {
-    MeshSpec m;
+Mesh cube(float h) {
+    Mesh m;
     for (int i = 0; i < 8; ++i) {
         m.verts.push_back(i & 1 ? h : -h);
         m.verts.push_back(i & 2 ? h : -h);
@@ -144,6 +147,19 @@ Bytes texture_file(uint8_t (*texel)(int u, int v)) {
     for (int v = 0; v < 256; ++v)
         for (int u = 0; u < 256; ++u) b.push_back(texel(u, v));
     return b;
+}
+
+ImageSlot* image_new(int w, int h) {
+    auto* s = new ImageSlot;
+    s->width = w;
+    s->height = h;
+    s->size = 4 + w * h;
+    s->data = static_cast<uint8_t*>(std::calloc(size_t(s->size), 1));
+    s->data[0] = uint8_t(w);
+    s->data[1] = uint8_t(w >> 8);
+    s->data[2] = uint8_t(h);
+    s->data[3] = uint8_t(h >> 8);
+    return s;
 }
 
 void clear_store() {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/base/image.h"
 #include "scene/store.h"
 
 namespace scene_test {
@@ -29,16 +30,18 @@ struct Box {
 };
 Box drawn_box(uint8_t bg = 0);
 
-struct MeshSpec {
+struct Mesh {
     std::vector<float> verts;     // x, y, z a vertex
     std::vector<uint16_t> faces;  // i0, i1, i2, extra a face
     std::vector<int32_t> uvs;     // u0 u1 u2 v0 v1 v2 a face
 };
-Bytes model_file(const MeshSpec& m);
+Bytes model_file(const Mesh& m);
 // A cube of half-size h centred on the origin, faces wound outward.
-MeshSpec cube(float h);
+Mesh cube(float h);
 // A texture file (1080-byte header, then 256 x 256 texels).
 Bytes texture_file(uint8_t (*texel)(int u, int v));
 void clear_store();
+// An image slot of w x h zero pixels, allocated as the base library frees it.
+ImageSlot* image_new(int w, int h);
 
 }  // namespace scene_test

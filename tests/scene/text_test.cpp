@@ -7,6 +7,7 @@
 #include "engine/base/hangul.h"
 #include "engine/base/image.h"
 #include "engine/base/screen.h"
+#include "platform/pc.h"
 #include "scene/target.h"
 #include "scene/text.h"
 #include "support.h"
@@ -18,21 +19,13 @@ namespace {
 
 // A glyph image of w x h, pixel (x, y) = value(x, y).
 ImageSlot* make_image(int w, int h, uint8_t (*value)(int x, int y)) {
-    auto* s = new ImageSlot;
-    s->width = w;
-    s->height = h;
-    s->size = 4 + w * h;
-    s->data = new uint8_t[size_t(s->size)];
-    s->data[0] = uint8_t(w);
-    s->data[1] = uint8_t(w >> 8);
-    s->data[2] = uint8_t(h);
-    s->data[3] = uint8_t(h >> 8);
+    ImageSlot* s = image_new(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) s->data[4 + y * w + x] = value(x, y);
     return s;
 }
 
-class Text : public ::testing::Test {
+class SceneText : public ::testing::Test {
 protected:
     void SetUp() override {
         screen_setup();
@@ -65,7 +58,7 @@ protected:
 
 }  // namespace
 
-TEST_F(Text, JohabSetSelection) {
+TEST_F(SceneText, JohabSetSelection) {
     struct Case {
         uint16_t code;
         int is, ig, ms, mg, fs, fg;
@@ -101,7 +94,7 @@ TEST_F(Text, JohabSetSelection) {
     }
 }
 
-TEST_F(Text, StringLayoutAndLength) {
+TEST_F(SceneText, StringLayoutAndLength) {
     for (int c = 0; c < 128; ++c) english_font[c][0] = 0x80;  // one pixel: top-left
     for (int g = 0; g < 20; ++g) hangul_font.initials[0][g][0] = 0x80;
     for (int g = 0; g < 20; ++g) hangul_font.initials[4][g][0] = 0x80;
@@ -126,7 +119,7 @@ TEST_F(Text, StringLayoutAndLength) {
     }
 }
 
-TEST_F(Text, PixelsClipToTheTarget) {
+TEST_F(SceneText, PixelsClipToTheTarget) {
     for (auto& row : english_font['#']) row = 0xFF;
     ascii_glyph_draw(0, 0, '#', 5);
     EXPECT_EQ(pixel(0, 5), 0);  // column 0 and row 0 are never drawn
@@ -146,7 +139,7 @@ TEST_F(Text, PixelsClipToTheTarget) {
     EXPECT_TRUE(drawn_box().empty());  // the Viewport is untouched
 }
 
-TEST_F(Text, GlyphTextCellsCaseAndClipping) {
+TEST_F(SceneText, GlyphTextCellsCaseAndClipping) {
     // Glyph images 4 wide, 20 tall: drawn transposed, 20 columns x 4 rows.
     for (int g = 0; g < 36; ++g) glyph_font2[g] = make_image(4, 20, [](int, int) { return uint8_t(3); });
     glyph_font1[10] = make_image(4, 20, [](int x, int) { return uint8_t(x == 1 ? 0 : 1); });
@@ -176,7 +169,7 @@ TEST_F(Text, GlyphTextCellsCaseAndClipping) {
     EXPECT_EQ(count_colour(3), 10 * 2);
 }
 
-TEST_F(Text, MessageBoxGeometry) {
+TEST_F(SceneText, MessageBoxGeometry) {
     struct Case {
         int length;
         int left, right;
@@ -201,4 +194,30 @@ TEST_F(Text, MessageBoxGeometry) {
         EXPECT_EQ(pixel(inside, 190), (inside + 190) % 2 == 0 ? 0 : 0x33) << c.length;
         EXPECT_EQ(pixel(inside + 1, 190), (inside + 191) % 2 == 0 ? 0 : 0x33) << c.length;
     }
+}
+
+TEST_F(SceneText, MessageBoxWaitsForOneKey) {
+    EXPECT_EQ(message_box("FIRST", 3), 'y');
+    EXPECT_EQ(pixel(320 - 40, 200), 1);  // drawn before the wait
+    EXPECT_EQ(message_box("AGAIN", 3), 0);  // an extended key: 0, its code stays waiting
+    EXPECT_EQ(pc::getch(), 0x48);
+}
+
+TEST_F(SceneText, FontLoaderResults) {
+    Bytes han(4480 + 2112 + 2688);
+    for (size_t i = 0; i < han.size(); ++i) han[i] = uint8_t(i * 7);
+    Bytes eng(2880, 0x5A);
+    const std::string h = disc_write("han.fon", han), e = disc_write("eng.fon", eng);
+    const std::string short_e = disc_write("short.fon", Bytes(16, 0x11));
+    std::memset(english_font, 0x77, sizeof english_font);
+    EXPECT_EQ(hangul_fonts_load_named_hall("D:\\none.fon", e.c_str()), 1);
+    EXPECT_EQ(english_font[0][0], 0x77);  // nothing read
+    EXPECT_EQ(hangul_fonts_load_named_hall(h.c_str(), "D:\\none.fon"), 2);
+    EXPECT_EQ(hangul_font.initials[0][0][1], 7);  // the Hangul tables stay loaded
+    EXPECT_EQ(hangul_font.finals[2][27][31], uint8_t((han.size() - 1) * 7));
+    EXPECT_EQ(hangul_fonts_load_named_hall(h.c_str(), e.c_str()), 0);
+    EXPECT_EQ(english_font[179][15], 0x5A);
+    EXPECT_EQ(hangul_fonts_load_named_hall(h.c_str(), short_e.c_str()), 0);
+    EXPECT_EQ(english_font[0][15], 0x11);  // a short file fills what it holds
+    EXPECT_EQ(english_font[1][0], 0x5A);
 }

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -118,7 +119,7 @@ private:
 };
 
 // ---------------------------------------------------------------- stand-ins
-TEST(TitleStandIn, KeysChooseTheResult) {
+TEST(SequencerTitleStandIn, KeysChooseTheResult) {
     struct Case {
         const char* keys;
         const char* result;  // nullptr: no result file
@@ -146,7 +147,7 @@ TEST(TitleStandIn, KeysChooseTheResult) {
     }
 }
 
-TEST(ShortScreens, EndByThemselvesOrOnAKey) {
+TEST(SequencerShortScreens, EndByThemselvesOrOnAKey) {
     for (const char* program : {"prologue", "epilogue", "staff"}) {
         for (const char* keys : {"", "@30 tap space\n"}) {
             SCOPED_TRACE(std::string(program) + " keys: " + keys);
@@ -162,23 +163,18 @@ TEST(ShortScreens, EndByThemselvesOrOnAKey) {
 // ---------------------------------------------------------------- kt2
 // Title -> hall (stub) -> mission 2 -> hall -> title -> opening again ->
 // title -> quit.  Programs that are not built yet are reported and skipped.
-TEST(Kt2Run, CampaignLoopEndsAtTheTitleQuit) {
+TEST(SequencerRun, CampaignLoopEndsAtTheTitleQuit) {
     Machine m;
     std::map<std::string, bool> present;
-    for (const char* p : {"vosk", "prologue", "title", "mofli", "ktmain", "epilogue", "staff"}) {
+    for (const char* p : {"vosk", "prologue", "title", "mofli", "epilogue", "staff"}) {
         present[p] = fs::exists(fs::path(kBin) / p);
         if (present[p]) m.install(p);
     }
     m.install("hall", /*stub_only=*/true);
     m.set("SEQ_STUB_HALL", "2,-1");
-    bool stub_mission = !present["ktmain"];
-    if (stub_mission) {
-        m.install("ktmain", true);
-        m.set("SEQ_STUB_KTMAIN", "0");
-        present["ktmain"] = true;
-    }
-    // The title: start; then the opening again; then quit.  The real mission
-    // program is left to its own end (or the time limit).
+    m.install("ktmain", true);
+    m.set("SEQ_STUB_KTMAIN", "0");
+    // The title: start; then the opening again; then quit.
     m.keys(
         "[title:1]\n@50 tap enter\n"
         "[title:2]\n@50 tap down\n@70 tap enter\n"
@@ -199,21 +195,12 @@ TEST(Kt2Run, CampaignLoopEndsAtTheTitleQuit) {
     };
     const auto opening = cat({when("vosk", {"vosk"}), when("prologue", {"prologue vosk"})});
     std::vector<std::string> log = m.log();
-    // Up to the mission the commands are fixed; what follows the mission
-    // depends on its result when it is the real program.
     const auto head = cat({opening, {"title vosk", "hall vosk"}, when("mofli", {"mofli /start.seq 0 32"}),
                            {"ktmain 2 vosk"}});
-    const auto tail = cat({{"hall vosk", "title vosk"}, opening, {"title vosk"}});
-    ASSERT_GE(log.size(), head.size() + tail.size()) << m.output();
-    EXPECT_EQ(std::vector<std::string>(log.begin(), log.begin() + head.size()), head);
-    EXPECT_EQ(std::vector<std::string>(log.end() - tail.size(), log.end()), tail);
-    std::vector<std::string> between(log.begin() + head.size(), log.end() - tail.size());
-    if (stub_mission) {
-        // A won mission 2: its own film, then the end film.
-        EXPECT_EQ(between, when("mofli", {"mofli /mic.seq 0 48", "mofli /end.seq 0 160"}));
-    } else {
-        for (const auto& line : between) EXPECT_EQ(line.rfind("mofli ", 0), 0u) << line;
-    }
+    // A won mission 2: its own film and the end film, then the hall again.
+    const auto tail = cat({when("mofli", {"mofli /mic.seq 0 48", "mofli /end.seq 0 160"}),
+                           {"hall vosk", "title vosk"}, opening, {"title vosk"}});
+    EXPECT_EQ(log, cat({head, tail})) << m.output();
 
     // Programs that are not there are named on the terminal, one line each.
     for (const auto& [p, is_there] : present) {
@@ -225,6 +212,49 @@ TEST(Kt2Run, CampaignLoopEndsAtTheTitleQuit) {
     EXPECT_FALSE(fs::exists(m.campaign("Mission.ktd")));
     EXPECT_FALSE(fs::exists(m.campaign("kttool.ktd")));
     EXPECT_TRUE(fs::exists(m.campaign("save001.ktd")));
+}
+
+// The same road with the real mission program on the demo data: it is left
+// through its pause menu ("end mission"); should it not end by itself within
+// a minute of virtual time, it leaves no result, which leads back to the hall
+// without a film all the same.
+TEST(SequencerRun, RealMissionProgramHandsBackToTheHall) {
+    if (!fs::exists(fs::path(kBin) / "ktmain")) GTEST_SKIP() << "ktmain is not built";
+    Machine m;
+    for (const char* p : {"vosk", "prologue", "title", "mofli", "ktmain"}) {
+        if (fs::exists(fs::path(kBin) / p)) m.install(p);
+    }
+    m.install("hall", /*stub_only=*/true);
+    m.set("SEQ_STUB_HALL", "2,-1");
+    m.set("SEQ_STUB_VTIME_KTMAIN", "60");
+    m.set("VOSK_MAX_VTIME", "300");
+    m.keys(
+        "[title:1]\n@50 tap enter\n"
+        "[title:2]\n@50 tap esc\n"
+        "[ktmain]\n@1000 down esc\n@1030 up esc\n@1200 down down\n@1230 up down\n"
+        "@1300 down down\n@1330 up down\n@1400 down space\n@1430 up space\n");
+    EXPECT_EQ(m.run("kt2"), 0) << m.output();
+    std::vector<std::string> log = m.log();
+    auto at = std::find(log.begin(), log.end(), "ktmain 2 vosk");
+    ASSERT_NE(at, log.end()) << m.output();
+    std::vector<std::string> after(at + 1, log.end());
+    // Films at most, then the hall, then the title that quits.
+    ASSERT_GE(after.size(), 2u);
+    EXPECT_EQ(after[after.size() - 2], "hall vosk");
+    EXPECT_EQ(after.back(), "title vosk");
+    for (size_t i = 0; i + 2 < after.size(); ++i) EXPECT_EQ(after[i].rfind("mofli ", 0), 0u) << after[i];
+    EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
+}
+
+// A title that always chooses to start while there is no hall: the loop
+// ends at the time limit, never hangs.
+TEST(SequencerRun, EndlessLoopEndsAtTheTimeLimit) {
+    Machine m;
+    m.install("title");
+    m.set("VOSK_MAX_VTIME", "20");
+    m.keys("[title]\n@50 tap enter\n");
+    EXPECT_EQ(m.run("kt2"), 124) << m.output();
+    EXPECT_NE(m.output().find("hall is not installed"), std::string::npos);
 }
 
 }  // namespace

@@ -274,6 +274,7 @@ TEST_F(Sequencer, CampaignFilesDeletedAtTheirSteps) {
     };
     script["title"] = {result(0), result(0), result(2)};
     script["hall"] = {result(2), result(-1), result(10), result(-1)};
+    script["ktmain"] = {result(2)};
     script["ktboss"] = {result(0)};
     kt2::kt2_main();
 
@@ -290,7 +291,7 @@ TEST_F(Sequencer, CampaignFilesDeletedAtTheirSteps) {
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"hall", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"title", with({"kttool.ktd", "ktsetup.dat"})},
-        {"hall", with({"ktsetup.dat"})},
+        {"hall", with({"kttool.ktd", "ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"ktboss", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
@@ -350,6 +351,35 @@ TEST_F(Sequencer, CampaignFolderFromKtdir) {
     }
 }
 
+TEST_F(Sequencer, ShootingStageStartsWithTheCursorAtColumn1Row1) {
+    auto set_cursor = [](int col, int row) {
+        pc::Regs r;
+        r.eax = 0x0200;
+        r.edx = uint32_t(row << 8 | col);
+        pc::int386(0x10, r);
+    };
+    std::vector<std::pair<std::string, int>> cursor;  // program, row x 256 + column
+    on_start = [&](const std::string& name) {
+        pc::Regs r;
+        r.eax = 0x0300;
+        pc::int386(0x10, r);
+        cursor.push_back({name, r.dx()});
+        if (name == "mofli") set_cursor(20, 10);
+    };
+    set_cursor(20, 10);
+    script["title"] = {result(0), result(2)};
+    script["hall"] = {result(1), result(3), result(-1)};
+    script["ktli1"] = {result(1)};
+    script["ktmain"] = {result(2)};
+    kt2::kt2_main();
+    const std::vector<std::pair<std::string, int>> expected = {
+        {"vosk", 0x0A14},  {"prologue", 0x0A14}, {"title", 0x0A14}, {"hall", 0x0A14},
+        {"mofli", 0x0A14}, {"ktli1", 0x0101},    {"hall", 0x0101},  {"mofli", 0x0101},
+        {"ktmain", 0x0A14}, {"mofli", 0x0A14},   {"hall", 0x0A14},  {"title", 0x0A14},
+    };
+    EXPECT_EQ(cursor, expected);
+}
+
 // ---------------------------------------------------------------- result file
 TEST_F(Sequencer, ResultFileReading) {
     struct Case {
@@ -371,7 +401,7 @@ TEST_F(Sequencer, ResultFileReading) {
 }
 
 // ---------------------------------------------------------------- command lines
-TEST(CommandLine, ParsedIntoProgramAndArguments) {
+TEST(SequencerCommandLine, ParsedIntoProgramAndArguments) {
     struct Case {
         const char* line;
         std::optional<kt2::Command> expected;

@@ -3,7 +3,8 @@
 // line to the file named by SEQ_STUB_LOG, and writes its next result from
 // SEQ_STUB_<NAME> (a comma list; "-" or the end of the list: no result) to
 // KTDIR\kt.dat.  Its run number is the count of its lines in the log.
-// With SEQ_STUB_REAL_<NAME> set it only logs and then becomes that program.
+// With SEQ_STUB_REAL_<NAME> set it only logs and then becomes that program,
+// with at most SEQ_STUB_VTIME_<NAME> seconds of virtual time when that is set.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,10 @@ int main(int argc, char** argv) {
     }
 
     if (const char* real = std::getenv(env_name("SEQ_STUB_REAL_", name).c_str())) {
+        if (const char* cap = std::getenv(env_name("SEQ_STUB_VTIME_", name).c_str())) {
+            const char* left = std::getenv("VOSK_MAX_VTIME");
+            if (!left || std::atof(cap) < std::atof(left)) ::setenv("VOSK_MAX_VTIME", cap, 1);
+        }
         std::vector<char*> args(argv, argv + argc);
         args[0] = const_cast<char*>(real);
         args.push_back(nullptr);

@@ -121,11 +121,6 @@ Glyph16 minus(const Glyph16& a, const Glyph16& b) {
     for (size_t r = 0; r < 16; ++r) o[r] = uint16_t(a[r] & ~b[r]);
     return o;
 }
-Glyph16 both(const Glyph16& a, const Glyph16& b) {
-    Glyph16 o{};
-    for (size_t r = 0; r < 16; ++r) o[r] = uint16_t(a[r] & b[r]);
-    return o;
-}
 void put_glyph(Bytes& out, const Glyph16& g) {
     for (uint16_t row : g) {
         demo::put8(out, row >> 8);
@@ -138,52 +133,122 @@ enum { A = 0, AE = 1, O = 8, WA = 9, U = 13, EU = 18 };
 constexpr int kNone = 0, kNieun = 4;  // finals: none, n
 constexpr int kIeung = 11, kGiyeok = 0, kKieuk = 15, kNieunInitial = 2;
 
-// HXBHAN.FON: 7 initial sets x 20, 3 medial sets x 22, 3 final sets x 28,
-// each taken apart from Unifont's precomposed syllables.
-Bytes make_hangul_font(const Unifont& u) {
-    Bytes out;
-    // Initial sets: a vowel and final that stand for each set.
+// HXBHAN.FON: 7 initial sets x 20, 3 medial sets x 22, 3 final sets x 28.
+// A first guess takes each jamo apart from Unifont's precomposed syllables
+// (the pixels of a syllable that most syllables of the same context lack);
+// then each glyph is refined, pixel by pixel, to agree with as many of the
+// syllables that draw it as it can.  Glyph 0 of every set stays blank.
+struct JamoFont {
+    Glyph16 initials[7][20]{}, medials[3][22]{}, finals[3][28]{};
+};
+
+// The sets a syllable's three glyphs come from (the engine's rule).
+void syllable_sets(int v, int t, int l, int& e, int& m, int& g) {
+    switch (v) {
+    case 8: case 12: case 18: e = 1; break;                              // o yo eu
+    case 13: case 17: e = 2; break;                                      // u yu
+    case 9: case 10: case 11: case 14: case 15: case 16: case 19: e = 3; break;
+    default: e = 0;
+    }
+    switch (v) {
+    case 1: case 3: case 5: case 7: case 10: case 15: g = 1; break;    // ae yae e ye wae we
+    case 8: case 12: case 13: case 17: case 18: g = 2; break;          // o yo u yu eu
+    default: g = 0;
+    }
+    m = 0;
+    if (t != 0) {
+        e = e == 0 ? 4 : e == 3 ? 6 : 5;
+        m = (l == kGiyeok || l == kKieuk) ? 1 : 2;
+    }
+}
+
+JamoFont first_guess(const Unifont& u) {
+    JamoFont f;
     const int init_ctx[7][2] = {{A, kNone}, {O, kNone}, {U, kNone}, {WA, kNone}, {A, kNieun}, {O, kNieun}, {WA, kNieun}};
-    for (const auto& ctx : init_ctx) {
+    for (int e = 0; e < 7; ++e) {
         std::vector<Glyph16> all;
-        for (int l = 0; l < 19; ++l) all.push_back(syllable(u, l, ctx[0], ctx[1]));
+        for (int l = 0; l < 19; ++l) all.push_back(syllable(u, l, init_ctx[e][0], init_ctx[e][1]));
         Glyph16 common = shared(all);
-        put_glyph(out, Glyph16{});  // glyph 0: no consonant
-        for (int l = 0; l < 19; ++l) put_glyph(out, minus(all[size_t(l)], common));
+        for (int l = 0; l < 19; ++l) f.initials[e][l + 1] = minus(all[size_t(l)], common);
     }
-    // Medial sets: 0 without final, 1 with final after g/k, 2 with final otherwise.
-    for (int set = 0; set < 3; ++set) {
-        put_glyph(out, Glyph16{});
+    for (int m = 0; m < 3; ++m)
         for (int v = 0; v < 21; ++v) {
-            Glyph16 g;
-            if (set == 0) {
-                std::vector<Glyph16> all;
-                for (int l = 0; l < 19; ++l) all.push_back(syllable(u, l, v, kNone));
-                g = shared(all);
-            } else {
-                int l = set == 1 ? kGiyeok : kNieunInitial;
-                // Initial + vowel (shared over the finals) and vowel + final
-                // (shared over the initials of this kind) meet in the vowel.
-                std::vector<Glyph16> by_final, by_initial;
-                for (int t = 1; t < 28; ++t) by_final.push_back(syllable(u, l, v, t));
-                for (int i = 0; i < 19; ++i) {
-                    bool gk = i == kGiyeok || i == kKieuk;
-                    if (gk == (set == 1)) by_initial.push_back(syllable(u, i, v, kNieun));
-                }
-                g = both(shared(by_final), shared(by_initial));
+            std::vector<Glyph16> all;
+            for (int l = 0; l < 19; ++l) {
+                bool gk = l == kGiyeok || l == kKieuk;
+                if (m == 0 || gk == (m == 1)) all.push_back(syllable(u, l, v, m == 0 ? kNone : kNieun));
             }
-            put_glyph(out, g);
+            f.medials[m][v + 1] = shared(all);
         }
-    }
-    // Final sets by the vowel above: 0 a-like, 1 ae-like, 2 o-like.
     const int fin_vowel[3] = {A, AE, EU};
-    for (int set = 0; set < 3; ++set) {
+    for (int g = 0; g < 3; ++g) {
         std::vector<Glyph16> all;
-        for (int t = 1; t < 28; ++t) all.push_back(syllable(u, kIeung, fin_vowel[set], t));
+        for (int t = 1; t < 28; ++t) all.push_back(syllable(u, kIeung, fin_vowel[g], t));
         Glyph16 common = shared(all);
-        put_glyph(out, Glyph16{});
-        for (int t = 1; t < 28; ++t) put_glyph(out, minus(all[size_t(t - 1)], common));
+        for (int t = 1; t < 28; ++t) f.finals[g][t] = minus(all[size_t(t - 1)], common);
     }
+    return f;
+}
+
+void refine(const Unifont& u, JamoFont& f) {
+    struct Use {
+        Glyph16 target;
+        Glyph16* part[3];
+    };
+    std::vector<Use> uses;
+    for (int l = 0; l < 19; ++l)
+        for (int v = 0; v < 21; ++v)
+            for (int t = 0; t < 28; ++t) {
+                int e, m, g;
+                syllable_sets(v, t, l, e, m, g);
+                uses.push_back({syllable(u, l, v, t), {&f.initials[e][l + 1], &f.medials[m][v + 1], &f.finals[g][t]}});
+            }
+    for (int round = 0; round < 4; ++round)
+        for (int which = 0; which < 3; ++which) {
+            // Votes per glyph and pixel, where the other two glyphs leave it
+            // dark: how many syllables want it dark and how many lit.
+            std::map<Glyph16*, std::array<std::array<int, 2>, 256>> votes;  // dark, lit
+            for (const auto& use : uses) {
+                Glyph16* self = use.part[which];
+                if (which == 2 && self == &f.finals[0][0]) continue;
+                auto& vote = votes[self];
+                for (int r = 0; r < 16; ++r) {
+                    uint16_t others = 0;
+                    for (int k = 0; k < 3; ++k)
+                        if (k != which) others = uint16_t(others | (*use.part[k])[size_t(r)]);
+                    for (int c = 0; c < 16; ++c) {
+                        uint16_t bit = uint16_t(1u << (15 - c));
+                        if (others & bit) continue;
+                        ++vote[size_t(r * 16 + c)][(use.target[size_t(r)] & bit) ? 1 : 0];
+                    }
+                }
+            }
+            for (auto& [glyph, vote] : votes) {
+                if (glyph == &f.finals[1][0] || glyph == &f.finals[2][0]) continue;  // no final: blank
+                for (int r = 0; r < 16; ++r) {
+                    uint16_t row = 0;
+                    for (int c = 0; c < 16; ++c)
+                        // A missing stroke reads worse than a stray pixel: lit
+                        // when at least 9 of 20 syllables want it.
+                        if (20 * vote[size_t(r * 16 + c)][1] >= 9 * (vote[size_t(r * 16 + c)][0] + vote[size_t(r * 16 + c)][1]) &&
+                            vote[size_t(r * 16 + c)][1] > 0)
+                            row = uint16_t(row | (1u << (15 - c)));
+                    (*glyph)[size_t(r)] = row;
+                }
+            }
+        }
+}
+
+Bytes make_hangul_font(const Unifont& u) {
+    JamoFont f = first_guess(u);
+    refine(u, f);
+    Bytes out;
+    for (auto& set : f.initials)
+        for (auto& g : set) put_glyph(out, g);
+    for (auto& set : f.medials)
+        for (auto& g : set) put_glyph(out, g);
+    for (auto& set : f.finals)
+        for (auto& g : set) put_glyph(out, g);
     return out;
 }
 

@@ -83,13 +83,19 @@ struct Theme {
 
 enum Material { kGrass, kForest, kRock, kSnow, kSand, kWater, kFields, kConcrete, kMaterials };
 
-Theme theme_for(int mission) {
+// Mean colour of the ground seen from afar (mostly grass and forest).
+Rgb ground_mean(const Theme& t) {
+    Rgb g = mix(t.dark[kGrass], t.light[kGrass], 0.55), f = mix(t.dark[kForest], t.light[kForest], 0.5);
+    return mix(g, f, 0.4);
+}
+
+Theme theme_colours(int mission) {
     Theme t{};
     switch (mission) {
     case 2:  // green valley, day
-        t = {false, 6, {10, 22, 52}, {44, 52, 60}, {38, 44, 46}, {}, {}};
-        t.light[kGrass] = {22, 44, 14};   t.dark[kGrass] = {6, 18, 4};
-        t.light[kForest] = {12, 32, 10};  t.dark[kForest] = {2, 10, 3};
+        t = {false, 6, {12, 24, 52}, {44, 50, 58}, {40, 45, 50}, {}, {}};
+        t.light[kGrass] = {28, 40, 16};   t.dark[kGrass] = {8, 15, 5};
+        t.light[kForest] = {14, 28, 10};  t.dark[kForest] = {3, 9, 3};
         t.light[kRock] = {40, 37, 33};    t.dark[kRock] = {14, 12, 11};
         t.light[kSnow] = {63, 63, 63};    t.dark[kSnow] = {38, 42, 50};
         t.light[kSand] = {54, 48, 32};    t.dark[kSand] = {30, 24, 12};
@@ -134,22 +140,31 @@ Theme theme_for(int mission) {
     return t;
 }
 
-// Mean colour of the ground seen from afar (mostly grass and forest).
-Rgb ground_mean(const Theme& t) {
-    Rgb g = mix(t.dark[kGrass], t.light[kGrass], 0.55), f = mix(t.dark[kForest], t.light[kForest], 0.5);
-    return mix(g, f, 0.4);
+Theme theme_for(int mission) {
+    Theme t = theme_colours(mission);
+    // The far haze is the horizon's colour a little tinted by the ground, so
+    // that the distance melts into the sky.
+    t.haze = mix(t.horizon, ground_mean(t), 0.15);
+    return t;
 }
 
-// Fog fraction of a ring distance: none up to ring 5, all at ring 15.
-double ring_fog(int d) { return std::clamp((d - 5) / 10.0, 0.0, 1.0); }
+
+// Fog fraction of a ring distance: none up to ring 5, 0.45 at ring 10 (the
+// last textured ring), all at ring 15.
+double ring_fog(int d) {
+    if (d <= 5) return 0.0;
+    if (d <= 10) return (d - 5) / 5.0 * 0.45;
+    return std::min(1.0, 0.45 + (d - 10) / 5.0 * 0.55);
+}
 
 Palette mission_palette(const Theme& t) {
     Palette p{};
     for (int i = 0; i < 256; ++i) p[size_t(i)] = {0, 0, 0};
     const Rgb mean = ground_mean(t);
+    const Rgb haze = t.haze;
     for (int s = 0; s < 16; ++s) {
         // hue 3: shade s is the colour of ring 15 - s (48 = ring 15, 52 = ring 11).
-        p[size_t(ci(3, s))] = mix(mean, t.haze, ring_fog(15 - s));
+        p[size_t(ci(3, s))] = mix(mean, haze, ring_fog(15 - s));
         p[size_t(ci(4, s))] = mix(t.zenith, t.horizon, s / 15.0);
         for (int m = 0; m < kMaterials; ++m) p[size_t(ci(5 + m, s))] = mix(t.dark[m], t.light[m], s / 15.0);
     }
@@ -306,36 +321,41 @@ int32_t ground_z(const World& w, int r, int c) {
     return -20 * int32_t(w.height[size_t(wrap(r, 256) * 256 + wrap(c, 256))]);
 }
 
+// Fractal noise stretched to use the whole 0..1 range.
+double relief_noise(int r, int c, int cells, int octaves, uint32_t seed) {
+    return std::clamp((fbm(r, c, 256, cells, octaves, seed, 0.5) - 0.5) * 2.4 + 0.5, 0.0, 1.0);
+}
+
 void make_relief(World& w) {
     const uint32_t seed = 1000u + uint32_t(w.mission) * 7919u;
     w.elev.assign(65536, 0);
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 256; ++c) {
             double e;
-            const double base = fbm(r, c, 256, 4, 6, seed, 0.5);
+            const double base = relief_noise(r, c, 8, 6, seed);
             switch (w.mission) {
             case 2: {  // rolling hills, a winding river valley
-                const double river = std::fabs(fbm(r, c, 256, 2, 3, seed + 7) - 0.5);
-                e = 0.15 + 0.85 * std::pow(base, 1.6);
-                e = e * std::clamp(river * 6.0, 0.15, 1.0);
+                const double river = std::fabs(fbm(r, c, 256, 4, 3, seed + 7) - 0.5);
+                e = 0.12 + 0.88 * std::pow(base, 1.4);
+                e = e * std::clamp(river * 7.0, 0.12, 1.0);
                 break;
             }
             case 3: {  // canyons cut into a plateau
-                const double ridge = 1.0 - std::fabs(fbm(r, c, 256, 3, 4, seed + 3) * 2 - 1);
-                e = 0.25 + 0.65 * base;
-                if (ridge > 0.8) e -= (ridge - 0.8) * 2.5;
+                const double ridge = 1.0 - std::fabs(relief_noise(r, c, 6, 4, seed + 3) * 2 - 1);
+                e = 0.45 + 0.4 * base;
+                if (ridge > 0.75) e -= (ridge - 0.75) * 2.6;
                 break;
             }
             case 4: {  // dunes and mesas
-                const double dune = 0.5 + 0.5 * std::sin((r + c * 0.6 + 40 * base) * 6.2831853 / 12.0);
+                const double dune = 0.5 + 0.5 * std::sin((r + c * 0.6 + 40 * base) * 6.2831853 / 9.0);
                 e = 0.2 + 0.25 * base + 0.08 * dune;
-                const double mesa = fbm(r, c, 256, 3, 3, seed + 9);
-                if (mesa > 0.62) e = std::max(e, 0.7 + 0.1 * base);
+                const double mesa = relief_noise(r, c, 6, 3, seed + 9);
+                if (mesa > 0.72) e = std::max(e, 0.75 + 0.1 * base);
                 break;
             }
             default: {  // sharp snowy peaks
-                const double ridge = 1.0 - std::fabs(fbm(r, c, 256, 4, 5, seed + 5) * 2 - 1);
-                e = 0.1 + 0.5 * base + 0.5 * std::pow(ridge, 3.0);
+                const double ridge = 1.0 - std::fabs(relief_noise(r, c, 8, 5, seed + 5) * 2 - 1);
+                e = 0.1 + 0.4 * base + 0.5 * std::pow(ridge, 3.0);
                 break;
             }
             }
@@ -362,8 +382,8 @@ void flatten(World& w, int r0, int c0, int radius) {
 void heights_from_elevation(World& w) {
     w.height.assign(65536, 0);
     for (size_t i = 0; i < 65536; ++i) {
-        // z from -5000 (e = 0) up to -200 (e = 1).
-        const double z = -5000 + w.elev[i] * 4800;
+        // z from -4000 (e = 0) up to -200 (e = 1).
+        const double z = -4000 + w.elev[i] * 3800;
         w.height[i] = uint8_t(std::clamp(int(std::lround(-z / 20)), 0, 255));
     }
 }
@@ -389,7 +409,7 @@ void choose_materials(World& w) {
             const double e00 = at(w.elev, r, c), e10 = at(w.elev, r + 1, c), e01 = at(w.elev, r, c + 1),
                          e11 = at(w.elev, r + 1, c + 1);
             const double e = (e00 + e10 + e01 + e11) / 4;
-            const double slope = std::max({std::fabs(e10 - e00), std::fabs(e01 - e00), std::fabs(e11 - e00)}) * 4800 / 1000;
+            const double slope = std::max({std::fabs(e10 - e00), std::fabs(e01 - e00), std::fabs(e11 - e00)}) * 3800 / 1000;
             const double n = fbm(r, c, 256, 16, 3, seed);
             int m;
             if (e < water) m = kWater;
@@ -398,8 +418,8 @@ void choose_materials(World& w) {
             else if (slope > 0.9 || e > snow - 0.1) m = kRock;
             else if (w.mission == 4) m = n > 0.62 ? kGrass : (slope > 0.5 ? kRock : kSand);
             else if (w.mission == 5) m = n > 0.55 ? kForest : kSnow;
-            else if (n > 0.58) m = kForest;
-            else if (n < 0.36 && slope < 0.35 && w.mission == 2) m = kFields;
+            else if (n > 0.56) m = kForest;
+            else if (n < 0.40 && slope < 0.35 && w.mission == 2) m = kFields;
             else m = kGrass;
             w.material[i] = m;
         }
@@ -543,30 +563,24 @@ std::vector<uint8_t> sun_image(const Theme& t, int mission) {
 // The band: row v 250 at world height 2000, row 2 at -1000 (v grows upward
 // on screen); from the sky colour above to the haze at the bottom.
 std::vector<uint8_t> band_image(const Theme& t) {
+    // Plain rows of shades: the band is stretched across the whole screen, so
+    // a dither pattern in it would show as blocks.
     std::vector<uint8_t> img(65536);
     const uint8_t bg = t.night ? 0 : ci(4, t.sky_shade);
-    static const int bayer[4][4] = {{0, 8, 2, 10}, {12, 4, 14, 6}, {3, 11, 1, 9}, {15, 7, 13, 5}};
-    for (int v = 0; v < 256; ++v)
-        for (int u = 0; u < 256; ++u) {
-            const double height = -1000 + (v - 2) * 3000.0 / 248;
-            const double dither = (bayer[v & 3][u & 3] + 0.5) / 16.0;
-            uint8_t c;
-            if (height <= -200) {
-                c = ci(3, 0);
-            } else if (height < 600) {
-                // Haze (hue 3 shade 0) into the palest sky.
-                const double k = (height + 200) / 800;
-                c = k > dither ? ci(4, 15) : ci(3, 0);
-            } else {
-                const int top = t.night ? 2 : t.sky_shade;
-                const double s = 15 - (15 - top) * std::clamp((height - 600) / 1300, 0.0, 1.0);
-                const int si = int(s), sj = std::min(15, si + 1);
-                c = ci(4, (s - si) > dither ? sj : si);
-                if (t.night && height > 1500) c = (height - 1500) / 400 > dither ? 0 : ci(4, 2);
-            }
-            if (v >= 248) c = bg;
-            img[size_t(v * 256 + u)] = c;
+    const int top = t.night ? 1 : t.sky_shade;
+    for (int v = 0; v < 256; ++v) {
+        const double height = -1000 + (v - 2) * 3000.0 / 248;
+        uint8_t c;
+        if (height <= 100) {
+            c = ci(3, 0);  // haze, as the ground fill below
+        } else {
+            const double k = std::clamp((height - 100) / 1800, 0.0, 1.0);
+            c = ci(4, int(std::lround(15 - (15 - top) * std::pow(k, 0.8))));
+            if (t.night && k > 0.85) c = 0;
         }
+        if (v >= 248) c = bg;
+        for (int u = 0; u < 256; ++u) img[size_t(v * 256 + u)] = c;
+    }
     return img;
 }
 

@@ -1,0 +1,167 @@
+// Drives, DOS paths, files, attributes and the environment.
+#include "fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using Dos = Machine;
+
+TEST_F(Dos, PathsResolveCaseInsensitivelyInsideTheDrive) {
+    write(drive_c / "VOSK" / "Mission.ktd", "m");
+    fs::create_directories(drive_c / "VOSK" / "Sub");
+    const std::string want = (drive_c / "VOSK" / "Mission.ktd").string();
+    const char* same[] = {"c:\\vosk\\mission.ktd", "C:/VOSK/MISSION.KTD", "\\vosk\\.\\Mission.KTD",
+                          "C:\\VOSK\\SUB\\..\\mission.ktd", "c:\\\\vosk\\\\mission.ktd", "vosk\\mission.ktd"};
+    for (const char* p : same) {
+        auto h = pc::host_path(p);
+        ASSERT_TRUE(h) << p;
+        EXPECT_EQ(*h, want) << p;
+    }
+    // A file not there yet keeps its last name as given.
+    EXPECT_EQ(pc::host_path("c:\\vosk\\New.Dat").value_or(""), (drive_c / "VOSK" / "New.Dat").string());
+    EXPECT_EQ(pc::host_path("D:\\").value_or(""), drive_d.string());
+}
+
+TEST_F(Dos, EscapesAndBadNamesAreRefused) {
+    fs::create_directories(drive_c / "vosk");
+    fs::create_symlink(tmp, drive_c / "out");
+    fs::create_symlink(drive_c / "vosk", drive_c / "inside");
+    const char* refused[] = {"c:\\..\\x",       "c:\\vosk\\..\\..\\x", "..\\x",     "e:\\x",
+                             "c:\\a:b",         "c:\\...\\x",          "c:\\a*b",   "c:\\out\\x",
+                             "c:\\out",         "1:\\x"};
+    for (const char* p : refused) EXPECT_FALSE(pc::host_path(p)) << p;
+    EXPECT_TRUE(pc::host_path("c:\\inside\\x")) << "a link that stays on the drive";
+    EXPECT_EQ(pc::fopen("c:\\out\\x", "wb"), nullptr);
+}
+
+TEST_F(Dos, CurrentDriveAndFolder) {
+    fs::create_directories(drive_c / "VOSK");
+    write(drive_d / "disc.dat", "d");
+    EXPECT_EQ(pc::current_drive(), 2);
+    EXPECT_EQ(pc::getcwd(), "C:\\");
+    ASSERT_TRUE(pc::chdir("c:\\vosk"));
+    EXPECT_EQ(pc::getcwd(), "C:\\VOSK");
+    EXPECT_EQ(pc::host_path("x.dat").value_or(""), (drive_c / "VOSK" / "x.dat").string());
+    EXPECT_EQ(pc::host_path("..\\y.dat").value_or(""), (drive_c / "y.dat").string());
+    EXPECT_FALSE(pc::chdir("c:\\nothere"));
+    EXPECT_FALSE(pc::set_current_drive(25));
+    ASSERT_TRUE(pc::set_current_drive(3));
+    EXPECT_TRUE(pc::exists("disc.dat"));
+    EXPECT_EQ(pc::getcwd(), "D:\\");
+    // Each drive keeps its own folder.
+    EXPECT_EQ(pc::host_path("c:z.dat").value_or(""), (drive_c / "VOSK" / "z.dat").string());
+
+    ::setenv("VOSK_START", "d:\\", 1);
+    pc::reset();
+    EXPECT_EQ(pc::current_drive(), 3);
+    EXPECT_TRUE(pc::exists("DISC.DAT"));
+}
+
+TEST_F(Dos, FilesThroughTheMapping) {
+    ASSERT_TRUE(pc::mkdir("c:\\Save"));
+    FILE* f = pc::fopen("c:\\save\\a.txt", "wb");
+    ASSERT_NE(f, nullptr);
+    std::fputs("hello", f);
+    std::fclose(f);
+    EXPECT_EQ(slurp(drive_c / "Save" / "a.txt"), "hello");
+    EXPECT_TRUE(pc::exists("C:\\SAVE\\A.TXT"));
+    auto data = pc::read_file("c:\\save\\A.txt");
+    ASSERT_TRUE(data);
+    EXPECT_EQ(std::string(data->begin(), data->end()), "hello");
+    EXPECT_FALSE(pc::read_file("c:\\save\\none.txt"));
+    EXPECT_EQ(pc::fopen("c:\\save", "rb"), nullptr);
+
+    write(drive_c / "b.txt", "b");
+    EXPECT_FALSE(pc::rename("c:\\save\\a.txt", "c:\\b.txt")) << "never over a file";
+    EXPECT_FALSE(pc::rename("c:\\save\\a.txt", "d:\\a.txt")) << "not across drives";
+    EXPECT_TRUE(pc::rename("c:\\save\\a.txt", "c:\\c.txt"));
+    EXPECT_TRUE(pc::remove("c:\\C.TXT"));
+    EXPECT_FALSE(pc::remove("c:\\C.TXT"));
+    EXPECT_FALSE(pc::remove("c:\\save"));
+}
+
+TEST_F(Dos, AtomicWriteReplacesWholeOrNothing) {
+    const std::string big(100000, 'x');
+    ASSERT_TRUE(pc::write_file_atomic("c:\\mission.ktd", big.data(), big.size()));
+    EXPECT_EQ(slurp(drive_c / "mission.ktd"), big);
+    ASSERT_TRUE(pc::write_file_atomic("C:\\MISSION.KTD", "new", 3));
+    EXPECT_EQ(slurp(drive_c / "mission.ktd"), "new");
+    size_t files = 0;
+    for (auto& e : fs::directory_iterator(drive_c)) files += e.is_regular_file();
+    EXPECT_EQ(files, 1u) << "no temporary file left behind";
+
+    EXPECT_FALSE(pc::write_file_atomic("c:\\nodir\\x.ktd", "a", 1));
+    EXPECT_FALSE(pc::write_file_atomic("c:\\..\\x.ktd", "a", 1));
+    ASSERT_TRUE(pc::set_attributes("c:\\mission.ktd", pc::kReadOnly));
+    EXPECT_FALSE(pc::write_file_atomic("c:\\mission.ktd", "zz", 2));
+    EXPECT_EQ(slurp(drive_c / "mission.ktd"), "new");
+}
+
+TEST_F(Dos, AttributesRoundTrip) {
+    write(drive_c / "f.ktd", "f");
+    const uint8_t cases[] = {pc::kHidden, uint8_t(pc::kHidden | pc::kArchive), pc::kArchive,
+                             uint8_t(pc::kReadOnly | pc::kHidden), 0, pc::kSystem};
+    for (uint8_t a : cases) {
+        ASSERT_TRUE(pc::set_attributes("C:\\F.KTD", a)) << int(a);
+        EXPECT_EQ(pc::get_attributes("c:\\f.ktd").value_or(0xFF), a) << int(a);
+    }
+    EXPECT_EQ(pc::get_attributes("c:\\f.ktd").value_or(0xFF), pc::kSystem);
+    EXPECT_FALSE(pc::set_attributes("c:\\none.ktd", pc::kHidden));
+    EXPECT_FALSE(pc::get_attributes("c:\\none.ktd"));
+    EXPECT_FALSE(pc::set_attributes("c:\\f.ktd", 0x10));
+    EXPECT_EQ(pc::get_attributes("c:\\").value_or(0) & 0x10, 0x10);
+    write(drive_c / "plain.ktd", "p");
+    EXPECT_EQ(pc::get_attributes("c:\\plain.ktd").value_or(0), pc::kArchive) << "a new file";
+}
+
+TEST_F(Dos, EnvironmentStartsFromTheHostsGameVariables) {
+    ::setenv("KTDIR", "C:\\VOSK\\", 1);
+    ::setenv("BLASTER", "A220 I5 D1 T4", 1);
+    ::setenv("VOSK_SOMETHING_ELSE", "no", 1);
+    pc::reset();
+    EXPECT_EQ(pc::getenv("KTDIR").value_or(""), "C:\\VOSK\\");
+    EXPECT_EQ(pc::getenv("blaster").value_or(""), "A220 I5 D1 T4");
+    EXPECT_FALSE(pc::getenv("COMSPEC"));
+    EXPECT_FALSE(pc::getenv("VOSK_SOMETHING_ELSE"));
+    EXPECT_FALSE(pc::getenv("HOME"));
+    pc::setenv("comspec", "C:\\COMMAND.COM");
+    EXPECT_EQ(pc::getenv("COMSPEC").value_or(""), "C:\\COMMAND.COM");
+    pc::setenv("COMSPEC", "");
+    EXPECT_FALSE(pc::getenv("COMSPEC"));
+    ::unsetenv("VOSK_SOMETHING_ELSE");
+}
+
+TEST_F(Dos, DosMemoryBlocksAndRealModeCalls) {
+    pc::Regs r;
+    r.eax = 0x0100;
+    r.ebx = 32;
+    pc::int386(0x31, r);
+    ASSERT_FALSE(r.carry);
+    const uint16_t seg = r.ax();
+    r = {};
+    r.eax = 0x0100;
+    r.ebx = 32;
+    pc::int386(0x31, r);
+    ASSERT_FALSE(r.carry);
+    EXPECT_GE(r.ax(), seg + 32) << "blocks do not overlap";
+    r = {};
+    r.eax = 0x0100;
+    r.ebx = 0xFFFF;
+    pc::int386(0x31, r);
+    EXPECT_TRUE(r.carry);
+
+    // A real-mode INT 10h through DPMI 0300h: read the video mode (AH=0Fh).
+    uint8_t* s = pc::low_memory() + uint32_t(seg) * 16;
+    std::memset(s, 0, 0x32);
+    s[0x1D] = 0x0F;  // AH of EAX
+    r = {};
+    r.eax = 0x0300;
+    r.ebx = 0x10;
+    r.edi = uint32_t(seg) * 16;
+    pc::int386(0x31, r);
+    EXPECT_FALSE(r.carry);
+    EXPECT_EQ(s[0x1C], 3) << "AL = text mode";
+}
+
+}  // namespace

@@ -1,0 +1,159 @@
+// Keyboard controller, INT 9, the BIOS key buffer and the key script.
+#include "fixture.h"
+#include "platform/machine.h"
+
+#include <vector>
+
+namespace {
+
+std::vector<uint8_t> g_bytes;
+bool g_send_eoi = true;
+void recording_isr() {
+    g_bytes.push_back(pc::inp(0x60));
+    if (g_send_eoi) pc::outp(0x20, 0x20);
+}
+
+std::vector<int> drain() {
+    std::vector<int> out;
+    while (pc::kbhit()) out.push_back(pc::getch());
+    return out;
+}
+
+using Keyboard = Machine;
+
+TEST_F(Keyboard, BiosBufferTranslatesScanCodes) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<int> keys;
+        bool numlock = true;
+    } cases[] = {
+        {"letter", {0x1E, 0x9E}, {'a'}},
+        {"shifted letter", {0x2A, 0x1E, 0x9E, 0xAA}, {'A'}},
+        {"caps lock", {0x3A, 0xBA, 0x1E, 0x9E}, {'A'}},
+        {"ctrl letter", {0x1D, 0x2E, 0xAE, 0x9D}, {3}},
+        {"enter and esc", {0x1C, 0x9C, 0x01, 0x81}, {13, 27}},
+        {"grey arrow", {0xE0, 0x48, 0xE0, 0xC8}, {0, 0x48}},
+        {"function key", {0x3B, 0xBB}, {0, 0x3B}},
+        {"keypad enter", {0xE0, 0x1C, 0xE0, 0x9C}, {13}},
+        {"keypad with numlock", {0x47, 0xC7}, {'7'}},
+        {"keypad without numlock", {0x47, 0xC7}, {0, 0x47}, false},
+        {"repeat makes more keys", {0x1E, 0x1E, 0x9E}, {'a', 'a'}},
+        {"break alone", {0x9E}, {}},
+    };
+    for (const Case& c : cases) {
+        pc::reset();
+        if (!c.numlock) pc::bios_keyboard_flags() &= uint8_t(~0x20);
+        EXPECT_FALSE(pc::kbhit()) << c.what;
+        pc::push_scancodes(c.bytes);
+        EXPECT_EQ(drain(), c.keys) << c.what;
+    }
+}
+
+TEST_F(Keyboard, ShiftStateLandsInTheBiosFlags) {
+    pc::push_scancodes({0x2A, 0x38});
+    pc::kbhit();
+    EXPECT_EQ(pc::bios_keyboard_flags() & 0x0A, 0x0A);
+    pc::push_scancodes({0xAA, 0xB8});
+    pc::kbhit();
+    EXPECT_EQ(pc::bios_keyboard_flags() & 0x0A, 0);
+}
+
+TEST_F(Keyboard, Int9GetsOneBytePerInterrupt) {
+    g_bytes.clear();
+    g_send_eoi = true;
+    pc::dos_set_vector(9, recording_isr);
+    pc::push_scancodes({0xE0, 0x48, 0xE0, 0xC8});
+    pc::idle();
+    EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0xE0, 0x48, 0xE0, 0xC8}));
+    EXPECT_FALSE(pc::kbhit());  // the BIOS handler was not called
+}
+
+TEST_F(Keyboard, BytesWaitWhileTheHandlerHoldsTheLine) {
+    g_bytes.clear();
+    g_send_eoi = false;
+    pc::dos_set_vector(9, recording_isr);
+    pc::push_scancodes({0x1E, 0x9E});
+    pc::delay_ms(50);
+    EXPECT_EQ(g_bytes.size(), 1u);
+    g_send_eoi = true;
+    pc::outp(0x20, 0x20);
+    pc::idle();
+    EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x1E, 0x9E}));
+}
+
+TEST_F(Keyboard, GetchWaitsForAScriptedKey) {
+    write(tmp / "keys.txt", "@150 tap q\n");
+    ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
+    pc::reset();
+    EXPECT_EQ(pc::getch(), 'q');
+    EXPECT_EQ(pc::clock_hundredths(), 150u);
+}
+
+TEST_F(Keyboard, PresentEventsFollowTheirPresent) {
+    write(tmp / "keys.txt", "#2 tap esc\n");
+    ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
+    pc::reset();
+    pc::present();
+    EXPECT_FALSE(pc::kbhit());
+    pc::present();
+    EXPECT_TRUE(pc::kbhit());
+    EXPECT_EQ(pc::getch(), 27);
+}
+
+struct ParseCase {
+    const char* what;
+    const char* text;
+    const char* program;
+    int run;
+    size_t timed, presents, errors;
+};
+
+TEST(KeyScript, ParsesEventsSectionsAndErrors) {
+    const ParseCase cases[] = {
+        {"plain events", "@10 down a\n@20 up a\n#3 tap enter\n", "kt2", 1, 2, 1, 0},
+        {"comments and blanks", "# a comment\n\n   \n#\n@5 tap space\n", "kt2", 1, 1, 0, 0},
+        {"hash without space is a present", "#7 tap f1\n", "kt2", 1, 0, 1, 0},
+        {"section for another program", "@1 tap a\n[hall]\n@2 tap b\n", "ktmain", 1, 1, 0, 0},
+        {"section for this program", "[KTMAIN]\n@2 tap b\n", "ktmain", 1, 1, 0, 0},
+        {"run section matches its run", "[ktmain:2]\n@2 tap b\n[ktmain]\n@3 tap c\n", "ktmain", 2, 2, 0, 0},
+        {"run section skips other runs", "[ktmain:2]\n@2 tap b\n", "ktmain", 1, 0, 0, 0},
+        {"hex codes", "@1 down 0x1c\n@2 down 0xe048\n", "x", 1, 2, 0, 0},
+        {"bad lines", "@x tap a\n10 tap a\n@1 press a\n@1 tap nosuchkey\n@1 tap a extra\n[bad\n",
+         "x", 1, 0, 0, 6},
+        {"bad hex", "@1 tap 0x9c\n@1 tap 0x1234\n@1 tap 0x\n", "x", 1, 0, 0, 3},
+    };
+    for (const ParseCase& c : cases) {
+        auto ks = pc::detail::parse_key_script(c.text, c.program, c.run);
+        EXPECT_EQ(ks.timed.size(), c.timed) << c.what;
+        EXPECT_EQ(ks.presents.size(), c.presents) << c.what;
+        EXPECT_EQ(ks.errors.size(), c.errors) << c.what;
+    }
+}
+
+TEST(KeyScript, KeyNamesGiveSetOneBytes) {
+    struct Case {
+        const char* name;
+        bool up;
+        std::vector<uint8_t> bytes;
+    } cases[] = {
+        {"esc", false, {0x01}},   {"enter", true, {0x9C}},        {"up", false, {0xE0, 0x48}},
+        {"up", true, {0xE0, 0xC8}}, {"rctrl", false, {0xE0, 0x1D}}, {"F12", false, {0x58}},
+        {"z", false, {0x2C}},     {"0x39", true, {0xB9}},         {"lshift", false, {0x2A}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        ASSERT_TRUE(pc::detail::key_bytes(c.name, c.up, out)) << c.name;
+        EXPECT_EQ(out, c.bytes) << c.name;
+    }
+}
+
+TEST(KeyScript, EventsStayInTimeOrder) {
+    auto ks = pc::detail::parse_key_script("@50 down b\n@10 down a\n@50 up b\n", "x", 1);
+    ASSERT_EQ(ks.timed.size(), 3u);
+    EXPECT_EQ(ks.timed[0].when, 10u);
+    EXPECT_EQ(ks.timed[1].bytes, (std::vector<uint8_t>{0x30}));
+    EXPECT_EQ(ks.timed[2].bytes, (std::vector<uint8_t>{0xB0}));
+}
+
+}  // namespace

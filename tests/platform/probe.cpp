@@ -1,0 +1,76 @@
+// A sibling program for the start-up tests.  What it does is chosen by its
+// first argument:
+//   args <file> ...   writes each further argument on its own line, exits 7
+//   keys <file>       writes the keys it reads (getch) until Esc
+//   spin              waits for ever (the virtual-time guard must end it)
+//   sleep <ms>        lets that much machine time pass, exits 0
+//   run <name> ...    runs another sibling and exits with its code
+//   env <file> <name> writes the variable's value and the current folder
+//   video <n>         mode 13h, n presents of a moving bar, Esc ends early
+#include "platform/pc.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+int main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    std::string what = argc > 1 ? argv[1] : "";
+    if (what == "args" && argc > 2) {
+        FILE* f = std::fopen(argv[2], "wb");
+        if (!f) return 2;
+        for (int i = 3; i < argc; ++i) std::fprintf(f, "%s\n", argv[i]);
+        std::fclose(f);
+        return 7;
+    }
+    if (what == "keys" && argc > 2) {
+        FILE* f = std::fopen(argv[2], "ab");
+        if (!f) return 2;
+        for (;;) {
+            int c = pc::getch();
+            if (c == 27) break;
+            std::fprintf(f, "%d ", c);
+        }
+        std::fprintf(f, "|");
+        std::fclose(f);
+        return 0;
+    }
+    if (what == "spin") {
+        for (;;) pc::idle();
+    }
+    if (what == "sleep" && argc > 2) {
+        pc::delay_ms(uint32_t(std::atoi(argv[2])));
+        return 0;
+    }
+    if (what == "run" && argc > 2) {
+        std::vector<std::string> rest(argv + 3, argv + argc);
+        return pc::run_program(argv[2], rest);
+    }
+    if (what == "env" && argc > 3) {
+        FILE* f = std::fopen(argv[2], "wb");
+        if (!f) return 2;
+        std::fprintf(f, "%s|%s", pc::getenv(argv[3]).value_or("-").c_str(), pc::getcwd().c_str());
+        std::fclose(f);
+        return 0;
+    }
+    if (what == "video" && argc > 2) {
+        pc::Regs r;
+        r.eax = 0x13;
+        pc::int386(0x10, r);
+        pc::outp(0x3C8, 1);
+        for (uint8_t v : {63, 32, 0}) pc::outp(0x3C9, v);
+        const int n = std::atoi(argv[2]);
+        for (int i = 0; i < n; ++i) {
+            uint8_t* w = pc::video_window();
+            for (int y = 0; y < 200; ++y)
+                for (int x = 0; x < 320; ++x) w[y * 320 + x] = (x / 8 + i) % 40 == 0 ? 1 : 0;
+            pc::present();
+            if (pc::kbhit() && pc::getch() == 27) break;
+        }
+        r.eax = 0x03;
+        pc::int386(0x10, r);
+        return 0;
+    }
+    return 1;
+}

@@ -1,0 +1,206 @@
+// Starting sibling programs, key-script sections across runs, the
+// virtual-time guard and the PNG capture.
+#include "fixture.h"
+
+#include <png.h>
+
+#include <cstdio>
+#include <sys/wait.h>
+
+namespace {
+
+using Programs = Machine;
+
+TEST_F(Programs, RunsASiblingWithItsArgumentsVerbatim) {
+    const fs::path out = tmp / "args.txt";
+    const std::vector<std::string> args = {"args", out.string(), "two words", "$(touch x); rm -rf /", "a\"b'c",
+                                           "*", "", "vosk"};
+    EXPECT_EQ(pc::run_program("platform_probe", args), 7);
+    EXPECT_EQ(slurp(out), "two words\n$(touch x); rm -rf /\na\"b'c\n*\n\nvosk\n");
+    EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
+}
+
+TEST_F(Programs, NamesAreMatchedLikeDosNames) {
+    const fs::path out = tmp / "args.txt";
+    for (const char* name : {"PLATFORM_PROBE.EXE", "c:\\bin\\Platform_Probe.com", "platform_probe.bat"}) {
+        fs::remove(out);
+        EXPECT_EQ(pc::run_program(name, {"args", out.string(), "x"}), 7) << name;
+        EXPECT_EQ(slurp(out), "x\n") << name;
+    }
+    // Folders in the name are dropped: only siblings ever run.
+    for (const char* name : {"no_such_program", "", "..", "/bin/sh", "..\\..\\bin\\sh"})
+        EXPECT_EQ(pc::run_program(name, {}), -1) << name;
+}
+
+TEST_F(Programs, ChildrenInheritEnvironmentAndCurrentFolder) {
+    fs::create_directories(drive_d / "Films");
+    const fs::path out = tmp / "env.txt";
+    pc::setenv("KTDIR", "C:\\VOSK\\");
+    ASSERT_TRUE(pc::chdir("D:\\films"));
+    EXPECT_EQ(pc::run_program("platform_probe", {"env", out.string(), "KTDIR"}), 0);
+    EXPECT_EQ(slurp(out), "C:\\VOSK\\|D:\\Films");
+}
+
+TEST_F(Programs, StarterCanBeReplaced) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> calls;
+    pc::set_program_starter([&](const std::string& n, const std::vector<std::string>& a) {
+        calls.push_back({n, a});
+        return 3;
+    });
+    EXPECT_EQ(pc::run_program("hall", {"vosk"}), 3);
+    ASSERT_EQ(calls.size(), 1u);
+    EXPECT_EQ(calls[0].first, "hall");
+    EXPECT_EQ(calls[0].second, std::vector<std::string>{"vosk"});
+}
+
+TEST_F(Programs, KeyScriptSectionsFollowEachRun) {
+    const fs::path keys = tmp / "keys.txt", out = tmp / "keys.out";
+    write(keys,
+          "# every program\n"
+          "@10 tap a\n"
+          "[platform_probe:1]\n"
+          "@20 tap 1\n"
+          "@30 tap esc\n"
+          "[platform_probe:2]\n"
+          "@20 tap 2\n"
+          "@30 tap esc\n"
+          "[other]\n"
+          "@15 tap z\n");
+    ::setenv("VOSK_KEYS", keys.c_str(), 1);
+    pc::reset();
+    EXPECT_EQ(pc::run_program("platform_probe", {"keys", out.string()}), 0);
+    EXPECT_EQ(pc::run_program("platform_probe", {"keys", out.string()}), 0);
+    EXPECT_EQ(slurp(out), "97 49 |97 50 |");
+}
+
+TEST_F(Programs, ChildTimeCountsForTheParent) {
+    uint64_t before = pc::machine_microseconds();
+    EXPECT_EQ(pc::run_program("platform_probe", {"sleep", "2500"}), 0);
+    EXPECT_NEAR(double(pc::machine_microseconds() - before), 2.5e6, 1e4);
+}
+
+int run_shell_free(const std::vector<std::string>& argv, const std::vector<std::string>& env, std::string* err) {
+    // Runs the probe directly (not through run_program) to see its exit status.
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) return -1;
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipefd[1], 2);
+        ::close(pipefd[0]);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> a;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(99);
+    }
+    ::close(pipefd[1]);
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) err->append(buf, size_t(n));
+    ::close(pipefd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+TEST_F(Programs, VirtualTimeGuardEndsAStuckProgram) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    struct Case {
+        std::vector<std::string> args;
+        std::string limit;
+    } cases[] = {{{probe, "spin"}, "VOSK_MAX_VTIME=5"},
+                 // A stuck grandchild ends within the parent's budget too.
+                 {{probe, "run", "platform_probe", "spin"}, "VOSK_MAX_VTIME=3"}};
+    for (const Case& c : cases) {
+        std::string err;
+        int code = run_shell_free(c.args, {"VOSK_BACKEND=headless", c.limit}, &err);
+        EXPECT_EQ(code, 124) << c.args.back();
+        EXPECT_NE(err.find("vosk: virtual time limit reached"), std::string::npos) << err;
+    }
+}
+
+std::vector<uint8_t> read_png(const fs::path& p, int& w, int& h) {
+    std::vector<uint8_t> out;
+    FILE* f = std::fopen(p.c_str(), "rb");
+    if (!f) return out;
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return {};
+    }
+    png_init_io(png, f);
+    png_read_info(png, info);
+    w = int(png_get_image_width(png, info));
+    h = int(png_get_image_height(png, info));
+    if (png_get_color_type(png, info) != PNG_COLOR_TYPE_RGB || png_get_bit_depth(png, info) != 8) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        std::fclose(f);
+        return {};
+    }
+    out.resize(size_t(w) * h * 3);
+    for (int y = 0; y < h; ++y) png_read_row(png, &out[size_t(y) * w * 3], nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    std::fclose(f);
+    return out;
+}
+
+TEST_F(Programs, CapturesChosenPresentsAsPng) {
+    const fs::path cap = tmp / "cap";
+    fs::create_directories(cap);
+    ::setenv("VOSK_CAPTURE", cap.c_str(), 1);
+    ::setenv("VOSK_CAPTURE_AT", "2,3", 1);
+    pc::reset();
+    pc::Regs r;
+    r.eax = 0x0013;
+    pc::int386(0x10, r);
+    pc::outp(0x3C8, 1);
+    for (uint8_t v : {63, 0, 0, 0, 63, 0}) pc::outp(0x3C9, v);
+    uint8_t* win = pc::video_window();
+    win[0] = 1;
+    pc::present();
+    win[319] = 2;
+    pc::present();
+    win[320 * 199] = 2;
+    pc::present();
+    pc::present();
+    EXPECT_FALSE(fs::exists(cap / "000001.png"));
+    int w = 0, h = 0;
+    auto a = read_png(cap / "000002.png", w, h);
+    ASSERT_EQ(a.size(), 320u * 200 * 3);
+    EXPECT_EQ(w, 320);
+    EXPECT_EQ(h, 200);
+    EXPECT_EQ(a[0], 255);
+    EXPECT_EQ(a[319 * 3 + 1], 255);
+    EXPECT_EQ(a[(320 * 199) * 3 + 1], 0);
+    auto b = read_png(cap / "000003.png", w, h);
+    ASSERT_EQ(b.size(), 320u * 200 * 3);
+    EXPECT_EQ(b[(320 * 199) * 3 + 1], 255);
+    EXPECT_FALSE(fs::exists(cap / "000004.png"));
+    ::unsetenv("VOSK_CAPTURE");
+    ::unsetenv("VOSK_CAPTURE_AT");
+}
+
+TEST_F(Programs, LastPresentIsWrittenOnExit) {
+    const fs::path cap = tmp / "cap", wav = tmp / "out.wav";
+    fs::create_directories(cap);
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    std::string err;
+    // The probe presents nothing: no last.png; but the WAV has a valid header.
+    int code = run_shell_free({probe, "sleep", "1000"},
+                              {"VOSK_BACKEND=headless", "VOSK_CAPTURE=" + cap.string(), "VOSK_WAV=" + wav.string()},
+                              &err);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_FALSE(fs::exists(cap / "last.png"));
+    std::string w = slurp(wav);
+    ASSERT_GE(w.size(), 44u);
+    EXPECT_EQ(w.substr(0, 4), "RIFF");
+    EXPECT_EQ(w.substr(8, 8), "WAVEfmt ");
+    uint32_t data = uint8_t(w[40]) | uint8_t(w[41]) << 8 | uint8_t(w[42]) << 16 | uint32_t(uint8_t(w[43])) << 24;
+    EXPECT_EQ(data, w.size() - 44);
+    EXPECT_EQ(data, 22050u * 4) << "one second of stereo frames";
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The VESA card: modes, banks behind the fixed window, the unchained page,
+// the picture through the DAC.
+#include "fixture.h"
+
+#include <cstring>
+
+namespace {
+
+using Video = Machine;
+
+pc::Regs vesa(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint32_t edi = 0) {
+    pc::Regs r;
+    r.eax = ax;
+    r.ebx = bx;
+    r.ecx = cx;
+    r.edx = dx;
+    r.edi = edi;
+    pc::int386(0x10, r);
+    return r;
+}
+
+void set_colour(int i, uint8_t r, uint8_t g, uint8_t b) {
+    pc::outp(0x3C8, uint8_t(i));
+    pc::outp(0x3C9, r);
+    pc::outp(0x3C9, g);
+    pc::outp(0x3C9, b);
+}
+
+const uint8_t* px(const std::vector<uint8_t>& rgb, int w, int x, int y) { return &rgb[(size_t(y) * w + x) * 3]; }
+
+TEST_F(Video, ModesSetThroughInt10) {
+    struct Case {
+        uint16_t ax, bx;
+        int mode, w, h;
+    } cases[] = {{0x4F02, 0x101, 0x101, 640, 480}, {0x4F02, 0x103, 0x103, 800, 600},
+                 {0x4F02, 0x105, 0x105, 1024, 768}, {0x0013, 0, 0x13, 320, 200}, {0x0003, 0, 3, 640, 400}};
+    for (const Case& c : cases) {
+        pc::Regs r = vesa(c.ax, c.bx);
+        if (c.ax == 0x4F02) {
+            EXPECT_EQ(r.ax(), 0x004F) << std::hex << c.bx;
+        }
+        EXPECT_EQ(pc::video_mode(), c.mode);
+        EXPECT_EQ(pc::video_width(), c.w);
+        EXPECT_EQ(pc::video_height(), c.h);
+        int w, h;
+        auto rgb = pc::screenshot_rgb(&w, &h);
+        EXPECT_EQ(w, c.w);
+        EXPECT_EQ(h, c.h);
+        EXPECT_EQ(rgb.size(), size_t(w) * h * 3);
+    }
+    EXPECT_EQ(vesa(0x4F02, 0x107).ax(), 0x014F) << "a mode the card lacks";
+    EXPECT_EQ(pc::video_mode(), 3);
+}
+
+TEST_F(Video, ModeInformationReportsTheWindow) {
+    const uint32_t at = 0x2000;
+    EXPECT_EQ(vesa(0x4F01, 0, 0x101, 0, at).ax(), 0x004F);
+    const uint8_t* p = pc::low_memory() + at;
+    EXPECT_EQ(p[2] & 0x07, 0x07);
+    EXPECT_EQ(p[4] | (p[5] << 8), 64) << "granularity in KB";
+    EXPECT_EQ(p[6] | (p[7] << 8), 64) << "window size in KB";
+    EXPECT_EQ(p[8] | (p[9] << 8), 0xA000);
+    EXPECT_EQ(p[0x12] | (p[0x13] << 8), 640);
+    EXPECT_EQ(p[0x14] | (p[0x15] << 8), 480);
+    EXPECT_EQ(p[0x19], 8);
+    EXPECT_EQ(vesa(0x4F00, 0, 0, 0, at).ax(), 0x004F);
+    EXPECT_EQ(std::memcmp(pc::low_memory() + at, "VESA", 4), 0);
+    EXPECT_GE(p[0x12] | (p[0x13] << 8), 16) << "at least 1 MB";
+}
+
+TEST_F(Video, BanksStayCoherentBehindTheFixedWindow) {
+    vesa(0x4F02, 0x101);
+    uint8_t* win = pc::video_window();
+    set_colour(9, 63, 0, 0);
+    set_colour(10, 0, 63, 0);
+    // Row 102 straddles banks 0 and 1 (offsets 65,280 .. 65,919).
+    const uint32_t a = 102 * 640 + 100, b = 102 * 640 + 400;
+    ASSERT_EQ(vesa(0x4F05, 0, 0, 0).ax(), 0x004F);
+    win[a] = 9;
+    ASSERT_EQ(vesa(0x4F05, 0, 0, 1).ax(), 0x004F);
+    EXPECT_EQ(pc::video_window(), win) << "the window does not move";
+    EXPECT_EQ(win[a % 65536], 0) << "bank 1 holds its own bytes";
+    win[b % 65536] = 10;
+    EXPECT_EQ(vesa(0x4F05, 0x0100).dx(), 1) << "current bank";
+    vesa(0x4F05, 0, 0, 0);
+    EXPECT_EQ(win[a], 9) << "bank 0 kept its byte";
+    vesa(0x4F05, 0, 0, 1);
+    EXPECT_EQ(win[b % 65536], 10);
+    int w, h;
+    auto rgb = pc::screenshot_rgb(&w, &h);
+    EXPECT_EQ(px(rgb, w, 100, 102)[0], 255);
+    EXPECT_EQ(px(rgb, w, 400, 102)[1], 255);
+    EXPECT_EQ(px(rgb, w, 401, 102)[1], 0);
+    EXPECT_EQ(vesa(0x4F05, 0, 0, 32).ax(), 0x014F) << "beyond video memory";
+    EXPECT_EQ(vesa(0x4F05, 1, 0, 0).ax(), 0x014F) << "no window B";
+}
+
+TEST_F(Video, DacValuesScaleToEightBits) {
+    vesa(0x0013);
+    const uint8_t v6[] = {0, 1, 31, 32, 62, 63};
+    const uint8_t v8[] = {0, 4, 125, 130, 251, 255};
+    for (int i = 0; i < 6; ++i) set_colour(i + 1, v6[i], 0, 0);
+    for (int i = 0; i < 6; ++i) pc::video_window()[i] = uint8_t(i + 1);
+    int w, h;
+    auto rgb = pc::screenshot_rgb(&w, &h);
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(px(rgb, w, i, 0)[0], v8[i]) << int(v6[i]);
+}
+
+TEST_F(Video, UnchainedPageShowsPlanesOnFourHundredLines) {
+    vesa(0x0013);
+    pc::outpw(0x3D4, 0x0009);
+    pc::outpw(0x3C4, 0x0604);
+    pc::outpw(0x3C4, 0x0F02);
+    uint8_t* win = pc::video_window();
+    std::memset(win, 0, 32768);
+    pc::outpw(0x3D4, 0x0014);
+    pc::outpw(0x3D4, 0xE317);
+    EXPECT_EQ(pc::video_width(), 320);
+    EXPECT_EQ(pc::video_height(), 400);
+    for (int c = 1; c <= 4; ++c) set_colour(c, uint8_t(c * 10), 0, 0);
+    // Picture row y goes to scan line 2y: pixel x in plane x % 4, byte x / 4.
+    for (int p = 0; p < 4; ++p) {
+        pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
+        for (int i = 0; i < 80; ++i) win[160 * 3 + i] = uint8_t(p + 1);
+    }
+    int w, h;
+    auto rgb = pc::screenshot_rgb(&w, &h);
+    ASSERT_EQ(w, 320);
+    ASSERT_EQ(h, 400);
+    for (int x = 0; x < 8; ++x) {
+        const int v = (x % 4 + 1) * 10;
+        EXPECT_EQ(px(rgb, w, x, 6)[0], (v << 2) | (v >> 4)) << x;
+    }
+    EXPECT_EQ(px(rgb, w, 0, 7)[0], 0) << "odd line untouched";
+    // Writing the same value a plane already held changes nothing there, and
+    // a fill through all planes reaches every plane even where they differ.
+    pc::outpw(0x3C4, 0x0F02);
+    std::memset(win, 0, 32000);
+    rgb = pc::screenshot_rgb(&w, &h);
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(px(rgb, w, x, 6)[0], 0) << x;
+    std::memset(win, 3, 32000);
+    rgb = pc::screenshot_rgb(&w, &h);
+    EXPECT_EQ(px(rgb, w, 5, 399)[0], px(rgb, w, 2, 0)[0]);
+    EXPECT_NE(px(rgb, w, 5, 399)[0], 0);
+    // Back to chain-4: the linear view again.
+    pc::outpw(0x3C4, 0x0E04);
+    pc::outpw(0x3D4, 0x4109);
+    EXPECT_EQ(pc::video_height(), 200);
+}
+
+TEST_F(Video, BorderAndCursorCalls) {
+    pc::Regs r;
+    r.eax = 0x1001;
+    r.ebx = 0x0500;
+    pc::int386(0x10, r);
+    r = {};
+    r.eax = 0x1008;
+    pc::int386(0x10, r);
+    EXPECT_EQ(r.bh(), 5);
+    r = {};
+    r.eax = 0x0200;
+    r.edx = 0x0102;
+    pc::int386(0x10, r);
+    r = {};
+    r.eax = 0x0300;
+    pc::int386(0x10, r);
+    EXPECT_EQ(r.dx(), 0x0102);
+}
+
+}  // namespace

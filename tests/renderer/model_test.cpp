@@ -1,0 +1,211 @@
+// Model table: list parsing, the model file reader and its refusals,
+// transforms, and what model_draw projects and draws.
+#include "engine/base/screen.h"
+#include "engine/render/model.h"
+#include "engine/render/zbuf.h"
+#include "tests/renderer/support.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstring>
+
+namespace {
+
+struct ModelSpec {
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<std::array<uint16_t, 3>> faces;
+    std::vector<std::array<int32_t, 6>> uv;  // defaults to zeros
+};
+
+std::vector<uint8_t> model_bytes(const ModelSpec& m) {
+    std::vector<uint8_t> b;
+    auto put16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
+    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
+    put16(uint32_t(m.vertices.size()));
+    put16(uint32_t(m.faces.size()));
+    for (auto& v : m.vertices)
+        for (float f : v) {
+            uint32_t u;
+            std::memcpy(&u, &f, 4);
+            put32(u);
+        }
+    for (auto& f : m.faces) {
+        for (uint16_t i : f) put16(i);
+        put16(0);
+    }
+    for (size_t i = 0; i < m.faces.size(); ++i)
+        for (int k = 0; k < 6; ++k) put32(i < m.uv.size() ? uint32_t(m.uv[i][size_t(k)]) : 0u);
+    return b;
+}
+
+class Models : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer_test_boot();
+        models_free();
+        model_draw_distance = 100000;
+        for (auto& m : model_table) m = ModelRecord{};
+        reset_raster_state();
+        saved_ = viewport.buffer;
+        viewport.buffer = pic.px();
+    }
+    void TearDown() override {
+        models_free();
+        viewport.buffer = saved_;
+    }
+    Picture pic;
+    uint8_t* saved_ = nullptr;
+};
+
+// One triangle facing a camera at the origin with zero angles (drawn when
+// counter-clockwise on the screen).
+const ModelSpec kFacing = {{{-50, 0, -50}, {50, 0, -50}, {0, 0, 50}}, {{0, 1, 2}}, {{0, 255, 128, 0, 0, 255}}};
+
+TEST_F(Models, ListSkipsEndsAndKeepsUsedSlots) {
+    put_file("a.3dk", model_bytes(kFacing));
+    put_file("a.tex", picture_file(std::vector<uint8_t>(65536, 9)));
+    put_text("list1.ktd", "C:\\a.3dk C:\\a.tex\n! x\n~ ~\nC:\\a.3dk C:\\a.tex\n");
+    models_load("C:\\list1.ktd");
+    EXPECT_EQ(model_slot_used(0), 1);
+    ASSERT_NE(model_textures[0], nullptr);
+    EXPECT_EQ(model_textures[0][100], 9);
+    for (int s = 1; s < kModelSlots; ++s) EXPECT_EQ(model_slot_used(s), 0) << s;
+    EXPECT_EQ(model_draw_distance, 20000);
+
+    // A used slot is not loaded again.
+    model_table[0].radius = 1234;
+    models_load("C:\\list1.ktd");
+    EXPECT_EQ(model_table[0].radius, 1234);
+
+    // No list: nothing loaded, the draw distance set all the same.
+    model_draw_distance = 5;
+    models_load("C:\\missing.ktd");
+    EXPECT_EQ(model_draw_distance, 20000);
+}
+
+TEST_F(Models, LoaderTruncatesAndRaisesRadius) {
+    put_file("r.3dk", model_bytes({{{-5.9f, 2, 3}, {4, -7.5f, 1}, {0, 0, 0}}, {{0, 1, 2}}, {}}));
+    ASSERT_EQ(model_load("C:\\r.3dk", 2), 1);
+    const ModelRecord& m = model_table[2];
+    EXPECT_EQ(m.vertex_count, 3);
+    EXPECT_EQ(m.face_count, 1);
+    EXPECT_EQ(m.vertices[0], -5);
+    EXPECT_EQ(m.vertices[4], -7);
+    EXPECT_EQ(m.radius, 7);
+}
+
+TEST_F(Models, BadModelFilesAreRefused) {
+    std::vector<uint8_t> full = model_bytes(kFacing);
+    const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {
+        {"short header", {3, 0}},
+        {"cut in the texture data", std::vector<uint8_t>(full.begin(), full.end() - 1)},
+        {"face corner beyond the vertices", model_bytes({{{0, 0, 0}, {1, 0, 0}}, {{0, 1, 2}}, {}})},
+    };
+    for (auto& [what, bytes] : bad) {
+        SCOPED_TRACE(what);
+        put_file("bad.3dk", bytes);
+        EXPECT_EQ(model_load("C:\\bad.3dk", 5), 0);
+        EXPECT_EQ(model_slot_used(5), 0);
+    }
+    EXPECT_EQ(model_load("C:\\nothing.3dk", 5), 0);
+}
+
+TEST_F(Models, TextureFallsBackToDefinedContent) {
+    texture_load("C:\\nothing.tex", 6);
+    ASSERT_NE(model_textures[6], nullptr);
+    for (int i : {0, 1000, 65535}) EXPECT_EQ(model_textures[6][i], 0);
+    EXPECT_EQ(model_slot_used(6), 0);  // a texture alone is no model
+    put_file("short.tex", std::vector<uint8_t>(2000, 4));
+    texture_load("C:\\short.tex", 6);
+    EXPECT_EQ(model_textures[6][0], 0);
+}
+
+TEST_F(Models, Transforms) {
+    put_file("t.3dk", model_bytes({{{10, 10, 10}, {1, 2, 3}, {0, 0, 0}}, {{0, 1, 2}}, {}}));
+    ASSERT_EQ(model_load("C:\\t.3dk", 1), 1);
+    int32_t* v = model_table[1].vertices;
+    model_scale(1, 0.2f, -0.2f, 0.2f);
+    EXPECT_EQ(std::vector<int32_t>(v, v + 3), (std::vector<int32_t>{2, -2, 2}));
+    ASSERT_EQ(model_load("C:\\t.3dk", 1), 1);
+    v = model_table[1].vertices;
+    model_swap_xy(1);
+    model_swap_yz(1);
+    EXPECT_EQ(std::vector<int32_t>(v + 3, v + 6), (std::vector<int32_t>{2, 3, 1}));
+    model_rotate_z(1, 0);
+    EXPECT_EQ(std::vector<int32_t>(v + 3, v + 6), (std::vector<int32_t>{2, 3, 1}));
+    // Transforms of an empty slot do nothing.
+    model_scale(9, 2, 2, 2);
+    model_swap_xz(9);
+    EXPECT_EQ(model_slot_used(9), 0);
+}
+
+TEST_F(Models, DrawWritesTheProjectedCentre) {
+    put_file("f.3dk", model_bytes(kFacing));
+    ASSERT_EQ(model_load("C:\\f.3dk", 0), 1);
+    texture_load("C:\\nothing.tex", 0);
+    std::memset(model_textures[0], 12, 65536);
+    int32_t h = 99, w = 99, d = 99;
+    model_draw(&h, &w, &d, 0, 300, -50, 0, 0, 0, 0, 0, 0, 0);
+    EXPECT_EQ(h, 0);
+    EXPECT_EQ(w, -66);
+    EXPECT_EQ(d, 300);
+    EXPECT_GT(pic.count(12), 0);
+    EXPECT_EQ(pic.at(320, 226), 12);  // the centre lands on (320, 160 + 66)
+    EXPECT_TRUE(pic.guards_intact());
+
+    // Empty slot: outputs untouched.
+    h = w = d = 99;
+    model_draw(&h, &w, &d, 0, 300, 0, 0, 0, 0, 0, 0, 0, 3);
+    model_draw(&h, &w, &d, 0, 300, 0, 0, 0, 0, 0, 0, 0, -1);
+    EXPECT_EQ(h, 99);
+    EXPECT_EQ(d, 99);
+}
+
+TEST_F(Models, DrawDistanceAndWinding) {
+    ModelSpec swapped = kFacing;
+    swapped.faces = {{0, 2, 1}};
+    ModelSpec dot = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 2}}, {}};
+    put_file("f.3dk", model_bytes(kFacing));
+    put_file("s.3dk", model_bytes(swapped));
+    put_file("dot.3dk", model_bytes(dot));
+    ASSERT_EQ(model_load("C:\\f.3dk", 0), 1);
+    ASSERT_EQ(model_load("C:\\s.3dk", 1), 1);
+    ASSERT_EQ(model_load("C:\\dot.3dk", 2), 1);
+    for (int s = 0; s < 3; ++s) {
+        texture_load("C:\\nothing.tex", s);
+        std::memset(model_textures[s], 12, 65536);
+    }
+    model_set_draw_distance(20000);
+    struct Case {
+        const char* name;
+        int slot;
+        int32_t depth;
+        bool drawn;
+    } cases[] = {
+        {"at the draw distance", 0, 20000, true},
+        {"beyond it", 0, 20001, false},
+        {"behind the camera", 0, -300, false},
+        {"corners 1 and 2 exchanged", 1, 300, false},
+        {"all corners on one pixel", 2, 300, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pic.fill(0);
+        reset_raster_state();
+        int32_t h, w, d;
+        model_draw(&h, &w, &d, 0, c.depth, 0, 0, 0, 0, 0, 0, 0, c.slot);
+        EXPECT_EQ(d, c.depth);
+        EXPECT_EQ(pic.count(12) > 0, c.drawn);
+    }
+}
+
+TEST_F(Models, CrossProduct) {
+    int32_t x, y, z;
+    cross_product(&x, &y, &z, 1, 0, 0, 0, 1, 0);
+    EXPECT_EQ(std::vector<int32_t>({x, y, z}), (std::vector<int32_t>{0, 0, 1}));
+    cross_product(&x, &y, &z, 2, 3, 4, 5, 6, 7);
+    EXPECT_EQ(std::vector<int32_t>({x, y, z}), (std::vector<int32_t>{-3, 6, -3}));
+}
+
+}  // namespace

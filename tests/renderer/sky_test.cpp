@@ -1,0 +1,120 @@
+// The sky: sun billboard corners, ground fill by roll and pitch, the star
+// field's draws and phases.
+#include "engine/base/screen.h"
+#include "engine/render/sky.h"
+#include "engine/render/zbuf.h"
+#include "platform/pc.h"
+#include "tests/renderer/support.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+class SkyDraw : public ::testing::Test {
+protected:
+    void SetUp() override {
+        renderer_test_boot();
+        reset_raster_state();
+        saved_ = viewport.buffer;
+        viewport.buffer = pic.px();
+        sky = sky_create(900);  // no image files: stars and ground only
+    }
+    void TearDown() override {
+        sky_free(sky);
+        viewport.buffer = saved_;
+    }
+    void with_sun(uint8_t colour) {
+        sky->sun = static_cast<uint8_t*>(std::malloc(65536));
+        std::memset(sky->sun, colour, 65536);
+    }
+    void draw(int32_t heading, int32_t roll, int32_t pitch, int32_t z = 0) {
+        pic.fill(0);
+        sky_draw(sky, 0, 0, z, heading, roll, pitch);
+    }
+    Picture pic;
+    Sky* sky = nullptr;
+    uint8_t* saved_ = nullptr;
+};
+
+TEST_F(SkyDraw, SunCornersAndVisibility) {
+    with_sun(99);
+    // Heading 0: the sun (0, 200, 50) projects to (0, 100); corners
+    // (520, -140), (120, -160), (120, 260), (520, 260).
+    draw(0, 0, 0);
+    EXPECT_EQ(pic.span_of(100, 99), std::make_pair(120, 521));
+    EXPECT_EQ(pic.span_of(0, 99), std::make_pair(120, 521));
+    EXPECT_EQ(pic.span_of(190, 99), std::make_pair(120, 521));  // below it the ground fill
+    // Turned so far right that sx >= 320: not drawn; as far left: drawn, clipped.
+    draw(-60, 0, 0);
+    EXPECT_EQ(pic.count(99), 0);
+    draw(60, 0, 0);
+    EXPECT_GT(pic.count(99), 0);
+    EXPECT_EQ(pic.span_of(100, 99).first, 0);
+    EXPECT_TRUE(pic.guards_intact());
+}
+
+TEST_F(SkyDraw, GroundFillFollowsRoll) {
+    struct Case {
+        int32_t roll;
+        int x, y;  // a pixel the fill must cover
+    } cases[] = {{0, 320, 399}, {30, 320, 399}, {-45, 2, 200}, {-90, 2, 200}, {45, 637, 200},
+                 {90, 637, 200}, {180, 320, 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.roll);
+        draw(0, c.roll, 0);
+        EXPECT_EQ(pic.at(c.x, c.y), 48);
+    }
+    draw(0, 0, 45);
+    EXPECT_EQ(pic.count(48), 0);
+    draw(0, 0, 44);
+    EXPECT_GT(pic.count(48), 0);
+}
+
+TEST_F(SkyDraw, BandEndsTheSkyWhenBehind) {
+    sky->band = static_cast<uint8_t*>(std::malloc(65536));
+    std::memset(sky->band, 77, 65536);
+    draw(0, 0, 0, 0);
+    EXPECT_GT(pic.count(77), 0);
+    // Looking straight down the band's corners lie behind: no band, no ground.
+    draw(0, 0, 90, 0);
+    EXPECT_EQ(pic.count(77), 0);
+    EXPECT_EQ(pic.count(48), 0);
+}
+
+TEST_F(SkyDraw, StarsStepThroughTheirColours) {
+    sky->stars[5] = {0, 200, 0};  // straight ahead: pixel (320, 160)
+    sky->phases[5] = 15;
+    draw(0, 0, 0);
+    EXPECT_EQ(pic.at(320, 160), 31);
+    EXPECT_EQ(sky->phases[5], 0);
+    draw(0, 0, 0);
+    EXPECT_EQ(pic.at(320, 160), 16);
+}
+
+TEST(SkyCreate, StarsDrawnFromRandInOrder) {
+    renderer_test_boot();
+    pc::srand(7);
+    Sky* s = sky_create(901);
+    pc::srand(7);
+    const int32_t z = pc::rand() % 200, y = pc::rand() % 400 - 200, x = pc::rand() % 400 - 200;
+    const int32_t phase = pc::rand() % 15;
+    EXPECT_EQ(s->stars[5].x, x);
+    EXPECT_EQ(s->stars[5].y, y);
+    EXPECT_EQ(s->stars[5].z, z);
+    EXPECT_EQ(s->phases[5], phase);
+    EXPECT_EQ(s->stars[0].y, 200);
+    EXPECT_EQ(s->stars[0].z, 50);
+    EXPECT_EQ(s->stars[3].x | s->stars[3].y | s->stars[3].z, 0);
+    EXPECT_EQ(s->sun, nullptr);
+    EXPECT_EQ(s->band, nullptr);
+    for (int i = 5; i < 100; ++i) {
+        EXPECT_GE(s->stars[i].z, 0);
+        EXPECT_LT(s->stars[i].z, 200);
+    }
+    sky_free(s);
+}
+
+}  // namespace
