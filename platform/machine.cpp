@@ -243,7 +243,6 @@ void raise_irq(int irq) { m_raw().pic_irr |= uint16_t(1u << irq); }
 void kbc_push(const std::vector<uint8_t>& bytes) {
     Machine& M = m_raw();
     for (uint8_t b : bytes) M.kbc_queue.push_back(b);
-    if (!M.kbc_queue.empty()) M.next_event = M.now;
 }
 
 void deliver_interrupts() {
@@ -293,7 +292,6 @@ void recompute_next_event() {
     if (M.script_timed_next < M.script.timed.size())
         n = std::min(n, Units((M.script.timed[M.script_timed_next].when * kUnitsPerSecond + 99) / 100));
     for (auto& d : M.delayed_keys) n = std::min(n, d.first);
-    if (!M.kbc_queue.empty() && !M.kbc_full) n = std::min(n, M.now);
     n = std::min(n, audio_next_due());
     if (!M.headless) n = std::min(n, M.last_pump + us(2000));
     if (M.limit) n = std::min(n, M.limit);
@@ -550,7 +548,6 @@ uint8_t inp(uint16_t port) {
     case 0x60:
         v = M.kbc_out;
         M.kbc_full = false;
-        if (!M.kbc_queue.empty()) M.next_event = M.now;
         break;
     case 0x64: v = uint8_t(0x14 | (M.kbc_full ? 1 : 0)); break;
     default: {

@@ -23,13 +23,13 @@ Bytes wav(uint32_t rate, const Bytes& data, int64_t data_len_field = -1) {
     std::memcpy(b.data() + 36, "data", 4);
     uint32_t len = uint32_t(data_len_field < 0 ? int64_t(data.size()) : data_len_field);
     std::memcpy(b.data() + 40, &len, 4);
-    b.insert(b.end(), data.begin(), data.end());
+    for (uint8_t v : data) b.push_back(v);
     return b;
 }
 
 Bytes config(uint8_t card, uint8_t port = 220, uint8_t irq = 5, uint8_t dma = 1) {
-    Bytes b(80, ' ');
-    b.insert(b.end(), {card, port, irq, dma, '#', ' '});
+    Bytes b(86, ' ');
+    b[80] = card, b[81] = port, b[82] = irq, b[83] = dma, b[84] = '#';
     return b;
 }
 
