@@ -13,8 +13,9 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
-#include <unistd.h>
 #include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace pc {
 namespace detail {
@@ -445,7 +446,10 @@ void boot(int argc, char** argv) {
     audio_reset();
     dos_reset();
 
-    if (const char* c = ::getenv("VOSK_CAPTURE")) M.capture_dir = c;
+    if (const char* c = ::getenv("VOSK_CAPTURE"); c && *c) {
+        M.capture_dir = c;
+        ::mkdir(c, 0777);  // one level; an existing folder is fine
+    }
     if (const char* c = ::getenv("VOSK_CAPTURE_AT")) {
         std::stringstream ss(c);
         std::string item;

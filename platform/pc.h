@@ -161,7 +161,7 @@ std::optional<uint8_t> get_attributes(const std::string& dos_path);
 // Current drive (0 = A) and folder of each drive.
 int current_drive();
 bool set_current_drive(int drive);
-bool chdir(const std::string& dos_path);   // may name a drive too
+bool chdir(const std::string& dos_path);   // may name a drive too (it becomes current)
 std::string getcwd();                      // "D:\\" or "C:\\VOSK"
 
 // Environment (getenv/putenv): starts from the host variables KTDIR, BLASTER,

@@ -145,6 +145,7 @@ TEST_F(CdTest, KeepMusicPlaysRestartsAndSetsVolumes) {
     EXPECT_EQ(cd_state.play_start, start);
     EXPECT_EQ(cd_state.play_end, leadout - 100) << "the last track ends 100 sectors early";
     EXPECT_EQ(cd_state.duration, uint32_t((leadout - 100 - start - 150) * 100 / 75));
+    EXPECT_EQ(cd_track_time_up(), 0);
     EXPECT_EQ(commands(), (std::vector<int>{133, 3, 132, 3, 12}));
     const auto& set = log.back().control;
     EXPECT_EQ(set[0], 3);

@@ -1,4 +1,5 @@
 #include "engine/base/hangul.h"
+#include "media_env.h"
 #include "media_fixture.h"
 
 #include <cstring>
@@ -115,6 +116,24 @@ TEST_F(HangulTextTest, TextAtTheEdgesLosesColumnAndRowZero) {
     EXPECT_EQ(count_drawn(), 7u * 15u);
     hangul_text_draw(636, 396, "W", 7);  // cut at the right and bottom edges
     EXPECT_EQ(at(639, 399), 7);
+}
+
+TEST(HangulFonts, LoadResultsAndShortFiles) {
+    media_test::root();
+    HangulFont saved = hangul_font;
+    std::vector<uint8_t> han(100, 0xAA);  // a short file: the rest reads as zero
+    std::vector<uint8_t> eng(2880, 0x55);
+    media_test::write_c("H.FON", han);
+    media_test::write_c("E.FON", eng);
+    media_test::remove_c("NONE.FON");
+    EXPECT_EQ(hangul_fonts_load_named("C:\\NONE.FON", "C:\\E.FON"), 1);
+    EXPECT_EQ(hangul_fonts_load_named("C:\\H.FON", "C:\\NONE.FON"), 2);
+    EXPECT_EQ(hangul_font.initials[0][3][3], 0xAA);
+    EXPECT_EQ(hangul_font.initials[0][3][4], 0x00);
+    EXPECT_EQ(hangul_font.finals[2][27][31], 0x00);
+    EXPECT_EQ(hangul_fonts_load_named("C:\\H.FON", "C:\\E.FON"), 0);
+    EXPECT_EQ(english_font[179][15], 0x55);
+    hangul_font = saved;
 }
 
 }  // namespace

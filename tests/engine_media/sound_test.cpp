@@ -247,6 +247,14 @@ TEST_F(StartTest, KitThatFailsToStartIsNoticed) {
     EXPECT_FALSE(timer_installed());
 }
 
+TEST_F(StartTest, WithoutAConfigurationTheDetectedCardStarts) {
+    media_test::remove_c("vosk.cfg");
+    sound_on = 1;  // a program that switches sound on itself
+    sound_config_apply();
+    EXPECT_EQ(kit_started, 1);
+    EXPECT_TRUE(pc::mod_running());
+}
+
 TEST_F(StartTest, CardTypeZeroLeavesSoundOff) {
     media_test::write_c("vosk.cfg", config(0));
     sound_on = sound_config_present();

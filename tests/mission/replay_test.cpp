@@ -293,6 +293,23 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
     EXPECT_TRUE(r.ktsetup.empty());
 }
 
+TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
+    // Without its object map mission 3 has no objects, so no target is left.
+    remove_.push_back("d/d003.lnd");
+    const RunResult r = run("notargets", "", {"3", "vosk"});
+    EXPECT_EQ(r.end_test, 3);
+    EXPECT_EQ(r.end_kind, 1);
+    EXPECT_EQ(r.frames.size(), 1u);
+    EXPECT_EQ(r.kt, "0");
+    // The complete screen marked the mission done in mission.ktd.
+    const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
+    ASSERT_EQ(progress.size(), 104u);
+    const std::vector<char> b(progress.begin(), progress.end());
+    EXPECT_EQ(le32_at(b, 3), 1);
+    EXPECT_EQ(le32_at(b, 2), 0);
+    EXPECT_EQ(le32_at(b, 25), 90);  // experience, the last value
+}
+
 TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
     const RunResult r = run("noword", "", {"2"});
     EXPECT_TRUE(r.frames.empty());

@@ -82,6 +82,15 @@ TEST_F(Keyboard, BytesWaitWhileTheHandlerHoldsTheLine) {
     EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x1E, 0x9E}));
 }
 
+TEST_F(Keyboard, KeysWaitWhileInterruptsAreDisabled) {
+    pc::irq_disable();
+    pc::push_scancodes({0x1E, 0x9E});
+    pc::delay_ms(1000);
+    EXPECT_FALSE(pc::kbhit());
+    pc::irq_enable();
+    EXPECT_EQ(drain(), std::vector<int>{'a'});
+}
+
 TEST_F(Keyboard, GetchWaitsForAScriptedKey) {
     write(tmp / "keys.txt", "@150 tap q\n");
     ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);

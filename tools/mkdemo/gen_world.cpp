@@ -482,8 +482,8 @@ std::vector<Placement> mission_objects(World& w) {
     w.fixed.assign(65536, false);
     const int around = m == 4 ? kSand : (m == 5 ? kSnow : kGrass);
     paint(w, base.r - 3, base.c - 3, base.r + 3, base.c + 3, around);
-    paint(w, base.r - 3, base.c - 1, base.r + 3, base.c, kConcrete);  // runway
-    paint(w, base.r - 1, base.c + 1, base.r + 1, base.c + 2, kConcrete);  // apron
+    paint(w, base.r - 2, base.c, base.r + 2, base.c, kConcrete);  // runway
+    paint(w, base.r, base.c + 1, base.r + 1, base.c + 1, kConcrete);  // apron
     paint(w, village.r - 2, village.c - 2, village.r + 2, village.c + 2, m == 2 ? kFields : around);
     paint(w, outpost.r - 1, outpost.c - 1, outpost.r + 1, outpost.c + 1, kConcrete);
     choose_materials(w);
@@ -549,8 +549,8 @@ std::vector<uint8_t> sun_image(const Theme& t, int mission) {
             } else {
                 // The sun: a white disc in a glow of the lighter sky shades.
                 if (d < 12) c = ci(0, 15);
-                else if (d < 40) {
-                    const int glow = t.sky_shade + int((15 - t.sky_shade) * (1 - (d - 12) / 28.0) + 0.5);
+                else if (d < 30) {
+                    const int glow = t.sky_shade + int((15 - t.sky_shade) * std::pow(1 - (d - 12) / 18.0, 1.5) + 0.5);
                     const int bayer = ((u & 1) << 1 | (v & 1));
                     c = ci(4, std::clamp(glow - (bayer == 3 ? 1 : 0), 0, 15));
                 }

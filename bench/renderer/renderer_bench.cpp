@@ -1,0 +1,219 @@
+// renderer_bench: time per call of the fillers at typical sizes, of
+// terrain_draw + sky_draw of a demo view at 640 x 400 and of model_draw for
+// 50 models, each beside the memset/memcpy time of the same bytes (the floor).
+#include "engine/base/screen.h"
+#include "engine/base/trig.h"
+#include "engine/render/model.h"
+#include "engine/render/raster.h"
+#include "engine/render/sky.h"
+#include "engine/render/terrain.h"
+#include "engine/render/zbuf.h"
+#include "platform/pc.h"
+#include "tests/renderer/scene.h"
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::vector<uint8_t> picture(640 * 400);
+std::vector<uint8_t> source(640 * 400 * 3, 0x5A);
+std::vector<uint8_t> texture(65536);
+std::vector<int16_t> zscratch(640 * 400);
+
+struct Figure {
+    double ms = 0, floor_ms = 0;
+};
+std::map<std::string, Figure> figures;
+
+// Milliseconds per call of fn, best of a few timed batches.
+template <typename Fn>
+double time_ms(Fn&& fn) {
+    double best = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        int n = 0;
+        const auto t0 = Clock::now();
+        auto t1 = t0;
+        do {
+            fn();
+            ++n;
+            t1 = Clock::now();
+        } while (t1 - t0 < std::chrono::milliseconds(20));
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / n);
+    }
+    return best;
+}
+
+// Runs the benchmark loop and records ms per call beside the floor.
+template <typename Fn>
+void run(benchmark::State& state, const std::string& name, double floor_ms, Fn&& fn) {
+    const auto t0 = Clock::now();
+    int64_t n = 0;
+    for (auto _ : state) {
+        fn();
+        benchmark::ClobberMemory();
+        ++n;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    state.counters["ms"] = ms;
+    state.counters["floor_ms"] = floor_ms;
+    state.counters["ratio"] = ms / floor_ms;
+    figures[name] = {ms, floor_ms};
+}
+
+void setup_raster() {
+    static bool done = [] {
+        trig_init();
+        zbuf_alloc();
+        for (int i = 0; i < 65536; ++i) texture[size_t(i)] = uint8_t((i * 7) ^ (i >> 8));
+        return true;
+    }();
+    (void)done;
+    first_drawn_row = 0;
+    last_drawn_row = 399;
+    interlace = 0;
+}
+
+// The same bytes a filled square of side n writes: pixel rows (copied from a
+// source for the textured fills) and, with depth, the z-buffer rows.
+double square_floor(int n, bool textured, bool depth) {
+    return time_ms([&] {
+        for (int y = 0; y < n; ++y) {
+            if (textured) std::memcpy(picture.data() + y * 640, source.data() + y * 640, size_t(n));
+            else std::memset(picture.data() + y * 640, 7, size_t(n));
+            if (depth) std::memset(zbuffer.rows[y], 0x10, size_t(n) * 2);
+        }
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_filler(benchmark::State& state, int kind) {
+    setup_raster();
+    const int n = int(state.range(0));
+    const int32_t xs[4] = {0, n, n, 0}, ys[4] = {0, 0, n, n}, zs[4] = {100, 100, 100, 100};
+    const int32_t us[4] = {0, 255, 255, 0}, vs[4] = {0, 0, 255, 255};
+    static const char* names[] = {"poly_flat", "poly_flat_z", "poly_textured", "poly_textured_z", "poly_dither"};
+    const bool textured = kind == 2 || kind == 3, depth = kind == 1 || kind == 3;
+    const double floor = square_floor(n, textured, depth);
+    run(state, std::string(names[kind]) + "/" + std::to_string(n), floor, [&] {
+        if (depth) zbuf_clear();
+        switch (kind) {
+        case 0: poly_flat(picture.data(), xs, ys, 4, 7); break;
+        case 1: poly_flat_z(picture.data(), xs, ys, zs, 4, 7); break;
+        case 2: poly_textured(picture.data(), texture.data(), xs, ys, us, vs, 4); break;
+        case 3: poly_textured_z(picture.data(), texture.data(), xs, ys, zs, us, vs, 4); break;
+        default: poly_dither(picture.data(), xs, ys, 4, 7); break;
+        }
+    });
+}
+
+struct Demo {
+    DemoWorld world;
+    bool ok = false;
+    Demo() {
+        ::setenv("VOSK_BACKEND", "headless", 1);
+        ::setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
+        ::setenv("VOSK_START", "D:\\", 1);
+        char arg0[] = "renderer_bench";
+        char* argv[] = {arg0, nullptr};
+        pc::boot(1, argv);
+        setup_raster();
+        ok = demo_world_load(2, world);
+        if (!ok) std::fprintf(stderr, "renderer_bench: demo world missing under %s\n", VOSK_DEMO_DIR);
+    }
+};
+Demo& demo() {
+    static Demo d;
+    return d;
+}
+
+// The mission's start view: 1000 up, heading 90.
+const DemoCamera kView = {10000, 10000, 1000, 90, 0, 0};
+
+void BM_terrain_sky(benchmark::State& state) {
+    Demo& d = demo();
+    if (!d.ok) return state.SkipWithError("no demo world");
+    viewport.buffer = picture.data();
+    // Floor: the picture bytes copied once and the z-buffer written once.
+    const double floor = time_ms([] {
+        std::memcpy(picture.data(), source.data(), 640 * 400);
+        for (int r = 0; r < 400; ++r) std::memset(zbuffer.rows[r], 0x10, 1280);
+        benchmark::ClobberMemory();
+    });
+    run(state, "terrain_draw+sky_draw 640x400", floor, [&] {
+        sky_draw(d.world.sky, kView.x, kView.y, kView.z, kView.heading, kView.roll, kView.pitch);
+        zbuf_clear();
+        terrain_draw(d.world.terrain, kView.x, kView.y, kView.z, kView.heading, kView.roll, kView.pitch);
+    });
+}
+
+void BM_models(benchmark::State& state) {
+    Demo& d = demo();
+    if (!d.ok) return state.SkipWithError("no demo world");
+    viewport.buffer = picture.data();
+    // 50 models in a block ahead of the camera.
+    struct Placed {
+        int32_t dx, dy, dz, heading, slot;
+    };
+    std::vector<Placed> placed;
+    for (int i = 0; i < 50; ++i)
+        placed.push_back({(i % 10 - 5) * 120, 700 + (i / 10) * 250, -80 + (i % 3) * 40, i * 37 % 360, i % 18});
+    auto draw_all = [&] {
+        zbuf_clear();
+        for (const Placed& p : placed) {
+            int32_t h, w, dd;
+            model_draw(&h, &w, &dd, p.dx, p.dy, p.dz, 0, 0, 0, p.heading, 0, 0, p.slot);
+        }
+    };
+    // Floor: copying the pixels the models cover, and their depths.
+    std::fill(picture.begin(), picture.end(), 0);
+    draw_all();
+    size_t covered = 0;
+    for (uint8_t p : picture) covered += p != 0;
+    const double floor = time_ms([&] {
+        std::memcpy(picture.data(), source.data(), covered);
+        std::memset(zscratch.data(), 0x10, covered * 2);
+        benchmark::ClobberMemory();
+    });
+    state.counters["pixels"] = double(covered);
+    run(state, "model_draw x50", floor, draw_all);
+}
+
+void print_summary() {
+    std::printf("\n%-34s %12s %12s %8s\n", "renderer", "ms/call", "floor ms", "ratio");
+    for (const auto& [name, f] : figures)
+        std::printf("%-34s %12.4f %12.4f %8.1f\n", name.c_str(), f.ms, f.floor_ms, f.ms / f.floor_ms);
+    auto it = figures.find("terrain_draw+sky_draw 640x400");
+    if (it != figures.end())
+        std::printf("terrain + sky goal 0.3 ms: %s (%.4f ms)\n", it->second.ms <= 0.3 ? "met" : "not met",
+                    it->second.ms);
+}
+
+}  // namespace
+
+BENCHMARK_CAPTURE(BM_filler, flat, 0)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_CAPTURE(BM_filler, flat_z, 1)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_CAPTURE(BM_filler, textured, 2)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_CAPTURE(BM_filler, textured_z, 3)->Arg(16)->Arg(64)->Arg(256);
+BENCHMARK_CAPTURE(BM_filler, dither, 4)->Arg(16)->Arg(64);
+BENCHMARK(BM_terrain_sky);
+BENCHMARK(BM_models);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    print_summary();
+    return 0;
+}
