@@ -159,17 +159,35 @@ KeyScript parse_key_script(const std::string& text, const std::string& program, 
             continue;
         }
         action = lower(action);
-        if (action != "down" && action != "up" && action != "tap") {
-            error("action must be down, up or tap");
+        const std::string lkey = lower(key);
+        if (action == "move") {
+            // Mouse motion: "move <dx>,<dy>" in mouse counts.
+            int dx = 0, dy = 0;
+            char tail = 0;
+            if (std::sscanf(key.c_str(), "%d,%d%c", &dx, &dy, &tail) != 2 || dx < -32768 || dx > 32767 ||
+                dy < -32768 || dy > 32767) {
+                error("move needs '<dx>,<dy>'");
+                continue;
+            }
+            e.move = true;
+            e.dx = dx;
+            e.dy = dy;
+        } else if (action != "down" && action != "up" && action != "tap") {
+            error("action must be down, up, tap or move");
             continue;
-        }
-        if (!key_bytes(key, action == "up", e.bytes)) {
-            error("unknown key '" + key + "'");
-            continue;
-        }
-        if (action == "tap") {
-            e.tap = true;
-            key_bytes(key, true, e.up_bytes);
+        } else if (lkey == "mouse1" || lkey == "mouse2" || lkey == "mouse3") {
+            e.button = lkey[5] - '1';
+            e.button_down = action != "up";
+            e.tap = action == "tap";
+        } else {
+            if (!key_bytes(key, action == "up", e.bytes)) {
+                error("unknown key '" + key + "'");
+                continue;
+            }
+            if (action == "tap") {
+                e.tap = true;
+                key_bytes(key, true, e.up_bytes);
+            }
         }
         if (!active) continue;
         (e.by_present ? presents : timed).push_back(std::move(e));
@@ -187,9 +205,8 @@ void script_on_present() {
     bool any = false;
     while (M.script_present_next < M.script.presents.size() &&
            M.script.presents[M.script_present_next].when <= M.presents) {
-        const ScriptEvent& e = M.script.presents[M.script_present_next++];
-        kbc_push(e.bytes);
-        if (e.tap) M.delayed_keys.push_back({M.now + kUnitsPerSecond * 5 / 100, e.up_bytes});
+        ScriptEvent e = M.script.presents[M.script_present_next++];
+        fire_script_event(e);
         any = true;
     }
     if (any) recompute_next_event();

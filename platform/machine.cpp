@@ -246,6 +246,35 @@ void kbc_push(const std::vector<uint8_t>& bytes) {
     for (uint8_t b : bytes) M.kbc_queue.push_back(b);
 }
 
+void fire_script_event(const ScriptEvent& e) {
+    Machine& M = m_raw();
+    if (e.move) mouse_motion(e.dx, e.dy);
+    else if (e.button >= 0) mouse_button(e.button, e.button_down);
+    else kbc_push(e.bytes);
+    if (e.tap) {
+        ScriptEvent up = e;
+        up.tap = false;
+        up.bytes = e.up_bytes;
+        up.button_down = false;
+        M.delayed_keys.push_back({M.now + kUnitsPerSecond * 5 / 100, up});
+    }
+}
+
+void mouse_motion(int dx, int dy) {
+    Machine& M = m_raw();
+    M.mickey_x += dx;
+    M.mickey_y += dy;
+    M.mouse_x = std::clamp(M.mouse_x + dx, M.mouse_min_x, M.mouse_max_x);
+    M.mouse_y = std::clamp(M.mouse_y + dy, M.mouse_min_y, M.mouse_max_y);
+}
+
+void mouse_button(int button, bool down) {
+    Machine& M = m_raw();
+    if (button < 0 || button > 2) return;
+    if (down) M.mouse_buttons = uint8_t(M.mouse_buttons | (1 << button));
+    else M.mouse_buttons = uint8_t(M.mouse_buttons & ~(1 << button));
+}
+
 void deliver_interrupts() {
     Machine& M = m_raw();
     if (!M.if_flag || M.in_delivery) return;
@@ -319,15 +348,16 @@ static void process_due() {
             const ScriptEvent& e = M.script.timed[M.script_timed_next];
             Units at = Units((e.when * kUnitsPerSecond + 99) / 100);
             if (at > M.now) break;
-            kbc_push(e.bytes);
-            if (e.tap) M.delayed_keys.push_back({M.now + kUnitsPerSecond * 5 / 100, e.up_bytes});
+            ScriptEvent copy = e;
             ++M.script_timed_next;
+            fire_script_event(copy);
             any = true;
         }
         for (size_t i = 0; i < M.delayed_keys.size();) {
             if (M.delayed_keys[i].first <= M.now) {
-                kbc_push(M.delayed_keys[i].second);
+                ScriptEvent e = M.delayed_keys[i].second;
                 M.delayed_keys.erase(M.delayed_keys.begin() + long(i));
+                fire_script_event(e);
                 any = true;
             } else {
                 ++i;
@@ -698,6 +728,53 @@ static void bios_int16(Regs& r) {
     }
 }
 
+// The mouse driver: reset, position and buttons, ranges, motion counters.
+static void mouse_int33(Regs& r) {
+    Machine& M = m();
+    auto clamp_pos = [&] {
+        M.mouse_x = std::clamp(M.mouse_x, M.mouse_min_x, M.mouse_max_x);
+        M.mouse_y = std::clamp(M.mouse_y, M.mouse_min_y, M.mouse_max_y);
+    };
+    switch (r.ax()) {
+    case 0x0000:
+        M.mouse_min_x = 0, M.mouse_max_x = 639, M.mouse_min_y = 0, M.mouse_max_y = 199;
+        M.mouse_x = 320, M.mouse_y = 100;
+        M.mickey_x = M.mickey_y = 0;
+        r.set_ax(0xFFFF);
+        r.set_bx(3);
+        if (!M.headless) host::mouse_capture(true);
+        return;
+    case 0x0001:
+    case 0x0002: return;  // pointer shown or hidden: there is none to draw
+    case 0x0003:
+        r.set_bx(M.mouse_buttons);
+        r.set_cx(uint16_t(M.mouse_x));
+        r.set_dx(uint16_t(M.mouse_y));
+        return;
+    case 0x0004:
+        M.mouse_x = int16_t(r.cx());
+        M.mouse_y = int16_t(r.dx());
+        clamp_pos();
+        return;
+    case 0x0007:
+        M.mouse_min_x = std::min<int>(int16_t(r.cx()), int16_t(r.dx()));
+        M.mouse_max_x = std::max<int>(int16_t(r.cx()), int16_t(r.dx()));
+        clamp_pos();
+        return;
+    case 0x0008:
+        M.mouse_min_y = std::min<int>(int16_t(r.cx()), int16_t(r.dx()));
+        M.mouse_max_y = std::max<int>(int16_t(r.cx()), int16_t(r.dx()));
+        clamp_pos();
+        return;
+    case 0x000B:
+        r.set_cx(uint16_t(int16_t(std::clamp<int32_t>(M.mickey_x, -32768, 32767))));
+        r.set_dx(uint16_t(int16_t(std::clamp<int32_t>(M.mickey_y, -32768, 32767))));
+        M.mickey_x = M.mickey_y = 0;
+        return;
+    default: return;  // other functions: accepted, nothing to report
+    }
+}
+
 void int386(int n, Regs& r) {
     Machine& M = m();
     point(kCostPort);
@@ -727,6 +804,7 @@ void int386(int n, Regs& r) {
         }
         break;
     case 0x21: dos_int21(r); return;
+    case 0x33: mouse_int33(r); return;
     case 0x31: dpmi_int31(r); return;
     default:
         if ((n >= 0x08 && n <= 0x0F) || n == 0x1C || (n >= 0x70 && n <= 0x77)) {

@@ -38,8 +38,14 @@ struct ScriptEvent {
     std::vector<uint8_t> bytes;
     bool tap = false;          // a tap: the break bytes follow 5 hundredths later
     std::vector<uint8_t> up_bytes;
+    int button = -1;           // mouse button 0..2 instead of a key
+    bool button_down = false;
+    bool move = false;         // mouse motion by (dx, dy) instead of a key
+    int dx = 0, dy = 0;
     int line = 0;
 };
+// Fires one script event now (keys to the controller, mouse to the mouse).
+void fire_script_event(const ScriptEvent& e);
 
 struct KeyScript {
     std::vector<ScriptEvent> timed;     // sorted by when (stable)
@@ -105,7 +111,13 @@ struct Machine {
     KeyScript script;
     size_t script_timed_next = 0;
     size_t script_present_next = 0;
-    std::vector<std::pair<Units, std::vector<uint8_t>>> delayed_keys;  // tap releases
+    std::vector<std::pair<Units, ScriptEvent>> delayed_keys;  // tap releases
+
+    // --- mouse (INT 33h)
+    int mouse_x = 320, mouse_y = 100;
+    int mouse_min_x = 0, mouse_max_x = 639, mouse_min_y = 0, mouse_max_y = 199;
+    int32_t mickey_x = 0, mickey_y = 0;
+    uint8_t mouse_buttons = 0;
 
     // --- video
     std::shared_ptr<Video> video;
@@ -148,6 +160,8 @@ void deliver_interrupts();
 void raise_irq(int irq);
 void kbc_push(const std::vector<uint8_t>& bytes);
 void check_limit();
+void mouse_motion(int dx, int dy);
+void mouse_button(int button, bool down);
 
 // Video (video.cpp)
 void video_reset();
@@ -185,6 +199,7 @@ void pump();                                  // events: keys, close, Alt+Enter
 void show(const uint8_t* rgb, int w, int h);  // a new picture
 void refresh();                               // show the newest picture if due
 void hide_window(bool hidden);
+void mouse_capture(bool on);                  // relative motion, no pointer
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
 bool audio_open();

@@ -34,6 +34,7 @@ struct Host {
     std::set<uint16_t> held;   // scan codes (E0xx for grey keys) now down
     SDL_AudioDeviceID audio = 0;
     bool audio_up = false;
+    bool mouse_captured = false;
 };
 
 Host& H() {
@@ -164,6 +165,7 @@ bool video_up() {
     if (SDL_GetWindowDisplayMode(h.window, &dm) == 0 && dm.refresh_rate > 0)
         h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
     h.video_up = true;
+    if (h.mouse_captured) SDL_SetRelativeMouseMode(SDL_TRUE);
     return true;
 }
 
@@ -231,6 +233,16 @@ void pump() {
             send_key(code, !down);
             break;
         }
+        case SDL_MOUSEMOTION:
+            if (h.mouse_captured) mouse_motion(e.motion.xrel, e.motion.yrel);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP: {
+            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
+            break;
+        }
         default: break;
         }
     }
@@ -261,6 +273,12 @@ void hide_window(bool hidden) {
     else SDL_ShowWindow(h.window);
     for (uint16_t c : h.held) send_key(c, true);
     h.held.clear();
+}
+
+void mouse_capture(bool on) {
+    Host& h = H();
+    h.mouse_captured = on;
+    if (h.video_up) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
 }
 
 bool audio_open() {

@@ -10,6 +10,7 @@
 #include "engine/render/zbuf.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 
@@ -17,7 +18,7 @@ inline int32_t ipart(int32_t v) { return v >> 16; }  // floor of a 16.16 value
 inline int32_t fix16(int32_t v) { return int32_t(uint32_t(v) << 16); }
 inline int32_t low16(int32_t v) { return int16_t(v); }
 // 32-bit quotient without the INT_MIN / -1 trap.
-inline int32_t div32(int32_t a, int32_t b) { return int32_t(int64_t(a) / b); }
+inline int32_t div32(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 
 inline bool odd_row_hidden(int32_t row) { return interlace && (row & 1); }
@@ -189,20 +190,19 @@ inline bool clip_span(int32_t& x, int32_t& n, int32_t& skip) {
 
 void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
     if (odd_row_hidden(row) || n <= 0 || !zrow_ok(row)) return;
-    int32_t dz = span_step(z0, z1, n);
-    int32_t z = fix16(low16(z0));
+    const int32_t dz = span_step(z0, z1, n);
     int32_t skip;
     if (!clip_span(x, n, skip)) return;
-    z += mul32(dz, skip);
+    const uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
     uint8_t* p = buf + row * kPictureWidth + x;
     int16_t* zr = zbuffer.rows[row] + x;
     const uint8_t c = uint8_t(colour);
-    for (int32_t i = 0; i < n; ++i, z += dz) {
-        int32_t zi = z >> 16;
-        if (zi > 0 && zi < zr[i]) {
-            p[i] = c;
-            zr[i] = int16_t(zi);
-        }
+    for (int32_t i = 0; i < n; ++i) {
+        const int32_t zi = int32_t(z + uint32_t(i) * uint32_t(dz)) >> 16;
+        const int16_t old = zr[i];
+        const bool nearer = (zi > 0) & (zi < old);
+        p[i] = nearer ? c : p[i];
+        zr[i] = nearer ? int16_t(zi) : old;
     }
 }
 
@@ -260,18 +260,18 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
 void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                      int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     if (n <= 0 || !texture || !zrow_ok(row)) return;
-    int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
-    int32_t z = fix16(low16(z0)), u = fix16(low16(u0)), v = fix16(low16(v0));
+    const int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t skip;
     if (!clip_span(x, n, skip)) return;
-    z += mul32(dz, skip);
-    u += mul32(du, skip);
-    v += mul32(dv, skip);
+    uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
+    uint32_t u = uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip));
+    uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
     uint8_t* p = buf + row * kPictureWidth + x;
     int16_t* zr = zbuffer.rows[row] + x;
-    for (int32_t i = 0; i < n; ++i, z += dz, u += du, v += dv) {
-        int32_t zi = z >> 16;
-        if (zi > 0 && zi < zr[i]) {
+    for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
+        const int32_t zi = int32_t(z) >> 16;
+        const int16_t old = zr[i];
+        if ((zi > 0) & (zi < old)) {
             p[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
             zr[i] = int16_t(zi);
         }
@@ -334,10 +334,7 @@ void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count
     const uint8_t c = uint8_t(colour);
     walk<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<1, true>(y, a, b, r)) {
-            uint8_t* p = buf + y * kPictureWidth + r.start;
-            for (int32_t i = 0; i < r.n; ++i) p[i] = c;
-        }
+        if (row_f<1, true>(y, a, b, r) && r.n > 0) std::memset(buf + y * kPictureWidth + r.start, c, size_t(r.n));
     });
 }
 

@@ -1,4 +1,4 @@
-// The mission program's main routine and the pieces of its loop.
+// The mission program's main routine and the stages of its loop.
 #pragma once
 
 #include <cstdint>

@@ -126,6 +126,12 @@ struct MissionState : CombatWorld {
     // The key table the steps read (the keyboard handler's KeyState).
     uint8_t* keys = nullptr;
 
+    // ---- weapons, hits and the cockpit read-outs (object_steps, overlay)
+    // Nearest mission target of the current cockpit step: found flag and its
+    // offset from the player (height ignored); lives for one step.
+    int32_t nearest_found = 0;
+    Vec3 nearest_offset{};
+
     // Ground under a point: the terrain's, or the stage's floor without one.
     int32_t ground_level(int32_t x, int32_t y) const override;
     void raise_warning(int32_t code, int32_t timer) override;

@@ -1,8 +1,10 @@
 #include "engine/base/hangul.h"
+#include "engine/base/screen.h"
 #include "media_env.h"
 #include "media_fixture.h"
 
 #include <cstring>
+#include <tuple>
 
 namespace {
 
@@ -134,6 +136,68 @@ TEST(HangulFonts, LoadResultsAndShortFiles) {
     EXPECT_EQ(hangul_fonts_load_named("C:\\H.FON", "C:\\E.FON"), 0);
     EXPECT_EQ(english_font[179][15], 0x55);
     hangul_font = saved;
+}
+
+}  // namespace
+
+namespace {
+
+// Each set's glyphs mark their set: initial set s sets bit s of byte 0, medial
+// set s bit s of byte 1, final set s bit s of byte 2.
+TEST(ScreenText, ComposedSetsFollowTheVowelAndTheFinal) {
+    ScreenHangulFont saved = screen_hangul_font;
+    std::memset(&screen_hangul_font, 0, sizeof screen_hangul_font);
+    for (int s = 0; s < 8; ++s)
+        for (auto& g : screen_hangul_font.initials[s]) g[0] = uint8_t(1 << s);
+    for (int s = 0; s < 4; ++s) {
+        for (auto& g : screen_hangul_font.medials[s]) g[1] = uint8_t(1 << s);
+        for (auto& g : screen_hangul_font.finals[s]) g[2] = uint8_t(1 << s);
+    }
+    auto code = [](int i, int m, int f) { return uint16_t(0x8000 | i << 10 | m << 5 | f); };
+    struct Case {
+        uint16_t code;
+        uint8_t initial, medial, final_;
+    } cases[] = {
+        {code(2, 3, 1), 1 << 0, 1 << 0, 0},       // ga: g keeps medial set 0
+        {code(2, 3, 2), 1 << 5, 1 << 2, 1 << 0},  // gag
+        {code(3, 3, 2), 1 << 5, 1 << 3, 1 << 0},  // nag
+        {code(3, 13, 1), 1 << 1, 1 << 1, 0},      // no: medial d = 9
+        {code(3, 14, 5), 1 << 7, 1 << 3, 1 << 0}, // nwan: d = 10
+        {code(1, 3, 1), 0, 1 << 0, 0},            // no initial consonant: not drawn
+    };
+    for (const auto& c : cases) {
+        screen_text_compose_hangul(uint8_t(c.code >> 8), uint8_t(c.code));
+        EXPECT_EQ(screen_text_glyph[0], c.initial) << std::hex << c.code;
+        EXPECT_EQ(screen_text_glyph[1], c.medial) << std::hex << c.code;
+        EXPECT_EQ(screen_text_glyph[2], c.final_) << std::hex << c.code;
+    }
+    screen_hangul_font = saved;
+}
+
+TEST(ScreenText, DoubleSizeBlocksStayInsideTheBackBuffer) {
+    std::vector<uint8_t> buf(640 * 480, 0);
+    std::vector<int32_t> rows(480);
+    for (int y = 0; y < 480; ++y) rows[size_t(y)] = y * 640;
+    auto saved = std::make_tuple(backbuf, row_offsets, screen_width, screen_height);
+    backbuf = buf.data(), row_offsets = rows.data(), screen_width = 640, screen_height = 480;
+    uint8_t bitmap[2] = {0xC0, 0x80};  // two rows of an 8-wide bitmap
+    screen_text_transparent = 1;
+    screen_text_set_scale(2);
+    screen_text_put_bitmap(10, 20, 8, 2, bitmap, 9);
+    EXPECT_EQ(buf[20 * 640 + 10], 9);
+    EXPECT_EQ(buf[21 * 640 + 13], 9);  // pixel 1 of row 0 is columns 12-13
+    EXPECT_EQ(buf[22 * 640 + 12], 0);  // row 1 has only its first pixel
+    EXPECT_EQ(buf[23 * 640 + 11], 9);
+    screen_text_put_bitmap(636, 476, 8, 2, bitmap, 9);  // runs off the corner: cut
+    EXPECT_EQ(buf[477 * 640 + 639], 9);
+    EXPECT_EQ(buf[479 * 640 + 637], 9);
+    screen_text_set_scale(3);  // ignored
+    screen_text_transparent = 0;
+    screen_text_put_bitmap(100, 100, 8, 1, bitmap, 9);
+    EXPECT_EQ(buf[100 * 640 + 104], uint8_t(screen_text_background)) << "opaque: clear bits in the background";
+    EXPECT_EQ(buf[101 * 640 + 103], 9) << "still double size";
+    screen_text_set_scale(1);
+    std::tie(backbuf, row_offsets, screen_width, screen_height) = saved;
 }
 
 }  // namespace

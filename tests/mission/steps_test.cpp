@@ -1,7 +1,10 @@
 #include "mission/program/sim_step.h"
 
 #include "engine/render/zbuf.h"
+#include "mission/objects/entity.h"
 #include "mission/objects/mover.h"
+#include "mission/objects/particles.h"
+#include "mission/program/combat_bridge.h"
 #include "mission/program/scan_codes.h"
 #include "mission/program/step_clock.h"
 #include "mission_fixture.h"
@@ -274,6 +277,46 @@ TEST_F(Steps, FuelFollowsStepSlotsFifteenTimesAWrap) {
     b.fuel = 10;
     for (int i = 0; i < 300; ++i) fuel_tick(b);
     EXPECT_EQ(b.fuel, 7);
+}
+
+TEST_F(Steps, ParticlesAgeOnlyWhileAlive) {
+    Particle live, last, idle;
+    Explosion boom;
+    live.particle_spawn({0, 0, 0}, {1, 2, 3}, 20);
+    last.particle_spawn({0, 0, 0}, {5, 0, 0}, 1);
+    idle.particle_spawn({7, 7, 7}, {1, 1, 1}, 0);
+    boom.particle_spawn({0, 0, 100}, {0, 0, -10}, 2);
+    s_.particles[0] = &live;
+    s_.particles[1] = &last;
+    s_.particles[255] = &idle;
+    s_.explosions[31] = &boom;
+    for (int i = 0; i < 3; ++i) particle_age_step(s_);
+    EXPECT_EQ(live.life, 17);
+    EXPECT_EQ(live.position.z, 9);
+    EXPECT_EQ(last.life, 0);       // its last step still moved it
+    EXPECT_EQ(last.position.x, 5);
+    EXPECT_EQ(idle.position.x, 7); // free slots stay put
+    EXPECT_EQ(boom.life, 0);
+    EXPECT_EQ(boom.position.z, 80);
+    for (auto& p : s_.particles) p = nullptr;
+    for (auto& e : s_.explosions) e = nullptr;
+}
+
+TEST_F(Steps, KillsAreObjectsDoneDying) {
+    Entity dead(0, 0, 0, 0, 0, 0, 0, 0, 0, 0), dying(0, 0, 0, 0, 0, 0, 0, -3, 0, 0),
+        alive(0, 0, 0, 0, 0, 0, 0, 5, 0, 0), dead2(0, 0, 0, 0, 0, 0, 0, 0, 0, 0);
+    s_.air_objects[0] = &dead;
+    s_.air_objects[1] = &dying;
+    s_.air_count = 2;
+    s_.ground_objects[0] = &alive;
+    s_.ground_objects[1] = &dead2;
+    s_.ground_count = 2;
+    EXPECT_EQ(count_kills(s_), 2);
+    s_.ground_count = 1;  // only the first count entries belong to the list
+    EXPECT_EQ(count_kills(s_), 1);
+    for (auto& e : s_.air_objects) e = nullptr;
+    for (auto& e : s_.ground_objects) e = nullptr;
+    s_.air_count = s_.ground_count = 0;
 }
 
 TEST(StepClock, OneStepPerStepLengthOnAverage) {

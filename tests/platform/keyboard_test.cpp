@@ -118,6 +118,34 @@ struct ParseCase {
     size_t timed, presents, errors;
 };
 
+pc::Regs mouse(uint16_t ax) {
+    pc::Regs r;
+    r.eax = ax;
+    pc::int386(0x33, r);
+    return r;
+}
+
+TEST_F(Keyboard, ScriptedMouseReachesTheDriver) {
+    write(tmp / "keys.txt", "@10 move 500,-20\n@20 tap mouse1\n");
+    ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
+    pc::reset();
+    EXPECT_EQ(mouse(0x0000).ax(), 0xFFFF) << "driver present";
+    pc::delay_ms(150);
+    pc::Regs r = mouse(0x000B);
+    EXPECT_EQ(int16_t(r.cx()), 500);
+    EXPECT_EQ(int16_t(r.dx()), -20);
+    r = mouse(0x000B);
+    EXPECT_EQ(r.cx(), 0) << "counts restart after each read";
+    r = mouse(0x0003);
+    EXPECT_EQ(r.cx(), 639) << "position stays in its range";
+    EXPECT_EQ(r.dx(), 80);
+    EXPECT_EQ(r.bx(), 0);
+    pc::delay_ms(52);
+    EXPECT_EQ(mouse(0x0003).bx(), 1) << "left button held";
+    pc::delay_ms(50);
+    EXPECT_EQ(mouse(0x0003).bx(), 0) << "and let go";
+}
+
 TEST(KeyScript, ParsesEventsSectionsAndErrors) {
     const ParseCase cases[] = {
         {"plain events", "@10 down a\n@20 up a\n#3 tap enter\n", "kt2", 1, 2, 1, 0},
@@ -131,6 +159,8 @@ TEST(KeyScript, ParsesEventsSectionsAndErrors) {
         {"bad lines", "@x tap a\n10 tap a\n@1 press a\n@1 tap nosuchkey\n@1 tap a extra\n[bad\n",
          "x", 1, 0, 0, 6},
         {"bad hex", "@1 tap 0x9c\n@1 tap 0x1234\n@1 tap 0x\n", "x", 1, 0, 0, 3},
+        {"mouse", "@1 move 5,-3\n#2 tap mouse1\n@3 down mouse2\n", "x", 1, 2, 1, 0},
+        {"bad mouse", "@1 move 5\n@1 move a,b\n@1 move 1,2,3\n@1 tap mouse4\n", "x", 1, 0, 0, 4},
     };
     for (const ParseCase& c : cases) {
         auto ks = pc::detail::parse_key_script(c.text, c.program, c.run);

@@ -74,6 +74,7 @@ struct Unifont {
             auto colon = line.find(':');
             if (colon == std::string::npos) continue;
             uint32_t cp = uint32_t(std::strtoul(line.substr(0, colon).c_str(), nullptr, 16));
+            if (cp >= 0x80 && (cp < 0xAC00 || cp > 0xD7A3)) continue;  // ASCII and syllables only
             std::string hex = line.substr(colon + 1);
             if (hex.size() != 32 && hex.size() != 64) continue;
             std::vector<uint8_t> bytes;
@@ -253,15 +254,28 @@ Bytes make_hangul_font(const Unifont& u) {
 }
 
 // HXBENG.FON: 180 glyphs of 8 x 16.  Text advances only 4 pixels after a
-// lower-case letter, digit, '-' or blank, so those glyphs are squeezed into
-// 3 columns; the others are Unifont's as they are.
+// lower-case letter, digit, '-' or blank, so those glyphs are 3 columns
+// wide: digits drawn here, letters and '-' squeezed from Unifont's; the
+// others are Unifont's as they are.
 Bytes make_english_font(const Unifont& u) {
     Bytes out;
     for (uint32_t c = 0; c < 180; ++c) {
         std::array<uint8_t, 16> g{};
         if (c >= 32 && c < 127) g = u.narrow(c);
-        bool narrow = (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-';
-        if (narrow) {
+        bool narrow = (c >= 'a' && c <= 'z') || c == '-';
+        if (c >= '0' && c <= '9') {
+            // Digits drawn here, 3 x 5 cells at double height, rows 4..13.
+            static const char* digits[10][5] = {
+                {"111", "101", "101", "101", "111"}, {"010", "110", "010", "010", "111"},
+                {"111", "001", "111", "100", "111"}, {"111", "001", "111", "001", "111"},
+                {"101", "101", "111", "001", "001"}, {"111", "100", "111", "001", "111"},
+                {"111", "100", "111", "101", "111"}, {"111", "001", "001", "010", "010"},
+                {"111", "101", "111", "101", "111"}, {"111", "101", "111", "001", "111"}};
+            g.fill(0);
+            for (int r = 0; r < 10; ++r)
+                for (int k = 0; k < 3; ++k)
+                    if (digits[c - '0'][r / 2][k] == '1') g[size_t(4 + r)] = uint8_t(g[size_t(4 + r)] | (0x80 >> k));
+        } else if (narrow) {
             // Columns 1..6 pairwise into columns 0..2.
             for (auto& row : g) {
                 uint8_t r = 0;
