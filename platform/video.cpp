@@ -25,6 +25,7 @@ namespace {
 alignas(4096) uint8_t g_window[0x10000];
 constexpr size_t kVideoMemory = 2u << 20;  // 2 MB
 constexpr size_t kBank = 0x10000;
+constexpr size_t kPlaneStride = kBank + 4096 + 320;
 }  // namespace
 
 struct Video {
@@ -33,7 +34,9 @@ struct Video {
     bool vesa = false;
     bool planar = false;
     std::vector<uint8_t> vram = std::vector<uint8_t>(kVideoMemory, 0);
-    std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kBank, 0);
+    // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from the
+    // window or each other): copies between them then avoid cache aliasing.
+    std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kPlaneStride + 4096, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
     int bank = 0;
     uint8_t dac[768] = {};
@@ -50,6 +53,8 @@ struct Video {
     uint8_t cursor_row = 0, cursor_col = 0;
     uint16_t cursor_shape = 0x0607;
     Units last_show = 0;
+    uint8_t window_kind = 0;
+    int window_plane = 0;
     Units last_present = 0;
 };
 
@@ -61,7 +66,7 @@ Video& V() {
     return *M.video;
 }
 
-uint8_t* plane(Video& v, int p) { return v.planes.data() + size_t(p) * kBank; }
+uint8_t* plane(Video& v, int p) { return v.planes.data() + 1344 + size_t(p) * kPlaneStride; }
 
 int shown_plane(const Video& v) {
     uint8_t mask = v.seq[2] & 0x0F;
@@ -71,50 +76,61 @@ int shown_plane(const Video& v) {
     return 0;
 }
 
+// What the window holds in the unchained page: one plane (the map mask
+// enables just that one, so the plane itself is the reference), several
+// planes (compared against `shadow`), or none (mask 0: stores go nowhere,
+// reads show the read-map plane).
+enum WindowKind : uint8_t { kOnePlane, kManyPlanes, kNoPlane };
+
 void planar_load(Video& v) {
     const uint8_t mask = v.seq[2] & 0x0F;
     if (mask == 0 || (mask & (mask - 1)) == 0) {
-        std::memcpy(g_window, plane(v, shown_plane(v)), kBank);
-    } else {
-        // Several planes enabled: where they agree the window shows their
-        // byte; where they differ, a marker none of them holds, so that any
-        // store but one of that marker is seen.  Markers are never 0 or FFh.
-        const uint8_t* p[4];
-        int n = 0;
-        for (int i = 0; i < 4; ++i)
-            if (mask & (1 << i)) p[n++] = plane(v, i);
-        for (size_t i = 0; i < kBank; ++i) {
-            uint8_t b = p[0][i];
-            bool same = true;
-            for (int k = 1; k < n; ++k) same = same && p[k][i] == b;
-            if (same) {
-                g_window[i] = b;
-                continue;
-            }
-            uint8_t mk = uint8_t(1 + (i * 7) % 254);
-            for (;;) {
-                bool clash = false;
-                for (int k = 0; k < n; ++k) clash = clash || p[k][i] == mk;
-                if (!clash) break;
-                mk = mk == 254 ? 1 : uint8_t(mk + 1);
-            }
-            g_window[i] = mk;
+        v.window_plane = shown_plane(v);
+        v.window_kind = mask ? kOnePlane : kNoPlane;
+        std::memcpy(g_window, plane(v, v.window_plane), kBank);
+        return;
+    }
+    v.window_kind = kManyPlanes;
+    // Where the enabled planes agree the window shows their byte; where they
+    // differ, a marker none of them holds, so that any store but one of that
+    // marker is seen.  Markers are never 0 or FFh.
+    const uint8_t* p[4];
+    int n = 0;
+    for (int i = 0; i < 4; ++i)
+        if (mask & (1 << i)) p[n++] = plane(v, i);
+    for (size_t i = 0; i < kBank; ++i) {
+        uint8_t b = p[0][i];
+        bool same = true;
+        for (int k = 1; k < n; ++k) same = same && p[k][i] == b;
+        if (same) {
+            g_window[i] = b;
+            continue;
         }
+        uint8_t mk = uint8_t(1 + (i * 7) % 254);
+        for (;;) {
+            bool clash = false;
+            for (int k = 0; k < n; ++k) clash = clash || p[k][i] == mk;
+            if (!clash) break;
+            mk = mk == 254 ? 1 : uint8_t(mk + 1);
+        }
+        g_window[i] = mk;
     }
     std::memcpy(v.shadow.data(), g_window, kBank);
 }
 
 // Window bytes that changed go to every plane the map mask enables.
 void planar_flush(Video& v) {
+    if (v.window_kind == kNoPlane) return;
+    if (v.window_kind == kOnePlane) {
+        std::memcpy(plane(v, v.window_plane), g_window, kBank);
+        return;
+    }
     const uint8_t mask = v.seq[2] & 0x0F;
     const uint8_t* w = g_window;
     const uint8_t* s = v.shadow.data();
-    for (size_t i = 0; i < kBank; i += 8) {
-        uint64_t a, b;
-        std::memcpy(&a, w + i, 8);
-        std::memcpy(&b, s + i, 8);
-        if (a == b) continue;
-        for (size_t j = i; j < i + 8; ++j) {
+    for (size_t i = 0; i < kBank; i += 64) {
+        if (std::memcmp(w + i, s + i, 64) == 0) continue;
+        for (size_t j = i; j < i + 64; ++j) {
             if (w[j] == s[j]) continue;
             for (int p = 0; p < 4; ++p)
                 if (mask & (1 << p)) plane(v, p)[j] = w[j];

@@ -6,9 +6,16 @@
 #include "platform/pc.h"
 #include "platform/soundkit/modkit.h"
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+
+// The kit reads a ModSample through its own view of the record.
+static_assert(offsetof(ModSample, period) == offsetof(pc::ModSampleHead, period));
+static_assert(offsetof(ModSample, volume) == offsetof(pc::ModSampleHead, volume));
+static_assert(offsetof(ModSample, length) == offsetof(pc::ModSampleHead, length));
+static_assert(offsetof(ModSample, data) == offsetof(pc::ModSampleHead, data));
 
 int32_t sound_on = 0;
 int32_t voice_count = 6;

@@ -45,6 +45,9 @@ void model_scale(int32_t slot, float fx, float fy, float fz);
 void model_swap_yz(int32_t slot);
 void model_swap_xy(int32_t slot);
 void model_swap_xz(int32_t slot);
+// The names the boss stage and the hall know these two by.
+inline void model_rotate(int32_t slot) { model_swap_xy(slot); }
+inline void model_mirror(int32_t slot) { model_swap_yz(slot); }
 void model_rotate_x(int32_t slot, int32_t angle);
 void model_rotate_y(int32_t slot, int32_t angle);
 void model_rotate_z(int32_t slot, int32_t angle);

@@ -7,6 +7,11 @@
 // family T are computed exactly per row from the edge's corners.
 #include "engine/render/raster.h"
 
+// The span loops are the hottest code of the game: let GCC vectorise them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC optimize("O3")
+#endif
+
 #include "engine/render/zbuf.h"
 
 #include <cstdlib>
@@ -17,8 +22,27 @@ namespace {
 inline int32_t ipart(int32_t v) { return v >> 16; }  // floor of a 16.16 value
 inline int32_t fix16(int32_t v) { return int32_t(uint32_t(v) << 16); }
 inline int32_t low16(int32_t v) { return int16_t(v); }
-// 32-bit quotient without the INT_MIN / -1 trap.
-inline int32_t div32(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }
+// Reciprocals ceil(2^32 / n) for the small divisors of spans and edges.
+struct Reciprocals {
+    uint64_t r[1024];
+    Reciprocals() {
+        r[0] = 0;
+        for (uint64_t n = 1; n < 1024; ++n) r[n] = ((uint64_t(1) << 32) + n - 1) / n;
+    }
+};
+const Reciprocals reciprocals;
+
+// 32-bit quotient truncated toward zero, without the INT_MIN / -1 trap;
+// small positive divisors go through the reciprocal table (exact).
+inline int32_t div32(int32_t a, int32_t b) {
+    if (b > 0 && b < 1024) {
+        const uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
+        uint32_t q = uint32_t((uint64_t(ua) * reciprocals.r[b]) >> 32);
+        if (uint64_t(q) * uint32_t(b) > ua) --q;
+        return a < 0 ? int32_t(0u - q) : int32_t(q);
+    }
+    return b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
+}
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 
 inline bool odd_row_hidden(int32_t row) { return interlace && (row & 1); }

@@ -6,10 +6,12 @@
 
 #include "mission/objects/entity.h"
 #include "mission/objects/particles.h"
+#include "platform/pc.h"
 
 namespace {
 
-int32_t rnd() { return pc_rand(); }
+// The run-time library's generator, as the placement uses it.
+int32_t rnd() { return pc::rand(); }
 
 // The first `count` free particles from index 0 get the object's position,
 // a velocity from `velocity` and a life of 20..24.
@@ -94,8 +96,6 @@ void consider_target(MissionState& s, const Entity& e) {
 }
 
 }  // namespace
-
-int32_t pc_rand() { return pc::rand(); }
 
 void nearest_target_reset(MissionState& s) {
     s.nearest_found = 0;

@@ -188,9 +188,9 @@ TEST(ScreenText, DoubleSizeBlocksStayInsideTheBackBuffer) {
     EXPECT_EQ(buf[21 * 640 + 13], 9);  // pixel 1 of row 0 is columns 12-13
     EXPECT_EQ(buf[22 * 640 + 12], 0);  // row 1 has only its first pixel
     EXPECT_EQ(buf[23 * 640 + 11], 9);
-    screen_text_put_bitmap(636, 476, 8, 2, bitmap, 9);  // runs off the corner: cut
-    EXPECT_EQ(buf[477 * 640 + 639], 9);
-    EXPECT_EQ(buf[479 * 640 + 637], 9);
+    screen_text_put_bitmap(638, 478, 8, 2, bitmap, 9);  // runs off the corner: cut
+    EXPECT_EQ(buf[479 * 640 + 639], 9);
+    EXPECT_EQ(buf[479 * 640 + 638], 9);
     screen_text_set_scale(3);  // ignored
     screen_text_transparent = 0;
     screen_text_put_bitmap(100, 100, 8, 1, bitmap, 9);

@@ -25,6 +25,11 @@ inline const std::filesystem::path& root() {
         ::unsetenv("VOSK_WAV");
         ::unsetenv("VOSK_CAPTURE");
         pc::boot(0, nullptr);
+        static std::filesystem::path cleanup = p;
+        std::atexit([] {
+            std::error_code ec;
+            std::filesystem::remove_all(cleanup, ec);
+        });
         return p;
     }();
     return r;

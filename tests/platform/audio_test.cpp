@@ -3,9 +3,9 @@
 
 namespace {
 
-using Audio = Machine;
+using PcAudio = Machine;
 
-TEST_F(Audio, SourcesArePulledAsTheClockMoves) {
+TEST_F(PcAudio, SourcesArePulledAsTheClockMoves) {
     size_t pulled_a = 0, pulled_b = 0;
     int a = pc::add_audio_source([&](int16_t* s, size_t n) {
         for (size_t i = 0; i < n * 2; ++i) s[i] = int16_t(s[i] + 100);
@@ -28,7 +28,7 @@ TEST_F(Audio, SourcesArePulledAsTheClockMoves) {
     EXPECT_EQ(pulled_a, was);
 }
 
-TEST_F(Audio, PullsHappenBetweenTimerTicks) {
+TEST_F(PcAudio, PullsHappenBetweenTimerTicks) {
     // A long wait is not one big pull: sources see the clock in small steps.
     size_t largest = 0;
     int id = pc::add_audio_source([&](int16_t*, size_t n) { largest = std::max(largest, n); });

@@ -5,9 +5,9 @@
 
 namespace {
 
-using Dos = Machine;
+using PcDos = Machine;
 
-TEST_F(Dos, PathsResolveCaseInsensitivelyInsideTheDrive) {
+TEST_F(PcDos, PathsResolveCaseInsensitivelyInsideTheDrive) {
     write(drive_c / "VOSK" / "Mission.ktd", "m");
     fs::create_directories(drive_c / "VOSK" / "Sub");
     const std::string want = (drive_c / "VOSK" / "Mission.ktd").string();
@@ -23,7 +23,7 @@ TEST_F(Dos, PathsResolveCaseInsensitivelyInsideTheDrive) {
     EXPECT_EQ(pc::host_path("D:\\").value_or(""), drive_d.string());
 }
 
-TEST_F(Dos, EscapesAndBadNamesAreRefused) {
+TEST_F(PcDos, EscapesAndBadNamesAreRefused) {
     fs::create_directories(drive_c / "vosk");
     fs::create_symlink(tmp, drive_c / "out");
     fs::create_symlink(drive_c / "vosk", drive_c / "inside");
@@ -35,7 +35,7 @@ TEST_F(Dos, EscapesAndBadNamesAreRefused) {
     EXPECT_EQ(pc::fopen("c:\\out\\x", "wb"), nullptr);
 }
 
-TEST_F(Dos, CurrentDriveAndFolder) {
+TEST_F(PcDos, CurrentDriveAndFolder) {
     fs::create_directories(drive_c / "VOSK");
     write(drive_d / "disc.dat", "d");
     EXPECT_EQ(pc::current_drive(), 2);
@@ -58,7 +58,7 @@ TEST_F(Dos, CurrentDriveAndFolder) {
     EXPECT_TRUE(pc::exists("DISC.DAT"));
 }
 
-TEST_F(Dos, FilesThroughTheMapping) {
+TEST_F(PcDos, FilesThroughTheMapping) {
     ASSERT_TRUE(pc::mkdir("c:\\Save"));
     FILE* f = pc::fopen("c:\\save\\a.txt", "wb");
     ASSERT_NE(f, nullptr);
@@ -81,7 +81,7 @@ TEST_F(Dos, FilesThroughTheMapping) {
     EXPECT_FALSE(pc::remove("c:\\save"));
 }
 
-TEST_F(Dos, AtomicWriteReplacesWholeOrNothing) {
+TEST_F(PcDos, AtomicWriteReplacesWholeOrNothing) {
     const std::string big(100000, 'x');
     ASSERT_TRUE(pc::write_file_atomic("c:\\mission.ktd", big.data(), big.size()));
     EXPECT_EQ(slurp(drive_c / "mission.ktd"), big);
@@ -98,7 +98,7 @@ TEST_F(Dos, AtomicWriteReplacesWholeOrNothing) {
     EXPECT_EQ(slurp(drive_c / "mission.ktd"), "new");
 }
 
-TEST_F(Dos, AttributesRoundTrip) {
+TEST_F(PcDos, AttributesRoundTrip) {
     write(drive_c / "f.ktd", "f");
     const uint8_t cases[] = {pc::kHidden, uint8_t(pc::kHidden | pc::kArchive), pc::kArchive,
                              uint8_t(pc::kReadOnly | pc::kHidden), 0, pc::kSystem};
@@ -115,7 +115,7 @@ TEST_F(Dos, AttributesRoundTrip) {
     EXPECT_EQ(pc::get_attributes("c:\\plain.ktd").value_or(0), pc::kArchive) << "a new file";
 }
 
-TEST_F(Dos, EnvironmentStartsFromTheHostsGameVariables) {
+TEST_F(PcDos, EnvironmentStartsFromTheHostsGameVariables) {
     ::setenv("KTDIR", "C:\\VOSK\\", 1);
     ::setenv("BLASTER", "A220 I5 D1 T4", 1);
     ::setenv("VOSK_SOMETHING_ELSE", "no", 1);
@@ -132,7 +132,7 @@ TEST_F(Dos, EnvironmentStartsFromTheHostsGameVariables) {
     ::unsetenv("VOSK_SOMETHING_ELSE");
 }
 
-TEST_F(Dos, DosMemoryBlocksAndRealModeCalls) {
+TEST_F(PcDos, DosMemoryBlocksAndRealModeCalls) {
     pc::Regs r;
     r.eax = 0x0100;
     r.ebx = 32;

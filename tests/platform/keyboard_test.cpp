@@ -19,9 +19,9 @@ std::vector<int> drain() {
     return out;
 }
 
-using Keyboard = Machine;
+using PcKeyboard = Machine;
 
-TEST_F(Keyboard, BiosBufferTranslatesScanCodes) {
+TEST_F(PcKeyboard, BiosBufferTranslatesScanCodes) {
     struct Case {
         const char* what;
         std::vector<uint8_t> bytes;
@@ -50,7 +50,7 @@ TEST_F(Keyboard, BiosBufferTranslatesScanCodes) {
     }
 }
 
-TEST_F(Keyboard, ShiftStateLandsInTheBiosFlags) {
+TEST_F(PcKeyboard, ShiftStateLandsInTheBiosFlags) {
     pc::push_scancodes({0x2A, 0x38});
     pc::kbhit();
     EXPECT_EQ(pc::bios_keyboard_flags() & 0x0A, 0x0A);
@@ -59,7 +59,7 @@ TEST_F(Keyboard, ShiftStateLandsInTheBiosFlags) {
     EXPECT_EQ(pc::bios_keyboard_flags() & 0x0A, 0);
 }
 
-TEST_F(Keyboard, Int9GetsOneBytePerInterrupt) {
+TEST_F(PcKeyboard, Int9GetsOneBytePerInterrupt) {
     g_bytes.clear();
     g_send_eoi = true;
     pc::dos_set_vector(9, recording_isr);
@@ -69,7 +69,7 @@ TEST_F(Keyboard, Int9GetsOneBytePerInterrupt) {
     EXPECT_FALSE(pc::kbhit());  // the BIOS handler was not called
 }
 
-TEST_F(Keyboard, BytesWaitWhileTheHandlerHoldsTheLine) {
+TEST_F(PcKeyboard, BytesWaitWhileTheHandlerHoldsTheLine) {
     g_bytes.clear();
     g_send_eoi = false;
     pc::dos_set_vector(9, recording_isr);
@@ -82,7 +82,7 @@ TEST_F(Keyboard, BytesWaitWhileTheHandlerHoldsTheLine) {
     EXPECT_EQ(g_bytes, (std::vector<uint8_t>{0x1E, 0x9E}));
 }
 
-TEST_F(Keyboard, KeysWaitWhileInterruptsAreDisabled) {
+TEST_F(PcKeyboard, KeysWaitWhileInterruptsAreDisabled) {
     pc::irq_disable();
     pc::push_scancodes({0x1E, 0x9E});
     pc::delay_ms(1000);
@@ -91,7 +91,7 @@ TEST_F(Keyboard, KeysWaitWhileInterruptsAreDisabled) {
     EXPECT_EQ(drain(), std::vector<int>{'a'});
 }
 
-TEST_F(Keyboard, GetchWaitsForAScriptedKey) {
+TEST_F(PcKeyboard, GetchWaitsForAScriptedKey) {
     write(tmp / "keys.txt", "@150 tap q\n");
     ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
     pc::reset();
@@ -99,7 +99,7 @@ TEST_F(Keyboard, GetchWaitsForAScriptedKey) {
     EXPECT_EQ(pc::clock_hundredths(), 150u);
 }
 
-TEST_F(Keyboard, PresentEventsFollowTheirPresent) {
+TEST_F(PcKeyboard, PresentEventsFollowTheirPresent) {
     write(tmp / "keys.txt", "#2 tap esc\n");
     ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
     pc::reset();
@@ -125,7 +125,7 @@ pc::Regs mouse(uint16_t ax) {
     return r;
 }
 
-TEST_F(Keyboard, ScriptedMouseReachesTheDriver) {
+TEST_F(PcKeyboard, ScriptedMouseReachesTheDriver) {
     write(tmp / "keys.txt", "@10 move 500,-20\n@20 tap mouse1\n");
     ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
     pc::reset();
@@ -146,7 +146,7 @@ TEST_F(Keyboard, ScriptedMouseReachesTheDriver) {
     EXPECT_EQ(mouse(0x0003).bx(), 0) << "and let go";
 }
 
-TEST(KeyScript, ParsesEventsSectionsAndErrors) {
+TEST(PcKeyScript, ParsesEventsSectionsAndErrors) {
     const ParseCase cases[] = {
         {"plain events", "@10 down a\n@20 up a\n#3 tap enter\n", "kt2", 1, 2, 1, 0},
         {"comments and blanks", "# a comment\n\n   \n#\n@5 tap space\n", "kt2", 1, 1, 0, 0},
@@ -170,7 +170,7 @@ TEST(KeyScript, ParsesEventsSectionsAndErrors) {
     }
 }
 
-TEST(KeyScript, KeyNamesGiveSetOneBytes) {
+TEST(PcKeyScript, KeyNamesGiveSetOneBytes) {
     struct Case {
         const char* name;
         bool up;
@@ -187,7 +187,7 @@ TEST(KeyScript, KeyNamesGiveSetOneBytes) {
     }
 }
 
-TEST(KeyScript, EventsStayInTimeOrder) {
+TEST(PcKeyScript, EventsStayInTimeOrder) {
     auto ks = pc::detail::parse_key_script("@50 down b\n@10 down a\n@50 up b\n", "x", 1);
     ASSERT_EQ(ks.timed.size(), 3u);
     EXPECT_EQ(ks.timed[0].when, 10u);

@@ -19,9 +19,9 @@ void program_pit(uint32_t divisor) {
     pc::outp(0x40, uint8_t((divisor >> 8) & 0xFF));
 }
 
-using Ports = Machine;
+using PcPorts = Machine;
 
-TEST_F(Ports, RecorderSeesEveryAccessInOrder) {
+TEST_F(PcPorts, RecorderSeesEveryAccessInOrder) {
     std::vector<pc::PortAccess> seen;
     pc::set_port_recorder([&](const pc::PortAccess& a) { seen.push_back(a); });
     pc::outp(0x3C8, 7);
@@ -38,7 +38,7 @@ TEST_F(Ports, RecorderSeesEveryAccessInOrder) {
     }
 }
 
-TEST_F(Ports, StoredRegistersReadBack) {
+TEST_F(PcPorts, StoredRegistersReadBack) {
     struct Case {
         uint16_t index_port, index;
         uint8_t value;
@@ -53,7 +53,7 @@ TEST_F(Ports, StoredRegistersReadBack) {
     EXPECT_EQ(pc::inp(0x3CC), 0xE3);
 }
 
-TEST_F(Ports, DacAutoIncrementsMasksAndWraps) {
+TEST_F(PcPorts, DacAutoIncrementsMasksAndWraps) {
     pc::outp(0x3C8, 254);
     const uint8_t values[] = {1, 2, 3, 64, 127, 255, 10, 20, 30};  // 254, 255, then wraps to 0
     for (uint8_t v : values) pc::outp(0x3C9, v);
@@ -81,7 +81,7 @@ TEST_F(Ports, DacAutoIncrementsMasksAndWraps) {
     EXPECT_EQ(d[6 * 3], 12);
 }
 
-TEST_F(Ports, RetraceComesAtSeventyHertz) {
+TEST_F(PcPorts, RetraceComesAtSeventyHertz) {
     std::vector<uint64_t> starts;
     for (int i = 0; i < 8; ++i) {
         while (pc::inp(0x3DA) & 8) {
@@ -101,7 +101,7 @@ TEST_F(Ports, RetraceComesAtSeventyHertz) {
     EXPECT_LT(pc::machine_microseconds() - t0, 2000u);
 }
 
-TEST_F(Ports, PresentAndWaitRetraceLandOnFrameBoundaries) {
+TEST_F(PcPorts, PresentAndWaitRetraceLandOnFrameBoundaries) {
     pc::delay_ms(3);
     pc::present();
     uint64_t a = pc::machine_microseconds();
@@ -112,7 +112,7 @@ TEST_F(Ports, PresentAndWaitRetraceLandOnFrameBoundaries) {
     EXPECT_EQ(pc::present_count(), 1u);
 }
 
-TEST_F(Ports, TimerRateFollowsTheDivisor) {
+TEST_F(PcPorts, TimerRateFollowsTheDivisor) {
     struct Case {
         uint32_t divisor;
         int per_second;
@@ -127,14 +127,14 @@ TEST_F(Ports, TimerRateFollowsTheDivisor) {
     }
 }
 
-TEST_F(Ports, BiosTimeOfDayCountsAtTheStandardRate) {
+TEST_F(PcPorts, BiosTimeOfDayCountsAtTheStandardRate) {
     pc::delay_ms(10000);
     uint32_t t;
     std::memcpy(&t, pc::low_memory() + 0x46C, 4);
     EXPECT_NEAR(double(t), 182.06, 1.0);
 }
 
-TEST_F(Ports, DisabledInterruptsWaitForTheNextDefinedPoint) {
+TEST_F(PcPorts, DisabledInterruptsWaitForTheNextDefinedPoint) {
     g_ticks = 0;
     pc::dos_set_vector(8, counting_eoi);
     program_pit(11932);  // 100 Hz
@@ -150,7 +150,7 @@ TEST_F(Ports, DisabledInterruptsWaitForTheNextDefinedPoint) {
     EXPECT_NEAR(g_ticks, 11, 1);
 }
 
-TEST_F(Ports, MissingEndOfInterruptBlocksTheLineUntilSent) {
+TEST_F(PcPorts, MissingEndOfInterruptBlocksTheLineUntilSent) {
     g_ticks = 0;
     pc::dos_set_vector(8, counting_no_eoi);
     program_pit(11932);
@@ -162,7 +162,7 @@ TEST_F(Ports, MissingEndOfInterruptBlocksTheLineUntilSent) {
     EXPECT_NEAR(g_ticks, 11, 1);
 }
 
-TEST_F(Ports, MaskedLineIsHeldBack) {
+TEST_F(PcPorts, MaskedLineIsHeldBack) {
     g_ticks = 0;
     pc::dos_set_vector(8, counting_eoi);
     program_pit(11932);
@@ -174,7 +174,7 @@ TEST_F(Ports, MaskedLineIsHeldBack) {
     EXPECT_EQ(g_ticks, 1);
 }
 
-TEST_F(Ports, TimerCountCanBeLatchedAndRead) {
+TEST_F(PcPorts, TimerCountCanBeLatchedAndRead) {
     program_pit(20000);
     pc::delay_ms(5);  // 5965.9 input cycles into the count
     pc::outp(0x43, 0x00);

@@ -9,9 +9,9 @@
 
 namespace {
 
-using Programs = Machine;
+using PcPrograms = Machine;
 
-TEST_F(Programs, RunsASiblingWithItsArgumentsVerbatim) {
+TEST_F(PcPrograms, RunsASiblingWithItsArgumentsVerbatim) {
     const fs::path out = tmp / "args.txt";
     const std::vector<std::string> args = {"args", out.string(), "two words", "$(touch x); rm -rf /", "a\"b'c",
                                            "*", "", "vosk"};
@@ -20,7 +20,7 @@ TEST_F(Programs, RunsASiblingWithItsArgumentsVerbatim) {
     EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
 }
 
-TEST_F(Programs, NamesAreMatchedLikeDosNames) {
+TEST_F(PcPrograms, NamesAreMatchedLikeDosNames) {
     const fs::path out = tmp / "args.txt";
     for (const char* name : {"PLATFORM_PROBE.EXE", "c:\\bin\\Platform_Probe.com", "platform_probe.bat"}) {
         fs::remove(out);
@@ -32,7 +32,7 @@ TEST_F(Programs, NamesAreMatchedLikeDosNames) {
         EXPECT_EQ(pc::run_program(name, {}), -1) << name;
 }
 
-TEST_F(Programs, ChildrenInheritEnvironmentAndCurrentFolder) {
+TEST_F(PcPrograms, ChildrenInheritEnvironmentAndCurrentFolder) {
     fs::create_directories(drive_d / "Films");
     const fs::path out = tmp / "env.txt";
     pc::setenv("KTDIR", "C:\\VOSK\\");
@@ -41,7 +41,7 @@ TEST_F(Programs, ChildrenInheritEnvironmentAndCurrentFolder) {
     EXPECT_EQ(slurp(out), "C:\\VOSK\\|D:\\Films");
 }
 
-TEST_F(Programs, StarterCanBeReplaced) {
+TEST_F(PcPrograms, StarterCanBeReplaced) {
     std::vector<std::pair<std::string, std::vector<std::string>>> calls;
     pc::set_program_starter([&](const std::string& n, const std::vector<std::string>& a) {
         calls.push_back({n, a});
@@ -53,7 +53,7 @@ TEST_F(Programs, StarterCanBeReplaced) {
     EXPECT_EQ(calls[0].second, std::vector<std::string>{"vosk"});
 }
 
-TEST_F(Programs, KeyScriptSectionsFollowEachRun) {
+TEST_F(PcPrograms, KeyScriptSectionsFollowEachRun) {
     const fs::path keys = tmp / "keys.txt", out = tmp / "keys.out";
     write(keys,
           "# every program\n"
@@ -73,7 +73,7 @@ TEST_F(Programs, KeyScriptSectionsFollowEachRun) {
     EXPECT_EQ(slurp(out), "97 49 |97 50 |");
 }
 
-TEST_F(Programs, ChildTimeCountsForTheParent) {
+TEST_F(PcPrograms, ChildTimeCountsForTheParent) {
     uint64_t before = pc::machine_microseconds();
     EXPECT_EQ(pc::run_program("platform_probe", {"sleep", "2500"}), 0);
     EXPECT_NEAR(double(pc::machine_microseconds() - before), 2.5e6, 1e4);
@@ -104,7 +104,7 @@ int run_shell_free(const std::vector<std::string>& argv, const std::vector<std::
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-TEST_F(Programs, VirtualTimeGuardEndsAStuckProgram) {
+TEST_F(PcPrograms, VirtualTimeGuardEndsAStuckProgram) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
     struct Case {
         std::vector<std::string> args;
@@ -147,7 +147,7 @@ std::vector<uint8_t> read_png(const fs::path& p, int& w, int& h) {
     return out;
 }
 
-TEST_F(Programs, CapturesChosenPresentsAsPng) {
+TEST_F(PcPrograms, CapturesChosenPresentsAsPng) {
     const fs::path cap = tmp / "cap";
     fs::create_directories(cap);
     ::setenv("VOSK_CAPTURE", cap.c_str(), 1);
@@ -183,7 +183,27 @@ TEST_F(Programs, CapturesChosenPresentsAsPng) {
     ::unsetenv("VOSK_CAPTURE_AT");
 }
 
-TEST_F(Programs, LastPresentIsWrittenOnExit) {
+TEST_F(PcPrograms, LastPresentIsCapturedOnExitInBothBackEnds) {
+    // The window back end runs on SDL's dummy drivers here.
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    const std::vector<std::string> backends[] = {
+        {"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {"VOSK_BACKEND=headless"}};
+    for (const auto& env_in : backends) {
+        const fs::path cap = tmp / ("cap_" + env_in[0].substr(13));
+        auto env = env_in;
+        env.push_back("VOSK_CAPTURE=" + cap.string());
+        std::string err;
+        EXPECT_EQ(run_shell_free({probe, "video", "5"}, env, &err), 0) << err;
+        int w = 0, h = 0;
+        auto last = read_png(cap / "last.png", w, h);
+        ASSERT_EQ(last.size(), 320u * 200 * 3) << env[0];
+        // Present 5 has its bar at x = 8 * (40 - 4) = 288.
+        EXPECT_EQ(last[288 * 3], 255) << env[0];
+        EXPECT_EQ(last[0], 0) << env[0];
+    }
+}
+
+TEST_F(PcPrograms, WavHeaderIsValidAndNoPictureWithoutPresents) {
     const fs::path cap = tmp / "cap", wav = tmp / "out.wav";
     fs::create_directories(cap);
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";

@@ -3,9 +3,9 @@
 
 namespace {
 
-using Rand = Machine;
+using PcRand = Machine;
 
-TEST_F(Rand, SequenceIsTheDocumentedGenerator) {
+TEST_F(PcRand, SequenceIsTheDocumentedGenerator) {
     pc::srand(1);
     // seed = seed * 1103515245 + 12345; value = (seed >> 16) & 0x7FFF
     const int want[] = {16838, 5758, 10113, 17515, 31051};

@@ -6,7 +6,7 @@
 
 namespace {
 
-using Video = Machine;
+using PcVideo = Machine;
 
 pc::Regs vesa(uint16_t ax, uint16_t bx = 0, uint16_t cx = 0, uint16_t dx = 0, uint32_t edi = 0) {
     pc::Regs r;
@@ -28,7 +28,7 @@ void set_colour(int i, uint8_t r, uint8_t g, uint8_t b) {
 
 const uint8_t* px(const std::vector<uint8_t>& rgb, int w, int x, int y) { return &rgb[(size_t(y) * w + x) * 3]; }
 
-TEST_F(Video, ModesSetThroughInt10) {
+TEST_F(PcVideo, ModesSetThroughInt10) {
     struct Case {
         uint16_t ax, bx;
         int mode, w, h;
@@ -52,7 +52,7 @@ TEST_F(Video, ModesSetThroughInt10) {
     EXPECT_EQ(pc::video_mode(), 3);
 }
 
-TEST_F(Video, ModeInformationReportsTheWindow) {
+TEST_F(PcVideo, ModeInformationReportsTheWindow) {
     const uint32_t at = 0x2000;
     EXPECT_EQ(vesa(0x4F01, 0, 0x101, 0, at).ax(), 0x004F);
     const uint8_t* p = pc::low_memory() + at;
@@ -68,7 +68,7 @@ TEST_F(Video, ModeInformationReportsTheWindow) {
     EXPECT_GE(p[0x12] | (p[0x13] << 8), 16) << "at least 1 MB";
 }
 
-TEST_F(Video, BanksStayCoherentBehindTheFixedWindow) {
+TEST_F(PcVideo, BanksStayCoherentBehindTheFixedWindow) {
     vesa(0x4F02, 0x101);
     uint8_t* win = pc::video_window();
     set_colour(9, 63, 0, 0);
@@ -95,7 +95,7 @@ TEST_F(Video, BanksStayCoherentBehindTheFixedWindow) {
     EXPECT_EQ(vesa(0x4F05, 1, 0, 0).ax(), 0x014F) << "no window B";
 }
 
-TEST_F(Video, DacValuesScaleToEightBits) {
+TEST_F(PcVideo, DacValuesScaleToEightBits) {
     vesa(0x0013);
     const uint8_t v6[] = {0, 1, 31, 32, 62, 63};
     const uint8_t v8[] = {0, 4, 125, 130, 251, 255};
@@ -106,7 +106,7 @@ TEST_F(Video, DacValuesScaleToEightBits) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(px(rgb, w, i, 0)[0], v8[i]) << int(v6[i]);
 }
 
-TEST_F(Video, UnchainedPageShowsPlanesOnFourHundredLines) {
+TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     vesa(0x0013);
     pc::outpw(0x3D4, 0x0009);
     pc::outpw(0x3C4, 0x0604);
@@ -148,7 +148,7 @@ TEST_F(Video, UnchainedPageShowsPlanesOnFourHundredLines) {
     EXPECT_EQ(pc::video_height(), 200);
 }
 
-TEST_F(Video, BorderAndCursorCalls) {
+TEST_F(PcVideo, BorderAndCursorCalls) {
     pc::Regs r;
     r.eax = 0x1001;
     r.ebx = 0x0500;

@@ -80,15 +80,16 @@ void demo_frame(const DemoWorld& w, const DemoCamera& c, uint8_t* picture) {
     viewport.buffer = saved;
 }
 
-bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb) {
+bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission) {
     DemoWorld w;
     first_drawn_row = 0;
     last_drawn_row = 399;
     interlace = 0;
-    if (!demo_world_load(2, w)) return false;
+    if (!demo_world_load(mission, w)) return false;
     // Above the hills south of the enemy base, looking at it with the sun
     // ahead to the left (no ground rises above -200).
-    const int32_t cx = 26600, cy = 18200;
+    // (The demo base of mission m lies at cell (22 + 3 m, 18 + 2 m).)
+    const int32_t cx = (22 + 3 * mission) * 1000 - 1400, cy = (18 + 2 * mission) * 1000 - 3800;
     const DemoCamera cam = {cx, cy, -200, 20, 0, 4};
     // A missile's smoke trail drifting across the view.
     for (auto& e : effects) e = Effect{};

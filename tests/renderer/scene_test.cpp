@@ -82,3 +82,16 @@ TEST(Scene, DemoMissionTwoMatchesTheGolden) {
         differ += std::memcmp(&rgb[i], &want[i], 3) != 0;
     EXPECT_EQ(differ, 0u) << "pixels differ from the golden; the picture is " << out;
 }
+
+// Pictures of the other demo missions for a look (not compared):
+//   renderer_tests --gtest_also_run_disabled_tests --gtest_filter=*OtherMissions
+TEST(Scene, DISABLED_OtherMissions) {
+    renderer_test_boot();
+    for (int mission = 3; mission <= 5; ++mission) {
+        Picture pic;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(render_demo_scene(pic.px(), rgb, mission));
+        const std::string out = std::string(VOSK_BIN_DIR) + "/scene_mission" + std::to_string(mission) + ".png";
+        ASSERT_TRUE(write_png(out, rgb, 640, 400));
+    }
+}

@@ -130,7 +130,7 @@ Theme theme_colours(int mission) {
         t.light[kGrass] = {14, 20, 22};   t.dark[kGrass] = {3, 6, 8};
         t.light[kForest] = {6, 14, 14};   t.dark[kForest] = {1, 3, 4};
         t.light[kRock] = {22, 22, 28};    t.dark[kRock] = {5, 5, 8};
-        t.light[kSnow] = {46, 50, 60};    t.dark[kSnow] = {18, 22, 34};
+        t.light[kSnow] = {32, 36, 46};    t.dark[kSnow] = {12, 15, 26};
         t.light[kSand] = {28, 28, 32};    t.dark[kSand] = {8, 8, 12};
         t.light[kWater] = {10, 16, 30};   t.dark[kWater] = {1, 3, 10};
         t.light[kFields] = {24, 26, 30};  t.dark[kFields] = {6, 8, 10};
