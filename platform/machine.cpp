@@ -553,9 +553,9 @@ uint8_t inp(uint16_t port) {
         point(kCostPort);
     }
     switch (port) {
-    case 0x20: v = uint8_t(M.pic_irr); break;
+    case 0x20: v = uint8_t(M.pic_read_isr[0] ? M.pic_isr : M.pic_irr); break;
     case 0x21: v = M.pic_imr_master; break;
-    case 0xA0: v = uint8_t(M.pic_irr >> 8); break;
+    case 0xA0: v = uint8_t((M.pic_read_isr[1] ? M.pic_isr : M.pic_irr) >> 8); break;
     case 0xA1: v = M.pic_imr_slave; break;
     case 0x40:
     case 0x41:
@@ -610,18 +610,32 @@ void outp(uint16_t port, uint8_t value) {
     switch (port) {
     case 0x20:
     case 0xA0: {
-        bool slave = port == 0xA0;
-        if (value == 0x20) {
-            pic_eoi(slave);
+        const int c = port == 0xA0;
+        if (value & 0x10) {  // ICW1: start of an initialisation, masks cleared
+            M.pic_init_single[c] = value & 0x02;
+            M.pic_init_icw4[c] = value & 0x01;
+            M.pic_init_left[c] = uint8_t(1 + (M.pic_init_single[c] ? 0 : 1) + (M.pic_init_icw4[c] ? 1 : 0));
+            (c ? M.pic_imr_slave : M.pic_imr_master) = 0;
+        } else if (value & 0x08) {  // OCW3
+            if (value & 0x02) M.pic_read_isr[c] = value & 0x01;
+        } else if (value == 0x20) {
+            pic_eoi(c);
         } else if ((value & 0xF8) == 0x60) {
-            int irq = (value & 7) + (slave ? 8 : 0);
+            int irq = (value & 7) + (c ? 8 : 0);
             M.pic_isr &= uint16_t(~(1u << irq));
         }
-        // Initialisation words and read-register commands: accepted, no effect.
         break;
     }
-    case 0x21: M.pic_imr_master = value; break;
-    case 0xA1: M.pic_imr_slave = value; break;
+    case 0x21:
+    case 0xA1: {
+        const int c = port == 0xA1;
+        if (M.pic_init_left[c]) {
+            --M.pic_init_left[c];  // vector base, cascade, mode: the PC's layout is kept
+            break;
+        }
+        (c ? M.pic_imr_slave : M.pic_imr_master) = value;
+        break;
+    }
     case 0x43: {
         int ch = value >> 6;
         if (ch == 3) break;  // read-back: not used

@@ -84,6 +84,9 @@ struct Machine {
     bool in_delivery = false;
     uint16_t pic_irr = 0, pic_isr = 0;
     uint8_t pic_imr_master = 0, pic_imr_slave = 0;
+    uint8_t pic_init_left[2] = {};   // initialisation words still expected
+    bool pic_init_icw4[2] = {}, pic_init_single[2] = {};
+    bool pic_read_isr[2] = {};       // OCW3: port 20h/A0h reads the in-service register
 
     // --- interval timer
     uint32_t pit_divisor[3] = {65536, 65536, 65536};

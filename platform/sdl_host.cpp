@@ -127,15 +127,25 @@ void user_quit() {
     exit_program(0);
 }
 
+// Without a window nobody could see the game or type: say so and end.
+[[noreturn]] void no_window(const char* why) {
+    Host& h = H();
+    h.failed = true;
+    std::fprintf(stderr, "vosk: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", why);
+    exit_program(1);
+}
+
 bool video_up() {
     Host& h = H();
     if (h.video_up) return true;
     if (h.failed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
-        std::fprintf(stderr, "vosk: no window (%s); set VOSK_BACKEND=headless\n", SDL_GetError());
-        h.failed = true;
-        return false;
-    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) no_window(SDL_GetError());
+    // SDL falls back to an invisible driver when no display answers; only
+    // take one when asked for by name (SDL_VIDEODRIVER).
+    const char* drv = SDL_GetCurrentVideoDriver();
+    const char* asked = ::getenv("SDL_VIDEODRIVER");
+    if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
+        no_window("no display");
     int scale = 0;
     if (const char* s = ::getenv("VOSK_SCALE"); s && *s) scale = std::atoi(s);
     int w = 640 * (scale > 0 ? scale : 2), hgt = 480 * (scale > 0 ? scale : 2);
@@ -147,18 +157,10 @@ bool video_up() {
     std::string title = "vosk - " + m_raw().program;
     h.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, hgt,
                                 SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0));
-    if (!h.window) {
-        std::fprintf(stderr, "vosk: no window (%s)\n", SDL_GetError());
-        h.failed = true;
-        return false;
-    }
+    if (!h.window) no_window(SDL_GetError());
     h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, 0);
-    if (!h.renderer) {
-        std::fprintf(stderr, "vosk: no renderer (%s)\n", SDL_GetError());
-        h.failed = true;
-        return false;
-    }
+    if (!h.renderer) no_window(SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(h.renderer, 640, 480);
     if (scale > 0) SDL_RenderSetIntegerScale(h.renderer, SDL_TRUE);

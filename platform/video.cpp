@@ -6,13 +6,13 @@
 //  - packed modes (13h and the VESA modes): the window holds bank n of video
 //    memory.  A bank switch copies the window out to its bank and the new bank
 //    in, so reads and writes through the window always see video memory.
-//  - the unchained page (13h with chain-4 off): four 64 KB planes.  The window
-//    shows the lowest plane the map mask enables; at each change of the map
-//    mask (and before the picture is taken) the bytes that changed in the
-//    window since the last change are written to every enabled plane.
-//    Single-plane writes are exact.  With several planes enabled, a byte
-//    where those planes differ shows a marker value (never 0 or FFh) that
-//    none of them holds; only a store of exactly that marker goes unseen.
+//  - the unchained page (13h with chain-4 off): four 64 KB planes.  With one
+//    plane enabled by the map mask the window holds that plane and is copied
+//    back to it at the next change of the map mask (or before the picture is
+//    taken): exact.  With several planes enabled, the bytes that changed in
+//    the window go to every enabled plane; a byte where those planes differ
+//    shows a marker value (never 0 or FFh) that none of them holds, so only
+//    a store of exactly that marker goes unseen.
 #include "platform/machine.h"
 
 #include <algorithm>

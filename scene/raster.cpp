@@ -21,14 +21,17 @@ int32_t edge_step(int32_t target, int32_t current, int32_t rows) {
 }
 
 struct Walker {
-    int32_t x = 0, z = 0, dx = 0, dz = 0;
-    int32_t target = 0;
+    int32_t x = 0, z = 0, dx = 0, dz = 0;  // 16.16
+    int32_t prev = 0, target = 0;          // corner indices of the current edge
+    int32_t k = 0;                          // rows since this edge was taken
 };
 
-// The edge walk shared by both flat fillers.  span(y, left, length, z_left,
-// z_right) is called for each row to fill, already clipped to 0..640.
-template <bool Depth, typename Span>
-void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Span span) {
+// The edge walk of the polygon fillers.  fill(y, A, B) is called for each
+// row y from the top corner's row while y < the bottom corner's row and
+// y <= last_drawn_row.  StepFirst: both walkers step before the row is
+// filled (the flat fillers); otherwise after it (the textured filler).
+template <bool Depth, bool StepFirst, typename Fill>
+void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill fill) {
     if (count < 3) return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
@@ -39,7 +42,7 @@ void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32
     Walker a, b;
     a.x = b.x = fix(xs[top]);
     if (Depth) a.z = b.z = fix(zs[top]);
-    a.target = b.target = top;
+    a.prev = a.target = b.prev = b.target = top;
 
     // Moves a walker on when row y has reached its target corner.  Returns
     // false when it passed a horizontal edge, so the row starts again.
@@ -48,7 +51,9 @@ void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32
         int32_t next = w.target + dir;
         if (next < 0) next = count - 1;
         if (next >= count) next = 0;
+        w.prev = w.target;
         w.target = next;
+        w.k = 0;
         if (ys[next] == y) {
             w.x = fix(xs[next]);
             if (Depth) w.z = fix(zs[next]);
@@ -59,6 +64,11 @@ void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32
         if (Depth) w.dz = edge_step(zs[next], int_part(w.z), ys[next] - y);
         return true;
     };
+    auto step = [&](Walker& w) {
+        w.x = wrap_add(w.x, w.dx);
+        if (Depth) w.z = wrap_add(w.z, w.dz);
+        ++w.k;
+    };
 
     for (int32_t y = ys[top]; y < ys[bottom] && y <= last_drawn_row; ++y) {
         // A convex polygon passes at most count horizontal edges in a row.
@@ -68,27 +78,43 @@ void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32
             if (!advance(b, y, +1)) continue;
             break;
         }
-        a.x = wrap_add(a.x, a.dx);
-        b.x = wrap_add(b.x, b.dx);
-        if (Depth) {
-            a.z = wrap_add(a.z, a.dz);
-            b.z = wrap_add(b.z, b.dz);
+        if (StepFirst) {
+            step(a);
+            step(b);
+            fill(y, a, b);
+        } else {
+            fill(y, a, b);
+            step(a);
+            step(b);
         }
-        if (y < first_drawn_row) continue;
-        const int32_t xa = int_part(a.x), xb = int_part(b.x);
-        const bool a_left = xa < xb;
-        int32_t left = a_left ? xa : xb;
-        int32_t length = std::abs(xa - xb) + 1;
-        const int32_t zl = Depth ? int_part(a_left ? a.z : b.z) : 0;
-        const int32_t zr = Depth ? int_part(a_left ? b.z : a.z) : 0;
-        if (left < 0) {
-            length += left;
-            left = 0;
-        }
-        if (left + length > kWidth) length = kWidth - left;
-        if (left > kWidth || length < 0) continue;
-        span(y, left, length, zl, zr);
     }
+}
+
+// One row of the flat fillers: the span between the walkers plus one pixel,
+// clipped to columns 0..640.  False when the row is not drawn.
+bool flat_row(int32_t y, const Walker& a, const Walker& b, int32_t& left, int32_t& length, int32_t& zl,
+              int32_t& zr) {
+    if (y < first_drawn_row || y < 0) return false;
+    const int32_t xa = int_part(a.x), xb = int_part(b.x);
+    const bool a_left = xa < xb;
+    left = a_left ? xa : xb;
+    length = std::abs(xa - xb) + 1;
+    zl = int_part(a_left ? a.z : b.z);
+    zr = int_part(a_left ? b.z : a.z);
+    if (left < 0) {
+        length += left;
+        left = 0;
+    }
+    if (left + length > kWidth) length = kWidth - left;
+    return !(left > kWidth || length < 0);
+}
+
+// Texture coordinate of a walker on its current edge, exact for its row.
+int32_t edge_value(const int32_t* vals, const int32_t* ys, const Walker& w) {
+    const int32_t h = int16_t(ys[w.target] - ys[w.prev]);
+    const int32_t a = vals[w.prev];
+    if (h == 0) return a;
+    return int32_t(int64_t(int32_t(uint32_t(vals[w.target]) - uint32_t(a))) * w.k / h) + a;
 }
 
 }  // namespace
@@ -101,14 +127,17 @@ void zbuf_clear_hall() {
 
 void poly_flat_z_hall(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
                       int32_t colour) {
-    walk_polygon<true>(xs, ys, zs, count, [&](int32_t y, int32_t left, int32_t length, int32_t zl, int32_t zr) {
-        span_flat_z(buf, left, length, zl, zr, y, colour);
+    walk_polygon<true, true>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        int32_t left, length, zl, zr;
+        if (flat_row(y, a, b, left, length, zl, zr)) span_flat_z(buf, left, length, zl, zr, y, colour);
     });
 }
 
 void poly_flat_hall(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
-    walk_polygon<false>(xs, ys, nullptr, count, [&](int32_t y, int32_t left, int32_t length, int32_t, int32_t) {
-        if (length > 0) std::memset(buf + y * kWidth + left, uint8_t(colour), size_t(length));
+    walk_polygon<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        int32_t left, length, zl, zr;
+        if (flat_row(y, a, b, left, length, zl, zr) && length > 0)
+            std::memset(buf + y * kWidth + left, uint8_t(colour), size_t(length));
     });
 }
 
@@ -164,6 +193,23 @@ void span_textured_shade_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x,
         au = wrap_add(au, du);
         av = wrap_add(av, dv);
     }
+}
+
+void poly_textured_shade_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                           int32_t shade) {
+    if (!buf || !texture) return;
+    walk_polygon<true, false>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        if (y < 0) return;
+        const int32_t xa = int_part(a.x), xb = int_part(b.x);
+        const Walker& s = xa < xb ? a : b;
+        const Walker& e = xa < xb ? b : a;
+        const int32_t start = xa < xb ? xa : xb;
+        const int32_t n = std::abs(xa - xb) + 1;
+        if (n <= 0 || start >= kWidth || start + n <= 0) return;
+        span_textured_shade_z_hall(buf, texture, start, n, int_part(s.z), int_part(e.z), y, edge_value(us, ys, s),
+                                   edge_value(vs, ys, s), edge_value(us, ys, e), edge_value(vs, ys, e), shade);
+    });
 }
 
 }  // namespace scene

@@ -29,5 +29,13 @@ void span_textured_shade_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x,
                                 int32_t shade);
 // The shaded pixel rule of span_textured_shade_z_hall.
 uint8_t shade_texel_hall(uint8_t texel, int32_t shade);
+// Textured, z-buffered convex polygon with one shade for the whole of it:
+// x and depth stepped along the edges in 16.16, texture coordinates exact
+// for each row, each row filled with the walkers' own positions (then they
+// step) by span_textured_shade_z_hall, |xA - xB| + 1 pixels; rows above 0
+// are skipped, odd rows under interlace by the span.
+void poly_textured_shade_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                           int32_t shade);
 
 }  // namespace scene

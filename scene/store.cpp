@@ -17,7 +17,7 @@ SceneModelSlot scene_models[kSceneSlots];
 uint8_t* scene_textures[kSceneSlots];
 int32_t draw_distance = 100000;
 
-int32_t set_draw_distance(int32_t distance) {
+int32_t model_set_draw_distance(int32_t distance) {
     draw_distance = distance;
     return distance;
 }
@@ -144,7 +144,7 @@ void models_free_16(void (*slot_free)(int)) {
     for (int i = 0; i < kSceneSlots; ++i) slot_free ? slot_free(i) : model_slot_free(i);
 }
 
-void scene_texture_load(const std::string& file, int slot) {
+void texture_load(const std::string& file, int slot) {
     if (!slot_ok(slot)) return;
     if (!scene_textures[slot]) scene_textures[slot] = new uint8_t[kTextureBytes]();
     FILE* f = pc::fopen(file, "rb");
@@ -175,10 +175,10 @@ void scene_list_load(const std::string& file, bool keep_used) {
             if (model[0] == '!' || (keep_used && model_slot_used_16(k))) continue;
             if (size_t(2 * k + 1) >= words.size()) break;  // a model without its texture word
             model_load_3dk(model, k);
-            scene_texture_load(words[2 * k + 1], k);
+            texture_load(words[2 * k + 1], k);
         }
     }
-    set_draw_distance(20000);
+    model_set_draw_distance(20000);
 }
 
 void model_slot_copy(int dest, int src) {

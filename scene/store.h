@@ -39,7 +39,10 @@ extern uint8_t* scene_textures[kSceneSlots];
 // Largest centre depth the camera renderers draw: 100000 at start, 20000
 // after scene_list_load.
 extern int32_t draw_distance;
-int32_t set_draw_distance(int32_t distance);
+// model_set_draw_distance and texture_load have namesakes in the renderer
+// that work on its 32-slot table; these two work on the store.  Stores the
+// distance and returns it.
+int32_t model_set_draw_distance(int32_t distance);
 
 // Reads a .3dk (or .3dl) model into the slot.  A file that is missing,
 // short, or has a face index not below its vertex count leaves the slot as
@@ -53,7 +56,7 @@ int model_slot_used_16(int slot);
 void models_free_16(void (*slot_free)(int) = model_slot_free);
 // Gives the slot a 65536-byte texture (zeroed when new, reused when it has
 // one) and fills it from the file's pixels after its 1080-byte header.
-void scene_texture_load(const std::string& file, int slot);
+void texture_load(const std::string& file, int slot);
 // Scene list: pairs of model and texture names into slots 0..15; "!" skips a
 // slot, "~" ends the list.  Sets the draw distance to 20000.  With keep_used
 // a slot that already holds a model keeps it (the shooting stages' list).

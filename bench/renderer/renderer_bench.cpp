@@ -100,13 +100,19 @@ double square_floor(int n, bool textured, bool depth) {
 void BM_filler(benchmark::State& state, int kind) {
     setup_raster();
     const int n = int(state.range(0));
-    const int32_t xs[4] = {0, n, n, 0}, ys[4] = {0, 0, n, n}, zs[4] = {100, 100, 100, 100};
+    const int32_t xs[4] = {0, n, n, 0}, ys[4] = {0, 0, n, n};
     const int32_t us[4] = {0, 255, 255, 0}, vs[4] = {0, 0, 255, 255};
     static const char* names[] = {"poly_flat", "poly_flat_z", "poly_textured", "poly_textured_z", "poly_dither"};
     const bool textured = kind == 2 || kind == 3, depth = kind == 1 || kind == 3;
     const double floor = square_floor(n, textured, depth);
+    int32_t near = 32000;
     run(state, std::string(names[kind]) + "/" + std::to_string(n), floor, [&] {
-        if (depth) zbuf_clear();
+        // Each call a little nearer, so the depth test keeps passing.
+        if (--near < 2) {
+            near = 32000;
+            zbuf_clear();
+        }
+        int32_t zs[4] = {near, near, near, near};
         switch (kind) {
         case 0: poly_flat(picture.data(), xs, ys, 4, 7); break;
         case 1: poly_flat_z(picture.data(), xs, ys, zs, 4, 7); break;

@@ -139,19 +139,21 @@ void svga_set_mode(int mode) {
     std::free(row_offsets);
     backbuf_banks = uint16_t(int64_t(screen_width) * screen_height / kBankSize + 1);
     backbuf = static_cast<uint8_t*>(alloc_or_quit(backbuf_size(), "back buffer"));
-    viewport.buffer = viewport_at >= 0 && viewport_at < int64_t(backbuf_size()) ? backbuf + viewport_at : nullptr;
+    // One that pointed anywhere else (a caller's own picture) is left alone.
+    if (viewport_at >= 0)
+        viewport.buffer = viewport_at < int64_t(backbuf_size()) ? backbuf + viewport_at : nullptr;
     row_offsets = static_cast<int32_t*>(
         alloc_or_quit(sizeof(int32_t) * size_t(screen_height > 0 ? screen_height : 0), "row table"));
     for (int32_t y = 0; y < screen_height; ++y) row_offsets[y] = y * screen_width;
 }
 
 void svga_close() {
+    if (viewport_offset() >= 0) viewport.buffer = nullptr;  // it would point into freed memory
     std::free(backbuf);
     std::free(row_offsets);
     backbuf = nullptr;
     row_offsets = nullptr;
     backbuf_banks = 0;
-    viewport.buffer = nullptr;
     int10(0x0003);
 }
 
@@ -195,8 +197,8 @@ void backbuf_fill_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t c
     const int64_t base = viewport_offset();
     if (base < 0) return;
     const int64_t n = x2 > x1 ? int64_t(x2) - x1 : int64_t(x1) - x2;
-    for (int64_t y = y1; y <= y2; ++y) {
-        if (y < 0) continue;
+    // Rows above the Viewport are skipped (all at once: y1 may be far below 0).
+    for (int64_t y = y1 < 0 ? 0 : y1; y <= y2; ++y) {
         if (y > 399) break;
         fill_inside(base + y * viewport.width + x1, n, colour);
     }

@@ -218,15 +218,16 @@ void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int
     int32_t skip;
     if (!clip_span(x, n, skip)) return;
     const uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
-    uint8_t* p = buf + row * kPictureWidth + x;
-    int16_t* zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    int16_t* __restrict zr = zbuffer.rows[row] + x;
     const uint8_t c = uint8_t(colour);
     for (int32_t i = 0; i < n; ++i) {
         const int32_t zi = int32_t(z + uint32_t(i) * uint32_t(dz)) >> 16;
         const int16_t old = zr[i];
-        const bool nearer = (zi > 0) & (zi < old);
-        p[i] = nearer ? c : p[i];
-        zr[i] = nearer ? int16_t(zi) : old;
+        // Written as masks so that the loop runs in vector registers.
+        const int32_t m = -int32_t((zi > 0) & (zi < old));
+        p[i] = uint8_t((c & m) | (p[i] & ~m));
+        zr[i] = int16_t((zi & m) | (old & ~m));
     }
 }
 
@@ -234,7 +235,7 @@ void span_hue(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour) {
     if (odd_row_hidden(row) || n <= 0) return;
     int32_t skip;
     if (!clip_span(x, n, skip)) return;
-    uint8_t* p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
     const uint8_t hue = uint8_t(colour & 0xF0);
     for (int32_t i = 0; i < n; ++i) p[i] = uint8_t(hue | (p[i] & 0x0F));
 }
@@ -243,7 +244,7 @@ void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) 
     if (odd_row_hidden(row) || n <= 0) return;
     int32_t skip;
     if (!clip_span(x, n, skip)) return;
-    uint8_t* p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
     for (int32_t i = 0; i < n; ++i) {
         int32_t s = (p[i] & 0x0F) + delta;
         s = s < 0 ? 0 : (s > 15 ? 15 : s);
@@ -260,7 +261,7 @@ void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_
     if (!clip_span(x, n, skip)) return;
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint8_t t = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
         if (t) p[i] = t;
@@ -276,7 +277,7 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     if (!clip_span(x, n, skip)) return;
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
     for (int32_t i = 0; i < n; ++i, u += du, v += dv)
         p[i] = texture[((u >> 16) & 0xFFFF) | ((v >> 8) & 0xFF00)];
 }
@@ -290,8 +291,8 @@ void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
     uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
     uint32_t u = uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip));
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
-    uint8_t* p = buf + row * kPictureWidth + x;
-    int16_t* zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    int16_t* __restrict zr = zbuffer.rows[row] + x;
     for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
         const int32_t zi = int32_t(z) >> 16;
         const int16_t old = zr[i];
@@ -312,8 +313,8 @@ void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int
     z += mul32(dz, skip);
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* p = buf + row * kPictureWidth + x;
-    int16_t* zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    int16_t* __restrict zr = zbuffer.rows[row] + x;
     for (int32_t i = 0; i < n; ++i, z += dz, u += du, v += dv) {
         int32_t zi = z >> 16;
         if (zi > 0 && zi < zr[i]) {

@@ -14,7 +14,7 @@ void Interceptor::interceptor_update(int32_t px, int32_t py, int32_t pz) {
 void LowFlyer::low_flyer_update(int32_t px, int32_t py, int32_t pz) {
     if (hit_points == 0) return;
     if (hit_points > 0) {
-        const int32_t d2 = std::max(std::abs(px - position.x), std::abs(py - position.y));
+        const int32_t d2 = std::max(abs_diff(px, position.x), abs_diff(py, position.y));
         if (d2 > 20000) return;
         if (d2 > 15000)
             speed = base_speed * 4;
@@ -62,6 +62,11 @@ void FlakMover::flak_mover_fire_at_player(int32_t px, int32_t py, int32_t pz) {
 bool drift_away_step(Entity& e, int32_t px, int32_t py, int32_t pz, int32_t p) {
     // Active only while the player is more than 10000 away (largest axis).
     if (vec3_max_axis_distance(e.position, px, py, pz) <= 10000) return false;
+    drift_away_move(e, px, py, p);
+    return true;
+}
+
+void drift_away_move(Entity& e, int32_t px, int32_t py, int32_t p) {
     const int32_t h = trunc_mul(cos_f(p), e.speed);
     e.velocity = Vec3{trunc_mul(cos_f(e.heading), h), trunc_mul(sin_f(e.heading), h), 2 * sin_i(p)};
     e.position.x += e.velocity.x;
@@ -78,7 +83,6 @@ bool drift_away_step(Entity& e, int32_t px, int32_t py, int32_t pz, int32_t p) {
         e.heading += 2;
         if (e.heading > 180) e.heading -= 360;
     }
-    return true;
 }
 
 void SteadyFlyer::steady_flyer_update(int32_t px, int32_t py, int32_t pz) {

@@ -121,8 +121,8 @@ bool Entity::under_gun_sight() const {
     if (hit_points <= 0) return false;
     // The real screen position, whether or not the last drawing turned the
     // projected centre into pixels.
-    if (std::abs(screen_x() - 320) >= 20) return false;
-    if (std::abs(screen_y() - 160) >= 20) return false;
+    if (abs_diff(screen_x(), 320) >= 20) return false;
+    if (abs_diff(screen_y(), 160) >= 20) return false;
     return screen_position.z > 0 && screen_position.z < 8000;
 }
 
@@ -248,10 +248,10 @@ int32_t Entity::entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32
     int32_t result = 0;
     if (hit_points > 0) {
         const Vec3 sp = screen_position;
-        if (projected && sp.z > 1 && sp.z < marker_range && std::abs(sp.x) < 170 &&
-            std::abs(sp.y) < 100) {
+        if (projected && sp.z > 1 && sp.z < marker_range && abs_diff(sp.x, 0) < 170 &&
+            abs_diff(sp.y, 0) < 100) {
             to_pixels();
-            const int32_t d = std::max(std::abs(position.x - cx), std::abs(position.y - cy));
+            const int32_t d = std::max(abs_diff(position.x, cx), abs_diff(position.y, cy));
             const int32_t o = std::clamp(5 - d / 1000, 1, 5);
             draw_marker(o, marker_range, label_range);
         } else {

@@ -37,7 +37,8 @@ bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_
 }
 
 int32_t model_radius(int32_t slot) {
-    if (slot < 0 || slot >= kModelSlots) return 0;
+    // A released slot may keep its old radius: only a loaded model counts.
+    if (slot < 0 || slot >= kModelSlots || !model_slot_used(slot)) return 0;
     return model_table[slot].radius;
 }
 

@@ -53,8 +53,8 @@ void Mover::turn_toward(int32_t x, int32_t y, int32_t z) {
     const float dx = float(int32_t(uint32_t(x) - uint32_t(position.x)));
     const float dy = float(int32_t(uint32_t(y) - uint32_t(position.y)));
     const float c = cos_f(heading), s = sin_f(heading);
-    local_target.x = static_cast<int32_t>(c * dx + s * dy);
-    local_target.y = static_cast<int32_t>(c * dy - s * dx);
+    local_target.x = trunc_to_i32(c * dx + s * dy);
+    local_target.y = trunc_to_i32(c * dy - s * dx);
     if (local_target.y < 0) heading += turn_rate;
     if (heading > 180) heading -= 360;
     if (local_target.y > 0) heading -= turn_rate;

@@ -102,7 +102,23 @@ public:
     void missile_draw(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) const {}
 };
 
+// A float truncated toward zero; values beyond the int32 range (only absurd
+// coordinates from a bad object map reach them) are held at its ends.
+inline int32_t trunc_to_i32(float v) {
+    if (!(v == v)) return 0;
+    if (v >= 2147483648.0f) return INT32_MAX;
+    if (v <= -2147483648.0f) return INT32_MIN;
+    return static_cast<int32_t>(v);
+}
+
 // Float look-up times an integer, truncated toward zero.
 inline int32_t trunc_mul(float table_value, int32_t v) {
-    return static_cast<int32_t>(table_value * static_cast<float>(v));
+    return trunc_to_i32(table_value * static_cast<float>(v));
+}
+
+// |a - b| without overflow, held at INT32_MAX.
+inline int32_t abs_diff(int32_t a, int32_t b) {
+    const int64_t d = int64_t(a) - int64_t(b);
+    const int64_t m = d < 0 ? -d : d;
+    return m > INT32_MAX ? INT32_MAX : int32_t(m);
 }

@@ -1,8 +1,20 @@
 #include "mission/program/result_screens.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "engine/base/cdaudio.h"
+#include "engine/base/draw2d.h"
+#include "engine/base/image.h"
 #include "engine/base/keyboard.h"
+#include "engine/base/palette.h"
 #include "engine/base/progress.h"
 #include "engine/base/screen.h"
+#include "engine/render/sprite.h"
+#include "mission/program/mission_state.h"
 #include "mission/program/scan_codes.h"
 #include "platform/pc.h"
 
@@ -10,20 +22,198 @@ std::string campaign_dir = "c:\\";
 int32_t kill_count = 0;
 int64_t mission_start_time = 0;
 
-void mission_complete_screen(int32_t m) {
-    const std::string path = campaign_dir + "mission.ktd";
+namespace {
+
+constexpr uint8_t kHighlight[9] = {63, 63, 63, 63, 52, 5, 47, 26, 0};
+
+int32_t grey_of(int c) {
+    return (working_palette[3 * c] + working_palette[3 * c + 1] + working_palette[3 * c + 2]) / 3;
+}
+
+void dac_colours(int first, const uint8_t* values, int count) {
+    pc::outp(0x3C8, uint8_t(first));
+    for (int i = 0; i < count; ++i) pc::outp(0x3C9, values[i]);
+}
+
+// A copy of the 640 x 400 view; empty when it cannot be had.
+std::vector<uint8_t> save_frame() {
+    std::vector<uint8_t> saved;
+    if (!viewport.buffer) return saved;
+    saved.assign(viewport.buffer, viewport.buffer + 640 * 400);
+    return saved;
+}
+
+void draw_picture(const ImageSlot* picture) {
+    if (picture && picture->data) sprite_draw_anchored(picture, 320, 50, 1, 0, sprite_default_buffer());
+}
+
+int32_t hundredths_since(uint32_t t0) { return int32_t(pc::clock_hundredths() - t0); }
+
+}  // namespace
+
+void record_mission_won(const std::string& path, int32_t m) {
     progress_load(path.c_str());
     if (m >= 0 && m < kMissionCount) progress.completed[m] = 1;
     progress.experience += 90;
     progress_save(path.c_str());
 }
 
-int32_t mission_failed_screen() {
-    const uint32_t t0 = pc::clock_hundredths();
-    while (pc::clock_hundredths() - t0 < 12000u) {
-        if (KeyState[sc::kY]) return 4;
-        if (KeyState[sc::kN]) return 5;
+ImageSlot* bare_picture_load(const char* dos_path) {
+    ImageSlot* slot = new ImageSlot();
+    auto data = pc::read_file(dos_path);
+    if (!data || data->size() < 4) return slot;
+    const int32_t w = (*data)[0] | (*data)[1] << 8;
+    int32_t h = (*data)[2] | (*data)[3] << 8;
+    // A file shorter than its header says keeps the whole rows it has.
+    if (w == 0) h = 0;
+    else h = int32_t(std::min<int64_t>(h, int64_t(data->size() - 4) / w));
+    slot->size = int32_t(data->size());
+    slot->width = w;
+    slot->height = h;
+    slot->data = static_cast<uint8_t*>(std::malloc(data->size()));
+    slot->rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(std::max(h, 1))));
+    if (!slot->data || !slot->rows) {
+        std::free(slot->data);
+        std::free(slot->rows);
+        slot->data = nullptr;
+        slot->rows = nullptr;
+        slot->width = slot->height = slot->size = 0;
+        return slot;
+    }
+    std::memcpy(slot->data, data->data(), data->size());
+    for (int32_t k = 0; k < h; ++k) slot->rows[k] = k * w;
+    return slot;
+}
+
+void red_fade() {
+    for (int32_t i = 0; i <= 31; ++i) {
+        pc::outp(0x3C8, 0);
+        for (int c = 0; c <= 251; ++c) {
+            const int32_t r = working_palette[3 * c], g = working_palette[3 * c + 1], b = working_palette[3 * c + 2];
+            pc::outp(0x3C9, uint8_t(r + ((r + g + b) / 3 - r) * i / 31));
+            pc::outp(0x3C9, uint8_t(g - g * i / 31));
+            pc::outp(0x3C9, uint8_t(b - b * i / 31));
+        }
         backbuf_present();
     }
-    return 5;
+}
+
+void closing_fade() {
+    for (int32_t n = 32; n >= 0; --n) {
+        pc::outp(0x3C8, 0);
+        for (int c = 0; c <= 251; ++c) {
+            pc::outp(0x3C9, uint8_t(n * grey_of(c) / 32));
+            pc::outp(0x3C9, 0);
+            pc::outp(0x3C9, 0);
+        }
+        backbuf_present();
+    }
+}
+
+std::string mission_time_text(int32_t t) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%02d h %02d m %02d sec", int(t / 3600), int((t / 60) % 60), int(t % 60));
+    return buf;
+}
+
+std::string hit_rate_text(int32_t kills, int32_t shots) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%d percent", int(shots != 0 ? int64_t(kills) * 100 / shots : 0));
+    return buf;
+}
+
+void mission_complete_screen(int32_t m) {
+    record_mission_won(campaign_dir + "mission.ktd", m);
+    const int32_t played = int32_t(pc::calendar_time() - mission_start_time);
+    red_fade();
+    ImageSlot* picture = bare_picture_load("complet.ktf");
+    std::vector<uint8_t> saved = save_frame();
+    cd_stop();
+    const uint8_t black[9] = {};
+    dac_colours(249, black, 9);
+    draw_picture(picture);
+    backbuf_present();
+
+    uint8_t v[9] = {};
+    for (int t = 0; t < 64; ++t) {
+        for (uint8_t& x : v) x = uint8_t(t + 1);
+        dac_colours(249, v, 9);
+    }
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (int k = 0; k < 9; ++k)
+            if (v[k] > kHighlight[k]) {
+                v[k] -= 1;
+                moved = true;
+            }
+        if (moved) dac_colours(249, v, 9);
+    }
+
+    char kills[16];
+    std::snprintf(kills, sizeof kills, "%d", int(kill_count));
+    const std::string time_line = mission_time_text(played);
+    const std::string rate_line = hit_rate_text(kill_count, shots_fired);
+    const uint32_t t0 = pc::clock_hundredths();
+    int32_t s = 0;
+    while (hundredths_since(t0) <= 500 && !KeyState[sc::kEsc]) {
+        if (!saved.empty()) blit_rect(saved.data(), 0, 190, 640, 320);
+        if (s > 50) {
+            const int32_t a = std::max(300 - s, 0);
+            glyph_text_right(300 - a, 200, "total kill", 162);
+            glyph_text_draw(a + 340, 192, kills, 1, 162);
+        }
+        if (s > 100) {
+            const int32_t a = std::max(350 - s, 0);
+            if (a & 1) glyph_text_right(300 - a, 220, "level up", 162);
+        }
+        if (s > 150) {
+            const int32_t a = std::max(400 - s, 0);
+            glyph_text_right(300 - a, 240, "mission time", 162);
+            glyph_text_draw(a + 340, 232, time_line.c_str(), 1, 162);
+        }
+        if (s > 200) {
+            const int32_t a = std::max(450 - s, 0);
+            glyph_text_right(300 - a, 260, "hit rate", 162);
+            glyph_text_draw(a + 340, 252, rate_line.c_str(), 1, 162);
+        }
+        s = (s + 25) % 10000;
+        backbuf_present();
+    }
+    saved.clear();
+    closing_fade();
+    image_slot_free(picture);
+}
+
+int32_t mission_failed_screen() {
+    int32_t outcome = 5, blink = 0;
+    red_fade();
+    dac_colours(252, working_palette + 3 * 252, 12);
+    ImageSlot* picture = bare_picture_load("fail.ktf");
+    std::vector<uint8_t> saved = save_frame();
+    cd_stop();
+    const uint8_t black[9] = {};
+    dac_colours(249, black, 9);
+    draw_picture(picture);
+    backbuf_present();
+    dac_colours(249, kHighlight, 9);
+
+    const uint32_t t0 = pc::clock_hundredths();
+    while (hundredths_since(t0) <= 12000) {
+        if (KeyState[sc::kY]) {
+            outcome = 4;
+            break;
+        }
+        if (KeyState[sc::kN]) {
+            outcome = 5;
+            break;
+        }
+        if (!saved.empty()) blit_rect(saved.data(), 0, 190, 640, 220);
+        if (blink & 1) glyph_text_centre(320, 200, "continue  Yes or No", 162);
+        blink = (blink + 1) % 10000;
+        backbuf_present();
+    }
+    saved.clear();
+    closing_fade();
+    image_slot_free(picture);
+    return outcome;
 }

@@ -4,7 +4,9 @@
 #include "platform/pc.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -17,11 +19,33 @@ constexpr uint16_t kDone = 0x0100, kBusy = 0x0200, kError = 0x8000;
 constexpr uint16_t kErrUnknownUnit = 0x01, kErrUnknownCommand = 0x03,
                    kErrGeneral = 0x0C;
 
+// The longest track a disc may hold (80 minutes); the whole disc stays
+// below 99 minutes so every address fits the Red Book minute byte.
+constexpr int32_t kMaxTrackSectors = 80 * 60 * 75;
+constexpr int32_t kMaxDiscSectors = 99 * 60 * 75;
+
+// A track's audio as the file holds it, resampled to the output rate as it
+// plays: memory stays the size of the file whatever its rate says.
+struct Pcm {
+    std::vector<uint8_t> bytes;  // the data chunk
+    uint32_t rate = 0, channels = 0, bits = 0;
+    size_t frames = 0;           // frames at the output rate
+
+    // Output frame i, channel ch (0 left, 1 right).
+    int16_t at(size_t i, uint32_t ch) const {
+        size_t bpf = bits / 8 * channels;
+        size_t src = size_t(uint64_t(i) * rate / kAudioRate);
+        const uint8_t* s = bytes.data() + src * bpf + (ch % channels) * (bits / 8);
+        if (bits == 8) return int16_t((int32_t(s[0]) - 128) * 256);
+        return int16_t(uint16_t(s[0] | s[1] << 8));
+    }
+};
+
 struct Track {
     bool data = false;
     int32_t start = 0;    // HSG sector
     int32_t sectors = 0;
-    std::vector<int16_t> pcm;  // stereo frames at kAudioRate
+    Pcm pcm;
 };
 
 struct Drive {
@@ -61,15 +85,15 @@ int32_t from_redbook(uint32_t a) {
     return int32_t((a >> 16) & 0xFF) * 4500 + int32_t((a >> 8) & 0xFF) * 75 + int32_t(a & 0xFF) - 150;
 }
 
-// A PCM WAV file as stereo frames at the output rate; false when unreadable.
-bool load_wav(const std::string& path, std::vector<int16_t>& out) {
+// A PCM WAV file (8 or 16 bit, mono or stereo); false when unreadable.
+bool load_wav(const std::string& path, Pcm& out) {
     std::ifstream f(path, std::ios::binary);
     if (!f) return false;
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return false;
     uint32_t rate = 0, channels = 0, bits = 0;
-    const uint8_t* data = nullptr;
-    size_t data_len = 0;
+    size_t data_at = 0, data_len = 0;
+    bool have_data = false;
     for (size_t p = 12; p + 8 <= b.size();) {
         uint32_t len = rd32(&b[p + 4]);
         size_t body = p + 8;
@@ -80,25 +104,21 @@ bool load_wav(const std::string& path, std::vector<int16_t>& out) {
             rate = rd32(&b[body + 4]);
             bits = rd16(&b[body + 14]);
         } else if (!std::memcmp(&b[p], "data", 4)) {
-            data = &b[body];
+            data_at = body;
             data_len = avail;
+            have_data = true;
         }
         p = body + avail + (avail & 1);
     }
-    if (!data || rate == 0 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return false;
-    size_t bytes = bits / 8 * channels;
-    size_t in_frames = data_len / bytes;
-    auto sample = [&](size_t frame, uint32_t ch) -> int16_t {
-        const uint8_t* s = data + frame * bytes + (ch % channels) * (bits / 8);
-        return bits == 8 ? int16_t((int(s[0]) - 128) << 8) : int16_t(rd16(s));
-    };
-    size_t out_frames = size_t(uint64_t(in_frames) * kAudioRate / rate);
-    out.resize(out_frames * 2);
-    for (size_t i = 0; i < out_frames; ++i) {
-        size_t src = size_t(uint64_t(i) * rate / kAudioRate);
-        out[2 * i] = sample(src, 0);
-        out[2 * i + 1] = sample(src, 1);
-    }
+    if (!have_data || rate == 0 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return false;
+    size_t in_frames = data_len / (bits / 8 * channels);
+    uint64_t frames = uint64_t(in_frames) * kAudioRate / rate;
+    frames = std::min<uint64_t>(frames, uint64_t(kMaxTrackSectors) * kFramesPerSector);
+    out.bytes.assign(b.begin() + std::ptrdiff_t(data_at), b.begin() + std::ptrdiff_t(data_at + data_len));
+    out.rate = rate;
+    out.channels = channels;
+    out.bits = bits;
+    out.frames = size_t(frames);
     return true;
 }
 
@@ -127,10 +147,10 @@ void pull(int16_t* stereo, size_t frames) {
             if (sector >= tr.start && sector < tr.start + tr.sectors) t = &tr;
         if (!t || t->data) continue;
         size_t at = size_t(d.pos - int64_t(t->start) * kFramesPerSector);
-        if (at * 2 + 1 >= t->pcm.size()) continue;
+        if (at >= t->pcm.frames) continue;
         for (int c = 0; c < 2; ++c) {
-            uint8_t in = d.channels[2 * c] & 1;
-            int32_t v = int32_t(t->pcm[at * 2 + in]) * d.channels[2 * c + 1] / 255;
+            uint32_t in = d.channels[2 * c] & 1u;
+            int32_t v = int32_t(t->pcm.at(at, in)) * d.channels[2 * c + 1] / 255;
             stereo[2 * i + c] = int16_t(std::clamp<int32_t>(stereo[2 * i + c] + v, -32768, 32767));
         }
     }
@@ -352,6 +372,7 @@ bool cdrom_attach_folder(const std::string& folder) {
     std::ifstream toc(folder + "/disc.toc");
     if (!toc) return false;
     std::vector<Track> tracks;
+    int64_t total = 0;
     std::string line;
     while (std::getline(toc, line)) {
         if (auto c = line.find('#'); c != std::string::npos) line.resize(c);
@@ -363,16 +384,19 @@ bool cdrom_attach_folder(const std::string& folder) {
         Track t;
         if (kind == "data") {
             t.data = true;
-            t.sectors = std::max(1, std::atoi(arg.c_str()));
+            long n = std::strtol(arg.c_str(), nullptr, 10);
+            t.sectors = int32_t(std::clamp<long>(n, 1, kMaxTrackSectors));
         } else if (kind == "audio") {
             // Track files are plain names inside the disc's folder.
             if (arg.find('/') != std::string::npos || arg.find("..") != std::string::npos) return false;
             if (!load_wav(folder + "/" + arg, t.pcm)) return false;
-            size_t frames = t.pcm.size() / 2;
+            size_t frames = t.pcm.frames;
             t.sectors = std::max<int32_t>(1, int32_t((frames + kFramesPerSector - 1) / kFramesPerSector));
         } else {
             return false;
         }
+        total += t.sectors;
+        if (total > kMaxDiscSectors) return false;
         tracks.push_back(std::move(t));
     }
     if (tracks.empty() || tracks.size() > 99) return false;
@@ -400,7 +424,12 @@ void cdrom_attach() {
     Drive& d = drive();
     if (d.attach_tried) return;
     d.attach_tried = true;
-    if (const char* folder = std::getenv("VOSK_CDROM"); folder && *folder) cdrom_attach_folder(folder);
+    const char* folder = std::getenv("VOSK_CDROM");
+    if (!folder || !*folder) return;
+    std::error_code ec;
+    // No folder, no drive; a folder whose disc cannot be read is worth a word.
+    if (std::filesystem::is_directory(folder, ec) && !cdrom_attach_folder(folder))
+        std::fprintf(stderr, "cdrom: cannot read the disc in %s/disc.toc; no CD drive\n", folder);
 }
 
 void cdrom_detach() {

@@ -130,6 +130,44 @@ TEST_F(ExplosionDraw, FramesTheFileDidNotHaveDrawNothing) {
     EXPECT_EQ(view_pixel(320, 160), 0);
 }
 
+// A 10 x 10 image whose pixel (row r, column c) is 100 + c: the transposed
+// drawing shows column j on box row j, so every drawn row has its own colour.
+ImageSlot* column_image() {
+    auto* s = new ImageSlot();
+    s->width = s->height = 10;
+    s->size = 4 + 100;
+    s->data = static_cast<uint8_t*>(std::malloc(size_t(s->size)));
+    s->data[0] = 10, s->data[1] = 0, s->data[2] = 10, s->data[3] = 0;
+    for (int r = 0; r < 10; ++r)
+        for (int c = 0; c < 10; ++c) s->data[4 + r * 10 + c] = uint8_t(100 + c);
+    s->rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * 10));
+    for (int k = 0; k < 10; ++k) s->rows[k] = k * 10;
+    return s;
+}
+
+TEST_F(ExplosionDraw, ClippedRowsShowTheSamePartNotASqueezedCopy) {
+    ImageSlot* table[CombatWorld::kImages] = {};
+    table[46] = column_image();
+    Explosion e(table);
+    e.spawn(Vec3{0, 1000, 0}, Vec3{}, 20);  // distance 100: 10 x 10 box on rows 155..164
+    e.draw(0, 0, 0, 0, 0, 0);
+    uint8_t whole[10];
+    for (int y = 155; y < 165; ++y) whole[y - 155] = view_pixel(320, y);
+    EXPECT_EQ(view_pixel(320, 154), 0);
+    EXPECT_NE(whole[0], 0);
+    EXPECT_NE(whole[9], 0);
+
+    backbuf_clear(0);
+    first_drawn_row = 158;
+    last_drawn_row = 162;  // the last drawn row itself is not drawn
+    e.draw(0, 0, 0, 0, 0, 0);
+    for (int y = 155; y < 165; ++y) {
+        const bool inside = y >= 158 && y < 162;
+        EXPECT_EQ(view_pixel(320, y), inside ? whole[y - 155] : 0) << "row " << y;
+    }
+    image_slot_free(table[46]);
+}
+
 using GunDraw = Screen;
 
 TEST_F(GunDraw, TracersAlternateSidesAndLastFourDrawings) {
@@ -312,6 +350,10 @@ TEST_F(EntityDraw, ModelRadiusWidensThePointTest) {
     auto f = make({0, 5000, 0});
     EXPECT_EQ(f->hit_test_point(Vec3{300, 5000, 0}, 10, 1), 1);  // radius 10 raised to 300
     EXPECT_EQ(f->hit_test_point(Vec3{301, 5000, 0}, 10, 1), 0);
+    // A released slot keeps its old radius in the table; it no longer counts.
+    model_slot_release(0);
+    EXPECT_EQ(f->hit_test_point(Vec3{300, 5000, 0}, 10, 1), 0);
+    EXPECT_EQ(f->hit_test_point(Vec3{10, 5000, 0}, 10, 1), 1);
 }
 
 TEST_F(EntityDraw, ShotsShowAsNestedBandsInTheirFirstTenSteps) {

@@ -53,6 +53,27 @@ TEST(Mover, MovesBeforeItMeasuresTheTarget) {
     EXPECT_EQ(m.pitch, 30);  // target at the same height after the move
 }
 
+TEST(Mover, FarTargetsHoldTheLocalTargetAtTheIntegerEnds) {
+    need_tables();
+    // An object map can put a point about 2^31 away on both axes: the float
+    // sums then pass the int32 range and are held at its ends, sign kept.
+    const struct {
+        int32_t heading;
+        Vec3 target;
+        int32_t want_x, want_y;
+    } cases[] = {
+        {-45, {INT32_MAX, INT32_MAX, 0}, INT32_MAX, 0},
+        {135, {INT32_MAX, INT32_MAX, 0}, INT32_MIN, 0},
+    };
+    for (const auto& c : cases) {
+        Mover m(0, 0, 0, c.heading, 0, 0, 0, 2);
+        m.update(c.target.x, c.target.y, c.target.z);
+        EXPECT_EQ(m.local_target.x, c.want_x) << c.heading;
+        EXPECT_EQ(m.local_target.y, c.want_y) << c.heading;
+        EXPECT_EQ(m.heading, c.heading) << c.heading;
+    }
+}
+
 TEST(Mover, SetStateLeavesVelocity) {
     need_tables();
     Mover m(0, 0, 0, 0, 0, 0, 100, 2);

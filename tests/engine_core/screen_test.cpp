@@ -76,6 +76,19 @@ TEST_F(Screen, UnknownModeKeepsTheSize) {
     EXPECT_EQ(pc::video_mode(), 0x103);
 }
 
+TEST_F(Screen, ModeSetAndCloseLeaveAViewportOnAnotherPicture) {
+    std::vector<uint8_t> picture(640 * 400, 1);
+    viewport.buffer = picture.data();
+    svga_set_mode(0);
+    EXPECT_EQ(viewport.buffer, picture.data());
+    svga_close();
+    EXPECT_EQ(viewport.buffer, picture.data());
+    backbuf_clear(7);
+    EXPECT_EQ(std::count(picture.begin(), picture.end(), 7), 640 * 400);
+    svga_set_mode(0);
+    viewport.buffer = backbuf + 25600;  // for the shut-down
+}
+
 struct LineCase {
     int x1, y1, x2, y2;
     std::vector<std::pair<int, int>> points;

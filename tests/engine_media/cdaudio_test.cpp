@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -261,6 +262,26 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
     EXPECT_FALSE(toc("1 data 300\n2 audio ../../c/t.wav\n")) << "track files stay in the folder";
     EXPECT_FALSE(toc("1 data 300\n2 audio missing.wav\n"));
     EXPECT_FALSE(toc(""));
+    EXPECT_FALSE(toc("1 data 99999999999\n2 data 99999999999\n")) << "a disc longer than 99 minutes";
+
+    // A track file whose rate makes it hours long: played as 80 minutes,
+    // never decoded into memory whole.
+    {
+        Bytes w(44, 0);
+        std::memcpy(w.data(), "RIFF", 4);
+        std::memcpy(w.data() + 8, "WAVEfmt ", 8);
+        w[16] = 16, w[20] = 1, w[22] = 1, w[24] = 1, w[28] = 1, w[32] = 1, w[34] = 8;
+        std::memcpy(w.data() + 36, "data", 4);
+        w[40] = 0x10, w[41] = 0x27;  // 10000 bytes at 1 Hz
+        w.resize(44 + 10000, 0x80);
+        std::ofstream(folder / "slow.wav", std::ios::binary).write(reinterpret_cast<const char*>(w.data()),
+                                                                   std::streamsize(w.size()));
+    }
+    ASSERT_TRUE(toc("1 data 300\n2 audio slow.wav\n"));
+    cd_release();
+    cd_state = CdState{};
+    ASSERT_EQ(cd_init(), 1);
+    EXPECT_EQ(cd_track_length(2), 80 * 60 * 75);
     std::filesystem::remove(folder / "disc.toc");
     EXPECT_FALSE(pc::cdrom_attach_folder(folder.string()));
 }

@@ -174,6 +174,26 @@ TEST_F(PcPorts, MaskedLineIsHeldBack) {
     EXPECT_EQ(g_ticks, 1);
 }
 
+TEST_F(PcPorts, ControllerInitialisationIsNotTakenForMasks) {
+    g_ticks = 0;
+    pc::dos_set_vector(8, counting_eoi);
+    program_pit(11932);
+    // ICW1..ICW4 as the BIOS writes them; then only IRQ 1 masked.
+    for (auto [port, value] : {std::pair{0x20, 0x11}, {0x21, 0x08}, {0x21, 0x04}, {0x21, 0x01}, {0x21, 0x02}})
+        pc::outp(uint16_t(port), uint8_t(value));
+    EXPECT_EQ(pc::inp(0x21), 0x02);
+    pc::delay_ms(100);
+    EXPECT_NEAR(g_ticks, 10, 1);
+    // OCW3 selects the in-service register for reads of port 20h.
+    pc::dos_set_vector(8, counting_no_eoi);
+    pc::delay_ms(20);
+    pc::outp(0x20, 0x0B);
+    EXPECT_EQ(pc::inp(0x20) & 1, 1);
+    pc::dos_set_vector(8, counting_eoi);  // the tick waiting behind it ends properly
+    pc::outp(0x20, 0x20);
+    EXPECT_EQ(pc::inp(0x20) & 1, 0);
+}
+
 TEST_F(PcPorts, TimerCountCanBeLatchedAndRead) {
     program_pit(20000);
     pc::delay_ms(5);  // 5965.9 input cycles into the count

@@ -18,6 +18,14 @@ const std::string& scratch_dir() {
         fs::create_directories(p);
         return p.string();
     }();
+    // The folder goes when the test program ends.
+    static const struct Cleanup {
+        std::string path;
+        ~Cleanup() {
+            std::error_code ec;
+            fs::remove_all(path, ec);
+        }
+    } cleanup{dir};
     return dir;
 }
 
@@ -47,8 +55,8 @@ std::string put_text(const std::string& name, const std::string& text) {
 }
 
 std::vector<uint8_t> picture_file(const std::vector<uint8_t>& pixels) {
-    std::vector<uint8_t> b(1080, 0x55);
-    b.insert(b.end(), pixels.begin(), pixels.end());
+    std::vector<uint8_t> b(1080 + pixels.size(), 0x55);
+    std::copy(pixels.begin(), pixels.end(), b.begin() + 1080);
     return b;
 }
 

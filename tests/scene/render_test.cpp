@@ -52,7 +52,7 @@ TEST_F(SceneRender, CameraRenderersWriteTheCentreAndHonourTheDrawDistance) {
         int32_t py;
         bool drawn;
     } cases[] = {{20000, true}, {20001, false}, {0, false}, {-3000, false}};
-    set_draw_distance(20000);
+    model_set_draw_distance(20000);
     for (auto& c : cases) {
         for (bool textured : {false, true}) {
             screen_setup();

@@ -99,7 +99,7 @@ TEST_F(SceneStore, SlotRules) {
     EXPECT_EQ(model_slot_used_16(6), 0);
 
     model_load_3dk(disc_write("t.3dk", model_file(triangle(1, 2, 3))), 7);
-    scene_texture_load(disc_write("t.tex", texture_file([](int u, int) { return uint8_t(u); })), 7);
+    texture_load(disc_write("t.tex", texture_file([](int u, int) { return uint8_t(u); })), 7);
     EXPECT_EQ(model_slot_used_16(7), 1);
     model_slot_free(7);
     EXPECT_EQ(model_slot_used_16(7), 0);
@@ -115,16 +115,16 @@ TEST_F(SceneStore, SlotRules) {
 }
 
 TEST_F(SceneStore, TextureLoadSkipsTheHeaderAndIsDefinedWhenMissing) {
-    scene_texture_load(disc_write("t.tex", texture_file([](int u, int v) { return uint8_t(u ^ v); })), 3);
+    texture_load(disc_write("t.tex", texture_file([](int u, int v) { return uint8_t(u ^ v); })), 3);
     ASSERT_NE(scene_textures[3], nullptr);
     EXPECT_EQ(scene_textures[3][0], 0);
     EXPECT_EQ(scene_textures[3][5 * 256 + 3], 3 ^ 5);
-    scene_texture_load("D:\\nothere.tex", 9);
+    texture_load("D:\\nothere.tex", 9);
     ASSERT_NE(scene_textures[9], nullptr);
     EXPECT_EQ(scene_textures[9][12345], 0);
     // Loading again reuses the block.
     uint8_t* block = scene_textures[3];
-    scene_texture_load("D:\\t.tex", 3);
+    texture_load("D:\\t.tex", 3);
     EXPECT_EQ(scene_textures[3], block);
 }
 
@@ -186,14 +186,14 @@ TEST_F(SceneStore, SceneListReadsAtMostSixteenPairs) {
     for (int i = 0; i < 18; ++i) list += "a.3dk none.tex ";
     scene_list_load(disc_write("long.ktd", Bytes(list.begin(), list.end())));
     for (int i = 0; i < kSceneSlots; ++i) EXPECT_EQ(model_slot_used_16(i), 1) << i;
-    set_draw_distance(5);
+    model_set_draw_distance(5);
     scene_list_load("D:\\nolist.ktd");  // missing: nothing loads, the distance is still set
     EXPECT_EQ(draw_distance, 20000);
 }
 
 TEST_F(SceneStore, CopyIsDeepAndKeepsTheTexture) {
     model_load_3dk(disc_write("c.3dk", model_file(cube(4))), 0);
-    scene_texture_load("D:\\none.tex", 1);
+    texture_load("D:\\none.tex", 1);
     uint8_t* tex = scene_textures[1];
     model_slot_copy(1, 0);
     EXPECT_EQ(scene_models[1].vertex_count, 8u);

@@ -165,7 +165,7 @@ ImageSlot* image_new(int w, int h) {
 void clear_store() {
     scene::models_free_16();
     for (auto& s : scene::scene_models) s = scene::SceneModelSlot{};
-    scene::set_draw_distance(100000);
+    scene::model_set_draw_distance(100000);
 }
 
 }  // namespace scene_test

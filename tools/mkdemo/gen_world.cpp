@@ -509,7 +509,7 @@ std::vector<Placement> mission_objects(World& w) {
         const int r = village.r + 3 + int(hash3(i, m, 21) % 4), c = village.c - 3 + int(hash3(i, m, 22) % 6);
         p.push_back(ground(w, 6, kTree, r, c, int(hash3(i, m, 23) % 800) + 100, int(hash3(i, m, 24) % 800) + 100, 0));
     }
-    p.push_back(ground(w, 10, kMast, village.r + 2, village.c + 3, 500, 500, 0));
+    p.push_back(ground(w, 10, kMast, village.r + 1, village.c + 1, 500, 500, 0));
     // Vehicles near the start, a helicopter patrol.
     p.push_back(ground(w, 4, kTruck, 18, 12, 500, 300, 10));
     p.push_back(ground(w, 105, kHelicopter, R - 6, C - 4, 500, 500, 180));
@@ -886,7 +886,13 @@ struct ModelDef {
     const char* texture;
     Mesh mesh;
     ModelLook look;
+    double grow = 1;  // ground models grow about their base (z = -20)
 };
+
+Mesh grown(Mesh m, double k) {
+    for (P3& p : m.v) p = {p[0] * k, p[1] * k, (p[2] + 20) * k - 20};
+    return m;
+}
 
 void write_models(demo::Output& out) {
     // Colour ramps {hue, shade at light level 1} from myp.pal: 0 grey, 1 red,
@@ -902,26 +908,26 @@ void write_models(demo::Output& out) {
     std::vector<ModelDef> defs = {
         {"fighter.3dk", "fighter.ktt", jet(120, 90, false), grey_jet},
         {"intercep.3dk", "intercep.ktt", jet(110, 80, true), camo_jet},
-        {"flaktank.3dk", "flaktank.ktt", tank(), army},
+        {"flaktank.3dk", "flaktank.ktt", tank(), army, 1.6},
         {"missa.3dk", "missa.ktt", missile(60, 5), missile_a},
         {"heli.3dk", "heli.ktt", helicopter(), army},
-        {"truck.3dk", "truck.ktt", truck(), army},
-        {"radar.3dk", "radar.ktt", radar(), building},
+        {"truck.3dk", "truck.ktt", truck(), army, 1.6},
+        {"radar.3dk", "radar.ktt", radar(), building, 2},
         {"missb.3dk", "missb.ktt", missile(70, 6), missile_b},
         {"missc.3dk", "missc.ktt", missile(80, 6), missile_a},
         {"missd.3dk", "missd.ktt", missile(90, 7), missile_b},
-        {"hangar.3dk", "hangar.ktt", hangar(), building},
-        {"tower.3dk", "tower.ktt", tower(), building},
-        {"factory.3dk", "factory.ktt", factory(), building},
-        {"fueltank.3dk", "fueltank.ktt", fuel_tanks(), building},
+        {"hangar.3dk", "hangar.ktt", hangar(), building, 2},
+        {"tower.3dk", "tower.ktt", tower(), building, 1.6},
+        {"factory.3dk", "factory.ktt", factory(), building, 2},
+        {"fueltank.3dk", "fueltank.ktt", fuel_tanks(), building, 2},
         {"bomber.3dk", "bomber.ktt", bomber(), grey_jet},
-        {"mast.3dk", "mast.ktt", mast(), building},
-        {"house.3dk", "house.ktt", house(), roofs},
-        {"tree.3dk", "tree.ktt", tree(), trees},
+        {"mast.3dk", "mast.ktt", mast(), building, 1.5},
+        {"house.3dk", "house.ktt", house(), roofs, 2},
+        {"tree.3dk", "tree.ktt", tree(), trees, 1.8},
     };
     std::string list;
     for (size_t i = 0; i < defs.size(); ++i) {
-        out.disc_file(defs[i].model, model_file(defs[i].mesh, int(i)));
+        out.disc_file(defs[i].model, model_file(grown(defs[i].mesh, defs[i].grow), int(i)));
         out.disc_file(defs[i].texture, picture_file(model_texture(defs[i].look, 900u + uint32_t(i))));
         list += std::string(defs[i].model) + " " + defs[i].texture + "\r\n";
     }
