@@ -64,7 +64,8 @@ void finalize_at_exit() {
     audio_finish();
     capture_finish();
     program_report_exit();
-    if (!M.headless) host::shutdown();
+    // The window and the audio device are left to the process's end: SDL
+    // cleanup can hang when the display connection is what ended us.
     std::fflush(stdout);
 }
 

@@ -44,16 +44,22 @@ void each_face(const SceneModelSlot& s, const std::vector<ScreenPoint>& p, Fn fn
     }
 }
 
-// Camera placement of both camera renderers; false when not to be drawn.
-bool place_for_camera(const SceneModelSlot& s, std::vector<ScreenPoint>& pts, int32_t* ox, int32_t* oy,
-                      int32_t* od, int32_t px, int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc,
-                      int32_t oa, int32_t ob, int32_t oc) {
+// The projected centre of the camera renderers, written to the outputs;
+// false when the model is not to be drawn (depth below 1 or beyond
+// draw_distance).
+bool centre_for_camera(int32_t* ox, int32_t* oy, int32_t* od, int32_t px, int32_t py, int32_t pz, int32_t ca,
+                       int32_t cb, int32_t cc) {
     int32_t x, y, d;
     project_point_hall(&x, &y, &d, px, py, pz, ca, cb, cc);
     if (ox) *ox = x;
     if (oy) *oy = y;
     if (od) *od = d;
-    if (d < 1 || d > draw_distance) return false;
+    return d >= 1 && d <= draw_distance;
+}
+
+// Screen points of the vertices for the camera renderers.
+void place_for_camera(const SceneModelSlot& s, std::vector<ScreenPoint>& pts, int32_t px, int32_t py, int32_t pz,
+                      int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc) {
     pts.resize(s.vertex_count);
     for (uint32_t i = 0; i < s.vertex_count; ++i) {
         const ModelVertex& v = s.vertices[i];
@@ -62,7 +68,6 @@ bool place_for_camera(const SceneModelSlot& s, std::vector<ScreenPoint>& pts, in
         project_point_hall(&sx, &sy, &dv, add32(px, rx), add32(py, ry), add32(pz, rz), ca, cb, cc);
         pts[i] = {add32(kCentreX, sx), sub32(kCentreY, sy), dv};
     }
-    return true;
 }
 
 void fill_textured(const SceneModelSlot& s, const uint8_t* texture, const std::vector<ScreenPoint>& pts) {
@@ -99,12 +104,13 @@ int32_t flat_shade_hall(int32_t nx, int32_t ny, int32_t nz) {
 
 void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py, int32_t pz,
                        int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc, int slot) {
+    // The centre is reported whatever the slot holds.
+    if (!centre_for_camera(out_x, out_y, out_depth, px, py, pz, ca, cb, cc)) return;
     const SceneModelSlot* s = loaded(slot);
-    if (!s) return;
-    std::vector<ScreenPoint> pts;
-    if (!place_for_camera(*s, pts, out_x, out_y, out_depth, px, py, pz, ca, cb, cc, oa, ob, oc)) return;
     uint8_t* buf = viewport_pixels();
-    if (!buf) return;
+    if (!s || !buf) return;
+    std::vector<ScreenPoint> pts;
+    place_for_camera(*s, pts, px, py, pz, ca, cb, cc, oa, ob, oc);
     each_face(*s, pts, [&](uint32_t, const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int32_t w) {
         if (w >= 0) return;
         const int32_t e1x = sub32(b.x, a.x), e1y = sub32(b.y, a.y), e1d = sub32(b.d, a.d);
@@ -119,10 +125,14 @@ void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32
 void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
                          int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
                          int slot) {
+    // Without texture coordinates nothing, not even the outputs; without a
+    // texture or a model the centre is still reported.
+    if (slot < 0 || slot >= kSceneSlots || !scene_models[slot].face_uvs) return;
+    if (!centre_for_camera(out_x, out_y, out_depth, px, py, pz, ca, cb, cc)) return;
     const SceneModelSlot* s = loaded(slot);
-    if (!s || !s->face_uvs || !scene_textures[slot]) return;
+    if (!s || !scene_textures[slot]) return;
     std::vector<ScreenPoint> pts;
-    if (!place_for_camera(*s, pts, out_x, out_y, out_depth, px, py, pz, ca, cb, cc, oa, ob, oc)) return;
+    place_for_camera(*s, pts, px, py, pz, ca, cb, cc, oa, ob, oc);
     fill_textured(*s, scene_textures[slot], pts);
 }
 

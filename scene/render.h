@@ -14,11 +14,12 @@ constexpr int32_t kCentreY = 200;
 
 // Flat-shaded model at (px, py, pz) relative to the camera.  The projected
 // centre goes to the outputs (before the screen centre is added) even when
-// the model is behind the camera or beyond draw_distance and not drawn.
+// the model is behind the camera, beyond draw_distance or the slot empty.
 void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py, int32_t pz,
                        int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc, int slot);
 // The same placement, faces textured; nothing (outputs untouched) for a
-// slot without texture coordinates or texture.
+// slot without texture coordinates; a slot with coordinates but no texture
+// reports its centre and is not drawn.
 void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
                          int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
                          int slot);

@@ -74,14 +74,17 @@ void int10(uint32_t ax, uint32_t bx = 0, uint32_t dx = 0) {
     pc::int386(0x10, r);
 }
 
-// Fills n bytes from p, the part inside the back buffer only.
-void fill_inside(int64_t start, int64_t n, uint8_t colour) {
-    if (!backbuf || n <= 0) return;
-    const int64_t size = int64_t(backbuf_size());
+// Fills n bytes from start, the part inside the area of size bytes only.
+void fill_clipped(uint8_t* area, int64_t size, int64_t start, int64_t n, uint8_t colour) {
+    if (!area || n <= 0) return;
     int64_t end = start + n;
     if (start < 0) start = 0;
     if (end > size) end = size;
-    if (end > start) std::memset(backbuf + start, colour, size_t(end - start));
+    if (end > start) std::memset(area + start, colour, size_t(end - start));
+}
+
+void fill_inside(int64_t start, int64_t n, uint8_t colour) {
+    fill_clipped(backbuf, int64_t(backbuf_size()), start, n, colour);
 }
 
 template <typename Plot>
@@ -194,13 +197,22 @@ void backbuf_present() {
 }
 
 void backbuf_fill_rows(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
-    const int64_t base = viewport_offset();
-    if (base < 0) return;
+    // The area the fill may touch: the whole back buffer, or the Viewport
+    // itself when it is set on another picture.
+    uint8_t* area = backbuf;
+    int64_t size = int64_t(backbuf_size());
+    int64_t base = viewport_offset();
+    if (base < 0) {
+        if (!viewport.buffer || viewport.width <= 0 || viewport.height <= 0) return;
+        area = viewport.buffer;
+        size = int64_t(viewport.width) * viewport.height;
+        base = 0;
+    }
     const int64_t n = x2 > x1 ? int64_t(x2) - x1 : int64_t(x1) - x2;
     // Rows above the Viewport are skipped (all at once: y1 may be far below 0).
     for (int64_t y = y1 < 0 ? 0 : y1; y <= y2; ++y) {
         if (y > 399) break;
-        fill_inside(base + y * viewport.width + x1, n, colour);
+        fill_clipped(area, size, base + y * viewport.width + x1, n, colour);
     }
 }
 

@@ -76,7 +76,7 @@ TEST_F(Screen, UnknownModeKeepsTheSize) {
     EXPECT_EQ(pc::video_mode(), 0x103);
 }
 
-TEST_F(Screen, ModeSetAndCloseLeaveAViewportOnAnotherPicture) {
+TEST_F(Screen, ViewportOnAnotherPictureStaysAndIsFilledInside) {
     std::vector<uint8_t> picture(640 * 400, 1);
     viewport.buffer = picture.data();
     svga_set_mode(0);
@@ -85,6 +85,12 @@ TEST_F(Screen, ModeSetAndCloseLeaveAViewportOnAnotherPicture) {
     EXPECT_EQ(viewport.buffer, picture.data());
     backbuf_clear(7);
     EXPECT_EQ(std::count(picture.begin(), picture.end(), 7), 640 * 400);
+    // Rows 398..401: 100 bytes from column 600 of rows 398 and 399 (row 398's
+    // run goes on at the start of row 399), nothing past the picture's end.
+    backbuf_fill_rows(600, 398, 700, 401, 5);
+    EXPECT_EQ(std::count(picture.begin(), picture.end(), 5), 100 + 40);
+    EXPECT_EQ(picture[398 * 640 + 600], 5);
+    EXPECT_EQ(picture[399 * 640 + 599], 7);
     svga_set_mode(0);
     viewport.buffer = backbuf + 25600;  // for the shut-down
 }

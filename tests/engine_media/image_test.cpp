@@ -1,4 +1,5 @@
 #include "engine/base/image.h"
+#include "media_env.h"
 #include "media_fixture.h"
 
 #include <cstdio>
@@ -91,6 +92,57 @@ TEST(KtfImage, SlotHoldsTheRecordAndItsRowTable) {
     std::fclose(f);
     image_slot_free(slot);
     image_slot_free(nullptr);
+}
+
+TEST(GlyphFonts, LoadTakesUpTo60ImagesAFileAndStopsAtTheFirstBadOne) {
+    media_test::root();
+    Bytes many, few;
+    for (int k = 0; k < 62; ++k) record(many, 2, 3, uint8_t(1 + k));
+    for (int k = 0; k < 5; ++k) record(few, 1, 1, 7);
+    record(few, 4, 4, 7, 4 + 3);  // too small for its pixels: ends the list
+    record(few, 1, 1, 7);
+    struct Case {
+        const char* what;
+        const Bytes* first;
+        const Bytes* second;  // null: no such file
+        int images1, images2;
+    } cases[] = {{"full and missing", &many, nullptr, 60, 0}, {"missing and short", nullptr, &few, 0, 5}};
+    for (const auto& c : cases) {
+        media_test::remove_c("gfont1.ktf");
+        media_test::remove_c("gfont2.ktf");
+        if (c.first) media_test::write_c("gfont1.ktf", *c.first);
+        if (c.second) media_test::write_c("gfont2.ktf", *c.second);
+        glyph_fonts_load();
+        EXPECT_EQ(glyph_fonts_loaded, 1) << c.what << ": set whatever was found";
+        for (auto [table, n] : {std::pair{glyph_font1, c.images1}, std::pair{glyph_font2, c.images2}})
+            for (int k = 0; k < kGlyphFontSize; ++k) EXPECT_EQ(table[k] != nullptr, k < n) << c.what << " image " << k;
+        if (c.first && glyph_font1[59]) {
+            EXPECT_EQ(glyph_font1[59]->pixels()[0], 60) << "images in file order";
+        }
+        glyph_fonts_free();
+        EXPECT_EQ(glyph_fonts_loaded, 0);
+    }
+    media_test::remove_c("gfont1.ktf");
+    media_test::remove_c("gfont2.ktf");
+}
+
+TEST(GlyphFonts, DemoFontsHoldAllSixtyImages) {
+    for (const char* name : {"gfont1.ktf", "gfont2.ktf"}) {
+        std::string path = std::string(VOSK_DEMO_DIR) + "/d/" + name;
+        FILE* f = std::fopen(path.c_str(), "rb");
+        ASSERT_NE(f, nullptr) << path;
+        ImageSlot slot;
+        int n = 0, lit = 0;
+        while (image_slot_read(f, &slot)) {
+            ++n;
+            bool any = false;
+            for (int i = 0; i < slot.width * slot.height; ++i) any = any || slot.pixels()[i] != 0;
+            lit += any;
+        }
+        std::fclose(f);
+        EXPECT_EQ(n, kGlyphFontSize) << name;
+        EXPECT_EQ(lit, kGlyphFontSize) << name << ": every image shows something";
+    }
 }
 
 // Glyph fonts made of one-pixel images: glyph k has pixel value 1 + k.

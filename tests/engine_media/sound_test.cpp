@@ -247,6 +247,41 @@ TEST_F(StartTest, KitThatFailsToStartIsNoticed) {
     EXPECT_FALSE(timer_installed());
 }
 
+TEST_F(StartTest, CardTypeChoosesKitAndCallback) {
+    struct Case {
+        uint8_t card;
+        int kit;
+        bool null_callback;  // else the kit's poll; above 5 no callback is set
+    } cases[] = {{0, 0, true}, {1, 1, false}, {5, 1, false}, {6, 0, false}, {255, 0, false}};
+    for (const auto& c : cases) {
+        media_test::write_c("vosk.cfg", config(c.card));
+        timer_callback = nullptr;
+        sound_on = 1;
+        sound_config_apply();
+        EXPECT_EQ(kit_started, c.kit) << int(c.card);
+        EXPECT_EQ(pc::mod_running(), c.kit == 1) << int(c.card);
+        bool none = c.card > 5;
+        EXPECT_EQ(timer_callback == &timer_null_callback, c.null_callback) << int(c.card);
+        EXPECT_EQ(timer_callback == nullptr, none) << int(c.card);
+        EXPECT_TRUE(timer_installed()) << int(c.card) << ": 70 Hz in every case";
+        EXPECT_EQ(timer_divisor, 17045u);
+        sfx_stop_all();
+        EXPECT_FALSE(timer_installed());
+    }
+}
+
+TEST_F(StartTest, TicksGoOnAfterAskingWhetherAVoiceIsFree) {
+    media_test::write_c("vosk.cfg", config(1));
+    sound_on = 1;
+    sound_config_apply();
+    ASSERT_EQ(kit_started, 1);
+    EXPECT_EQ(voice_is_free(0), 1);
+    EXPECT_TRUE(pc::irq_enabled());
+    uint32_t before = timer_ticks;
+    pc::delay_ms(100);
+    EXPECT_GE(timer_ticks - before, 5u);
+}
+
 TEST_F(StartTest, WithoutAConfigurationTheDetectedCardStarts) {
     media_test::remove_c("vosk.cfg");
     sound_on = 1;  // a program that switches sound on itself

@@ -80,7 +80,7 @@ void demo_frame(const DemoWorld& w, const DemoCamera& c, uint8_t* picture) {
     viewport.buffer = saved;
 }
 
-bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission) {
+bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission, const DemoCamera* camera) {
     DemoWorld w;
     first_drawn_row = 0;
     last_drawn_row = 399;
@@ -90,7 +90,7 @@ bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission)
     // ahead to the left (no ground rises above -200).
     // (The demo base of mission m lies at cell (22 + 3 m, 18 + 2 m).)
     const int32_t cx = (22 + 3 * mission) * 1000 - 1400, cy = (18 + 2 * mission) * 1000 - 3800;
-    const DemoCamera cam = {cx, cy, -200, 20, 0, 4};
+    const DemoCamera cam = camera ? *camera : DemoCamera{cx, cy, -200, 20, 0, 4};
     // A missile's smoke trail drifting across the view.
     for (auto& e : effects) e = Effect{};
     for (int i = 0; i < 6; ++i) effect_spawn(cx + 150 + 90 * i, cy + 600 + 40 * i, cam.z - 30 + 8 * i, 0x0C);

@@ -25,5 +25,7 @@ void demo_world_free(DemoWorld& world);
 // Clear, sky, z-buffer clear, terrain, ground objects, z-buffer clear, air
 // objects, smoke, into a 640 x 400 picture.
 void demo_frame(const DemoWorld& world, const DemoCamera& cam, uint8_t* picture);
-// The test view of a demo mission as RGB (640 x 400 x 3) through the DAC colours.
-bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission = 2);
+// The test view of a demo mission (or the given camera's) as RGB
+// (640 x 400 x 3) through the DAC colours.
+bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission = 2,
+                       const DemoCamera* camera = nullptr);

@@ -83,7 +83,8 @@ TEST(Scene, DemoMissionTwoMatchesTheGolden) {
     EXPECT_EQ(differ, 0u) << "pixels differ from the golden; the picture is " << out;
 }
 
-// Pictures of the other demo missions for a look (not compared):
+// Pictures of the other demo missions, and of every mission's start view,
+// for a look (not compared):
 //   renderer_tests --gtest_also_run_disabled_tests --gtest_filter=*OtherMissions
 TEST(Scene, DISABLED_OtherMissions) {
     renderer_test_boot();
@@ -92,6 +93,14 @@ TEST(Scene, DISABLED_OtherMissions) {
         std::vector<uint8_t> rgb;
         ASSERT_TRUE(render_demo_scene(pic.px(), rgb, mission));
         const std::string out = std::string(VOSK_BIN_DIR) + "/scene_mission" + std::to_string(mission) + ".png";
+        ASSERT_TRUE(write_png(out, rgb, 640, 400));
+    }
+    const DemoCamera start = {10000, 10000, 1000, 90, 0, 0};
+    for (int mission = 2; mission <= 5; ++mission) {
+        Picture pic;
+        std::vector<uint8_t> rgb;
+        ASSERT_TRUE(render_demo_scene(pic.px(), rgb, mission, &start));
+        const std::string out = std::string(VOSK_BIN_DIR) + "/start_mission" + std::to_string(mission) + ".png";
         ASSERT_TRUE(write_png(out, rgb, 640, 400));
     }
 }

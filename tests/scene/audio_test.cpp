@@ -101,11 +101,14 @@ TEST_F(SceneCd, TrackRanges) {
     EXPECT_TRUE(pc::cdrom_playing());
 }
 
-TEST_F(SceneCd, DataTrackSwitchesMusicOff) {
-    cd_play_track_hall(1);
-    EXPECT_EQ(cd_available, 0);
-    cd_play_track_hall(2);  // returns at once from now on
-    EXPECT_EQ(plays, 0);
+TEST_F(SceneCd, DataTrackOrFailedQuerySwitchesMusicOff) {
+    for (int track : {1, 9}) {  // a data track; a track the disc does not have
+        cd_available = 1;
+        cd_play_track_hall(uint16_t(track));
+        EXPECT_EQ(cd_available, 0) << track;
+        cd_play_track_hall(2);  // returns at once from now on
+        EXPECT_EQ(plays, 0) << track;
+    }
 }
 
 TEST_F(SceneCd, PositionReached) {

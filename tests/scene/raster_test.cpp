@@ -201,3 +201,52 @@ TEST_F(SceneRaster, ShadeKeepsTheHueAndHoldsTheLevel) {
     EXPECT_EQ(pixel(5, 41), 0);
     EXPECT_EQ(pixel(5, 42), 0x28);
 }
+
+TEST_F(SceneRaster, ShadedTexturedPolygon) {
+    // Texel (u, v): hue v / 16, level u / 16.
+    for (int v = 0; v < 256; ++v)
+        for (int u = 0; u < 256; ++u) texture[v * 256 + u] = uint8_t((v / 16) << 4 | u / 16);
+    // Rows 50..59 (not 60); u 0..160 across, v 0..160 down, so row 50 + k
+    // reads hue k and the row's last pixel (u 159) level 9.
+    const int32_t xs[4] = {100, 260, 260, 100}, ys[4] = {50, 50, 60, 60}, zs[4] = {100, 100, 100, 100};
+    const int32_t us[4] = {0, 160, 160, 0}, vs[4] = {0, 0, 160, 160};
+    constexpr int kUntouched = 0xEE;
+    struct Probe {
+        int x, y, colour;
+    };
+    struct Case {
+        const char* what;
+        int32_t shade;
+        int32_t interlace;
+        std::vector<Probe> probes;
+    } cases[] = {
+        {"plain", 0, 0,
+         {{100, 50, 0x00}, {260, 50, 0x09}, {100, 59, 0x90}, {260, 59, 0x99}, {99, 55, kUntouched},
+          {261, 55, kUntouched}, {150, 60, kUntouched}, {150, 49, kUntouched}}},
+        {"brighter", 3, 0, {{260, 55, 0x5C}, {100, 55, 0x53}}},
+        {"held at the brightest", 10, 0, {{260, 55, 0x5F}}},
+        {"held at the darkest", -3, 0, {{100, 55, 0x50}, {260, 55, 0x56}}},
+        {"interlaced", 0, 1, {{150, 51, kUntouched}, {100, 52, 0x20}}},
+        {"nearer depth kept", 0, 0, {{150, 57, kUntouched}, {151, 57, 0x70 | (51 * 65128 >> 16) / 16}}},
+    };
+    for (auto& c : cases) {
+        screen_setup();
+        for (int y = 40; y < 70; ++y) std::memset(buf() + y * 640, kUntouched, 640);
+        zbuffer.rows[57][150] = 80;
+        interlace = c.interlace;
+        poly_textured_shade_z(buf(), texture, xs, ys, zs, us, vs, 4, c.shade);
+        for (const Probe& p : c.probes)
+            EXPECT_EQ(pixel(p.x, p.y), p.colour) << c.what << " at (" << p.x << ", " << p.y << ")";
+    }
+    interlace = 0;
+
+    // Rows above row 0 and columns beyond the edges are cut, the rest drawn.
+    screen_setup();
+    // Row 0 lies halfway down the edges: columns -50..650 before the cut.
+    const int32_t bx[3] = {-400, 1000, 300}, by[3] = {-5, -5, 5}, bz[3] = {100, 100, 100}, zero[3] = {0, 0, 0};
+    poly_textured_shade_z(buf(), texture, bx, by, bz, zero, zero, 3, 1);
+    const Box box = drawn_box();
+    EXPECT_EQ(std::tie(box.left, box.top, box.right, box.bottom), std::make_tuple(0, 0, 639, 4));
+    EXPECT_EQ(pixel(0, 0), 0x01);
+    EXPECT_EQ(pixel(639, 0), 0x01);
+}

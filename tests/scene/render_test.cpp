@@ -78,11 +78,19 @@ TEST_F(SceneRender, TexturedNeedsCoordinatesAndTexture) {
     model_draw_textured(&x, &y, &d, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1);
     EXPECT_EQ(std::tie(x, y, d), std::make_tuple(-7, -7, -7));
     scene_models[1].face_uvs = new FaceUV[12]();  // coordinates, still no texture
-    model_draw_textured(&x, &y, &d, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1);
+    model_draw_textured(&x, &y, &d, 30, 5000, 0, 0, 0, 0, 0, 0, 0, 1);
+    EXPECT_EQ(std::tie(x, y, d), std::make_tuple(2, 0, 5000));  // the centre is reported
     model_draw_textured_at(320, 200, 400, 0, 0, 0, 1);
     EXPECT_TRUE(drawn_box().empty());
     model_draw_shaded(&x, &y, &d, 0, 5000, 0, 0, 0, 0, 0, 0, 0, 1);  // shading needs neither
     EXPECT_FALSE(drawn_box().empty());
+
+    // An empty slot draws nothing, but the camera renderers still report the centre.
+    screen_setup();
+    x = y = d = -7;
+    model_draw_shaded(&x, &y, &d, 0, 4000, 10, 0, 0, 0, 0, 0, 0, 5);
+    EXPECT_EQ(std::tie(x, y, d), std::make_tuple(0, 1, 4000));
+    EXPECT_TRUE(drawn_box().empty());
 }
 
 TEST_F(SceneRender, FlatShadeFollowsTheScreenNormal) {

@@ -293,7 +293,8 @@ Bytes make_english_font(const Unifont& u) {
 }
 
 // ---------------------------------------------------------------- glyph fonts
-// gfontN.ktf: images 0-9 the digits, 10-35 the letters; stored transposed
+// gfontN.ktf: 60 images: 0-9 the digits, 10-35 the letters, 36-59 signs
+// (the glyph text routines draw only the first 36); stored transposed
 // (stored row r is screen column r), so each image is 16 wide (screen rows)
 // and 9 high (screen columns).  Pixels are grey shades, so a colour offset
 // of 16 k moves them to hue k.
@@ -315,6 +316,7 @@ Bytes make_glyph_font(const Unifont& u, bool bold) {
     };
     for (char c = '0'; c <= '9'; ++c) record(u.narrow(uint32_t(c)));
     for (char c = 'A'; c <= 'Z'; ++c) record(u.narrow(uint32_t(c)));
+    for (char c : std::string(".,:;!?-+=/%()[]<>*#&'\"_@")) record(u.narrow(uint32_t(uint8_t(c))));
     return out;
 }
 
