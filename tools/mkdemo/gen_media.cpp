@@ -204,7 +204,7 @@ void refine(const Unifont& u, JamoFont& f) {
                 syllable_sets(v, t, l, e, m, g);
                 uses.push_back({syllable(u, l, v, t), {&f.initials[e][l + 1], &f.medials[m][v + 1], &f.finals[g][t]}});
             }
-    for (int round = 0; round < 4; ++round)
+    for (int round = 0; round < 8; ++round)
         for (int which = 0; which < 3; ++which) {
             // Votes per glyph and pixel, where the other two glyphs leave it
             // dark: how many syllables want it dark and how many lit.
@@ -228,12 +228,12 @@ void refine(const Unifont& u, JamoFont& f) {
                 if (glyph == &f.finals[1][0] || glyph == &f.finals[2][0]) continue;  // no final: blank
                 for (int r = 0; r < 16; ++r) {
                     uint16_t row = 0;
-                    for (int c = 0; c < 16; ++c)
-                        // A missing stroke reads worse than a stray pixel: lit
-                        // when at least 9 of 20 syllables want it.
-                        if (20 * vote[size_t(r * 16 + c)][1] >= 9 * (vote[size_t(r * 16 + c)][0] + vote[size_t(r * 16 + c)][1]) &&
-                            vote[size_t(r * 16 + c)][1] > 0)
-                            row = uint16_t(row | (1u << (15 - c)));
+                    for (int c = 0; c < 16; ++c) {
+                        // Lit when at least half the syllables want it; a tie
+                        // keeps the stroke (a gap reads worse than a stray pixel).
+                        const auto& v = vote[size_t(r * 16 + c)];
+                        if (v[1] > 0 && v[1] >= v[0]) row = uint16_t(row | (1u << (15 - c)));
+                    }
                     (*glyph)[size_t(r)] = row;
                 }
             }

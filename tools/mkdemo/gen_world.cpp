@@ -181,17 +181,18 @@ Bytes palette_bytes(const Palette& p) {
     return b;
 }
 
-// Nearest colour among 48..207 through a 32^3 look-up table.
+// Nearest colour among the given hues (of 3..12) through a 32^3 look-up table.
 class Quantiser {
 public:
-    explicit Quantiser(const Palette& p) : table_(32 * 32 * 32) {
+    Quantiser(const Palette& p, std::vector<int> hues) : table_(32 * 32 * 32) {
         for (int r = 0; r < 32; ++r)
             for (int g = 0; g < 32; ++g)
                 for (int b = 0; b < 32; ++b) {
                     const double cr = r * 2 + 1, cg = g * 2 + 1, cb = b * 2 + 1;
                     double best = 1e30;
                     int bi = 48;
-                    for (int i = 48; i < 208; ++i) {
+                    for (int hue : hues)
+                    for (int i = hue * 16; i < hue * 16 + 16; ++i) {
                         const Rgb& c = p[size_t(i)];
                         const double d = (c.r - cr) * (c.r - cr) * 0.8 + (c.g - cg) * (c.g - cg) * 1.2 +
                                          (c.b - cb) * (c.b - cb) * 0.6;
@@ -940,7 +941,10 @@ void write_models(demo::Output& out) {
 void write_mission(demo::Output& out, int mission) {
     const Theme theme = theme_for(mission);
     const Palette pal = mission_palette(theme);
-    const Quantiser q(pal);
+    // A material keeps to its own hue and the haze hue, so distance fades it
+    // without speckles of other hues.
+    std::vector<Quantiser> quant;
+    for (int m = 0; m < kMaterials; ++m) quant.emplace_back(pal, std::vector<int>{5 + m, 3});
     char name[32];
     std::snprintf(name, sizeof name, "mp%03d.pal", mission);
     const std::string pal_name = name;
@@ -955,12 +959,12 @@ void write_mission(demo::Output& out, int mission) {
                 continue;
             }
             std::snprintf(name, sizeof name, "tt%d%d%d.ktd", mission, level, t);
-            out.disc_file(name, picture_file(terrain_texture(theme, q, t, level, 40u + uint32_t(mission))));
+            out.disc_file(name, picture_file(terrain_texture(theme, quant[size_t(t)], t, level, 40u + uint32_t(mission))));
             if (mission == 2 && level == 0 && t < 3) {
                 // The textures a mission without a texture list falls back on.
                 char g[16];
                 std::snprintf(g, sizeof g, "g1%d.ktd", t);
-                out.disc_file(g, picture_file(terrain_texture(theme, q, t, 0, 42u)));
+                out.disc_file(g, picture_file(terrain_texture(theme, quant[size_t(t)], t, 0, 42u)));
             }
             list += std::string(name) + " ";
         }
