@@ -172,7 +172,18 @@ void audio_pump() {
         if (M.headless) {
             if (wav_open(a)) {
                 std::fwrite(buf.data(), 4, size_t(n), a.wav);
+                const uint64_t second = uint64_t(kAudioRate) * 4;
+                const bool crossed = (a.wav_bytes / second) != ((a.wav_bytes + n * 4) / second);
                 a.wav_bytes += n * 4;
+                if (crossed) {
+                    // Keep the header current, so a run that is killed
+                    // still leaves a playable file.
+                    uint8_t h[44];
+                    wav_header(h, a.wav_bytes);
+                    std::fseek(a.wav, 0, SEEK_SET);
+                    std::fwrite(h, 1, 44, a.wav);
+                    std::fseek(a.wav, 0, SEEK_END);
+                }
             }
         } else {
             host::audio_queue(buf.data(), size_t(n));

@@ -22,6 +22,8 @@ class HeightMap {
 public:
     HeightMap();            // every byte 0
     virtual ~HeightMap();   // releases the rows
+    HeightMap(const HeightMap&) = delete;
+    HeightMap& operator=(const HeightMap&) = delete;
     // From a height file (1080-byte header, 65536 bytes): 1 when read, 0 when
     // the file is missing or too short (the map is then unchanged).
     virtual int32_t load(const char* name);

@@ -1,1 +1,309 @@
+// Whole missions of the real ktmain, headless on a copy of the demo data,
+// driven only by scripted keys: a win, crashes with each answer, every pause
+// menu answer, and captures of each view compared with golden hashes.
+//
+// VOSK_UPDATE_GOLDEN=1 rewrites the golden file from this run's captures.
 #include <gtest/gtest.h>
+#include <png.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
+    std::vector<int32_t> v(b.size() / 4);
+    std::memcpy(v.data(), b.data(), v.size() * 4);
+    return v;
+}
+
+// FNV-1a of the decoded RGB pixels: independent of the PNG encoder.
+std::string picture_hash(const fs::path& png) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return "unreadable";
+    image.format = PNG_FORMAT_RGB;
+    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return "unreadable";
+    uint64_t h = 1469598103934665603ull;
+    for (uint8_t b : rgb) h = (h ^ b) * 1099511628211ull;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%ux%u-%016llx", image.width, image.height, (unsigned long long)h);
+    return buf;
+}
+
+struct RunResult {
+    int exit_code = -1;
+    fs::path dir;
+    std::string kt;  // empty when kt.dat was not written
+    std::vector<uint8_t> mission_ktd, ktsetup;
+    fs::path capture(int present) const {
+        char name[16];
+        std::snprintf(name, sizeof name, "%06d.png", present);
+        return dir / "cap" / name;
+    }
+};
+
+// Only the outpost radar of demo mission 2 stays a mission target (the
+// others become plain objects of their kind): it lies on the straight
+// course from the start, so a fixed flight reaches it.
+void one_target_object_map(const fs::path& lnd) {
+    std::vector<uint8_t> b = slurp(lnd);
+    const size_t head = 1080 + 65536;
+    ASSERT_GT(b.size(), head);
+    int targets = 0;
+    for (size_t at = head; at + 32 <= b.size(); at += 32) {
+        int32_t rec[8];
+        std::memcpy(rec, &b[at], 32);
+        if (rec[0] < 100) continue;
+        if (rec[0] == 109 && rec[1] == 6) {
+            ++targets;
+            continue;
+        }
+        rec[0] %= 100;
+        std::memcpy(&b[at], rec, 32);
+    }
+    ASSERT_EQ(targets, 1) << "demo mission 2 has changed: the radar target is gone";
+    std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+class MissionReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path demo = VOSK_DEMO_DIR;
+        if (!fs::exists(demo / "d" / "vwd.dat") || !fs::exists(demo / "d" / "complet.ktf"))
+            GTEST_SKIP() << "demo data not built";
+        char tmpl[] = "/tmp/ktmain-b-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+    }
+    void TearDown() override {
+        if (!root_.empty() && !std::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root_);
+    }
+
+    fs::path prepare(const std::string& name) {
+        const fs::path demo = VOSK_DEMO_DIR;
+        const fs::path dir = root_ / name;
+        fs::create_directories(dir);
+        fs::copy(demo / "c", dir / "c", fs::copy_options::recursive);
+        fs::copy(demo / "d", dir / "d", fs::copy_options::recursive);
+        fs::create_directories(dir / "c" / "VOSK");
+        return dir;
+    }
+
+    RunResult run(const fs::path& dir, const std::string& keys, const std::string& capture_at = "",
+            const std::string& max_vtime = "300") {
+        RunResult r;
+        r.dir = dir;
+        std::ofstream(dir / "keys.txt") << keys;
+        std::vector<std::string> env = {
+            "VOSK_BACKEND=headless",
+            "VOSK_DRIVE_C=" + (dir / "c").string(),
+            "VOSK_DRIVE_D=" + (dir / "d").string(),
+            "VOSK_START=D:\\",
+            "KTDIR=C:\\VOSK\\",
+            "VOSK_KEYS=" + (dir / "keys.txt").string(),
+            "VOSK_MAX_VTIME=" + max_vtime,
+        };
+        if (!capture_at.empty()) {
+            fs::create_directories(dir / "cap");
+            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+        }
+        for (char** e = environ; *e; ++e) {
+            const std::string v = *e;
+            if (v.rfind("VOSK_", 0) != 0 && v.rfind("KTDIR=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
+                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
+                env.push_back(v);
+        }
+        std::vector<std::string> argv_s = {std::string(VOSK_BIN_DIR) + "/ktmain", "2", "vosk"};
+        std::vector<char*> argv, envp;
+        for (auto& a : argv_s) argv.push_back(a.data());
+        argv.push_back(nullptr);
+        for (auto& e : env) envp.push_back(e.data());
+        envp.push_back(nullptr);
+        pid_t pid = 0;
+        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
+        int status = 0;
+        waitpid(pid, &status, 0);
+        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const fs::path vosk = dir / "c" / "VOSK";
+        if (fs::exists(vosk / "kt.dat")) {
+            const auto b = slurp(vosk / "kt.dat");
+            r.kt.assign(b.begin(), b.end());
+        }
+        if (fs::exists(vosk / "mission.ktd")) r.mission_ktd = slurp(vosk / "mission.ktd");
+        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup = slurp(vosk / "ktsetup.dat");
+        return r;
+    }
+
+    fs::path root_;
+};
+
+// The win: dive from 1000 to the outpost's height, level out on its line,
+// take the lock and fire.  Used by the win and by its statistics capture.
+const char* const kWinFlight =
+    "@30 down up\n@240 up up\n@300 tap right\n"    // nose down to pitch 70, a small turn
+    "@2050 down down\n@2254 up down\n"             // level out at pitch 2 near the outpost's height
+    "@2700 tap lalt\n@2800 tap left\n@2900 tap lalt\n"
+    "@2850 down space\n@3400 up space\n";
+
+TEST_F(MissionReplay, WinningMarksTheMissionAndHandsBackZero) {
+    const fs::path dir = prepare("win");
+    one_target_object_map(dir / "d" / "d002.lnd");
+    const RunResult r = run(dir, kWinFlight);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.kt, "0");
+    const auto p = ints(r.mission_ktd);
+    ASSERT_EQ(p.size(), 26u);
+    for (int m = 0; m < 16; ++m) EXPECT_EQ(p[size_t(m)], m == 2 ? 1 : 0) << m;
+    EXPECT_EQ(p[25], 90);
+    EXPECT_EQ(r.ktsetup.size(), 88u);
+}
+
+struct CrashCase {
+    const char* name;
+    const char* answer;  // script lines after the crash
+    const char* kt;
+};
+
+class Crash : public MissionReplay, public ::testing::WithParamInterface<CrashCase> {};
+
+// Nose down at full throttle into the ground, then the failure screen.
+TEST_P(Crash, FailureScreenAnswerIsTheOutcome) {
+    const CrashCase& c = GetParam();
+    const fs::path dir = prepare(c.name);
+    const RunResult r = run(dir, std::string("@60 down up\n@60 down lshift\n@150 up up\n") + c.answer, "", "400");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.kt, c.kt);
+    EXPECT_TRUE(r.mission_ktd.empty());  // a failure records nothing
+    EXPECT_EQ(r.ktsetup.size(), 88u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, Crash,
+                         ::testing::Values(CrashCase{"yes", "@3400 down y\n", "4"},
+                                           CrashCase{"no", "@3400 down n\n", "5"},
+                                           CrashCase{"no_answer", "", "5"}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
+struct MenuCase {
+    const char* name;
+    const char* keys;  // in the menu, opened at present 100
+    const char* kt;
+};
+
+class PauseMenu : public MissionReplay, public ::testing::WithParamInterface<MenuCase> {};
+
+TEST_P(PauseMenu, EachAnswerEndsOrResumesAndLeavesTheProgressFile) {
+    const MenuCase& c = GetParam();
+    const fs::path dir = prepare(c.name);
+    // Missions 0 and 3 done, the default equipment, 1234 experience.
+    const int32_t record[26] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+    std::vector<uint8_t> before(26 * 4);
+    std::memcpy(before.data(), record, before.size());
+    std::ofstream(dir / "c" / "VOSK" / "mission.ktd", std::ios::binary)
+        .write(reinterpret_cast<const char*>(before.data()), std::streamsize(before.size()));
+    const RunResult r = run(dir, std::string("#100 down esc\n#103 up esc\n") + c.keys);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.kt, c.kt);
+    EXPECT_EQ(r.mission_ktd, before);
+    EXPECT_EQ(r.ktsetup.size(), 88u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Answers, PauseMenu,
+    ::testing::Values(
+        // Continue, then F10 fails the mission and N answers the failure screen.
+        MenuCase{"continue", "#150 tap space\n#220 down f10\n#300 down n\n", "5"},
+        MenuCase{"esc_continues", "#150 tap esc\n#220 down f10\n#300 down n\n", "5"},
+        MenuCase{"restart", "#150 tap down\n#160 tap space\n", "1"},
+        MenuCase{"end_mission", "#150 tap down\n#155 tap down\n#160 tap space\n", "2"},
+        MenuCase{"end_game", "#150 tap up\n#160 tap space\n", "3"}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// Golden hashes of named captures: "<name> <hash>" lines.
+std::map<std::string, std::string> read_golden() {
+    std::map<std::string, std::string> g;
+    std::ifstream f(VOSK_GOLDEN_FILE);
+    std::string name, hash;
+    while (f >> name >> hash) g[name] = hash;
+    return g;
+}
+
+void check_captures(const std::map<std::string, std::string>& got) {
+    auto golden = read_golden();
+    if (std::getenv("VOSK_UPDATE_GOLDEN")) {
+        for (auto& [k, v] : got) golden[k] = v;
+        std::ofstream f(VOSK_GOLDEN_FILE);
+        for (auto& [k, v] : golden) f << k << ' ' << v << '\n';
+        return;
+    }
+    for (auto& [k, v] : got) {
+        ASSERT_TRUE(golden.count(k)) << k << " has no golden hash (run with VOSK_UPDATE_GOLDEN=1)";
+        EXPECT_EQ(v, golden[k]) << k;
+    }
+}
+
+TEST_F(MissionReplay, CapturesOfEveryViewMatchTheirGoldenHashes) {
+    const fs::path dir = prepare("views");
+    const std::string keys =
+        "#60 down f2\n#62 up f2\n#80 down f1\n#82 up f1\n"        // side view to the right, back
+        "#90 down f3\n#92 up f3\n#110 down f1\n#112 up f1\n"      // side view to the left
+        "#120 down f4\n#122 up f4\n#140 down f1\n#142 up f1\n"    // the negated heading
+        "#150 down tab\n#170 up tab\n"                            // looking around
+        "#180 down lalt\n#182 up lalt\n#184 down f5\n#186 up f5\n"  // missile camera
+        "#230 down capslock\n#236 up capslock\n"                  // tactical map
+        "#240 down esc\n#242 up esc\n#290 tap space\n"            // grey pause menu, continue
+        "#330 down f10\n#420 down n\n";                           // failure screen
+    const RunResult r = run(dir, keys, "50,70,100,130,165,188,233,280,400");
+    EXPECT_EQ(r.kt, "5");
+    const std::map<int, std::string> names = {{50, "cockpit"},      {70, "side_right"},  {100, "side_left"},
+                                              {130, "back"},        {165, "look_around"}, {188, "missile_camera"},
+                                              {233, "tactical_map"}, {280, "pause_menu"}, {400, "failure_screen"}};
+    std::map<std::string, std::string> got;
+    for (auto& [present, name] : names) got[name] = picture_hash(r.capture(present));
+    check_captures(got);
+}
+
+TEST_F(MissionReplay, StatisticsScreenCaptureMatchesItsGoldenHash) {
+    const fs::path dir = prepare("stats");
+    one_target_object_map(dir / "d" / "d002.lnd");
+    const RunResult r = run(dir, kWinFlight, "530,560");
+    EXPECT_EQ(r.kt, "0");
+    check_captures({{"complete_screen", picture_hash(r.capture(530))},
+                    {"statistics", picture_hash(r.capture(560))}});
+}
+
+TEST_F(MissionReplay, RunsAreIdentical) {
+    std::string hashes[2];
+    for (int i = 0; i < 2; ++i) {
+        const fs::path dir = prepare("again" + std::to_string(i));
+        const RunResult r = run(dir, "#40 down left\n#80 up left\n#90 down space\n#120 up space\n#150 down f10\n#200 down n\n",
+                          "100,140");
+        hashes[i] = picture_hash(r.capture(100)) + picture_hash(r.capture(140));
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+}  // namespace

@@ -8,9 +8,6 @@
 #include "engine/render/zbuf.h"
 #include "platform/pc.h"
 
-#include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 bool demo_world_load(int mission, DemoWorld& w) {
@@ -93,7 +90,7 @@ bool render_demo_scene(uint8_t* picture, std::vector<uint8_t>& rgb, int mission,
     const DemoCamera cam = camera ? *camera : DemoCamera{cx, cy, -200, 20, 0, 4};
     // A missile's smoke trail drifting across the view.
     for (auto& e : effects) e = Effect{};
-    for (int i = 0; i < 6; ++i) effect_spawn(cx + 150 + 90 * i, cy + 600 + 40 * i, cam.z - 30 + 8 * i, 0x0C);
+    for (int i = 0; i < 6; ++i) effect_spawn(cam.x + 150 + 90 * i, cam.y + 600 + 40 * i, cam.z - 30 + 8 * i, 0x0C);
     demo_frame(w, cam, picture);
     const uint8_t* dac = pc::dac();
     rgb.resize(640 * 400 * 3);

@@ -204,7 +204,7 @@ void refine(const Unifont& u, JamoFont& f) {
                 syllable_sets(v, t, l, e, m, g);
                 uses.push_back({syllable(u, l, v, t), {&f.initials[e][l + 1], &f.medials[m][v + 1], &f.finals[g][t]}});
             }
-    for (int round = 0; round < 8; ++round)
+    for (int round = 0; round < 4; ++round)
         for (int which = 0; which < 3; ++which) {
             // Votes per glyph and pixel, where the other two glyphs leave it
             // dark: how many syllables want it dark and how many lit.
