@@ -16,7 +16,10 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include <sys/wait.h>
 #include <unistd.h>
+
+extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -33,23 +36,55 @@ struct ProbeRun {
 };
 
 // Runs the probe headless on the demo drives, captures in a fresh folder.
-ProbeRun probe(const std::string& scene, const std::string& extra_env = "") {
+// Started by argument vector with its own environment (no shell).
+ProbeRun probe(const std::string& scene, const std::map<std::string, std::string>& extra_env = {}) {
     ProbeRun r;
     r.dir = fs::temp_directory_path() / ("vosk-media-probe-" + scene + "-" + std::to_string(::getpid()));
     fs::remove_all(r.dir);
     fs::create_directories(r.dir / "c");
     fs::copy_file(fs::path(VOSK_DEMO_DIR) / "c/vosk.cfg", r.dir / "c/vosk.cfg");
-    std::string cmd = "env -u VOSK_CDROM -u VOSK_KEYS VOSK_BACKEND=headless VOSK_MAX_VTIME=60 " + extra_env +
-                      " VOSK_DRIVE_C='" + (r.dir / "c").string() + "'"
-                      " VOSK_DRIVE_D='" + std::string(VOSK_DEMO_DIR) + "/d'"
-                      " VOSK_START='D:\\' VOSK_CAPTURE='" + r.dir.string() + "'"
-                      " VOSK_WAV='" + (r.dir / "out.wav").string() + "' '" +
-                      std::string(VOSK_BIN_DIR) + "/media_probe' " + scene;
-    FILE* p = ::popen(cmd.c_str(), "r");
-    if (!p) return r;
+    std::map<std::string, std::string> env = {
+        {"VOSK_BACKEND", "headless"},
+        {"VOSK_MAX_VTIME", "60"},
+        {"VOSK_DRIVE_C", (r.dir / "c").string()},
+        {"VOSK_DRIVE_D", std::string(VOSK_DEMO_DIR) + "/d"},
+        {"VOSK_START", "D:\\"},
+        {"VOSK_CAPTURE", r.dir.string()},
+        {"VOSK_WAV", (r.dir / "out.wav").string()},
+    };
+    for (const auto& [k, v] : extra_env) env[k] = v;
+    std::vector<std::string> env_strings;
+    for (char** e = environ; *e; ++e) {
+        std::string kv = *e;
+        std::string key = kv.substr(0, kv.find('='));
+        if (key == "VOSK_CDROM" || key == "VOSK_KEYS" || env.count(key)) continue;
+        env_strings.push_back(kv);
+    }
+    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_strings) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::string exe = std::string(VOSK_BIN_DIR) + "/media_probe";
+    std::vector<char*> argv = {exe.data(), const_cast<char*>(scene.c_str()), nullptr};
+
+    int out[2];
+    if (::pipe(out) != 0) return r;
+    pid_t pid = ::fork();
+    if (pid < 0) return r;
+    if (pid == 0) {
+        ::dup2(out[1], 1);
+        ::close(out[0]);
+        ::close(out[1]);
+        ::execve(exe.c_str(), argv.data(), envp.data());
+        ::_exit(127);
+    }
+    ::close(out[1]);
     char buf[256];
-    while (std::fgets(buf, sizeof buf, p)) r.out += buf;
-    r.status = ::pclose(p);
+    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, size_t(n));
+    ::close(out[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return r;
 }
 
@@ -180,7 +215,7 @@ TEST(MediaHeadless, ThreeEffectsPlayAndTheFourthIsDropped) {
 }
 
 TEST(MediaHeadless, CdMusicPlaysThroughTheAudioOutput) {
-    ProbeRun r = probe("cd", "VOSK_CDROM='" + std::string(VOSK_DEMO_DIR) + "/cdaudio'");
+    ProbeRun r = probe("cd", {{"VOSK_CDROM", std::string(VOSK_DEMO_DIR) + "/cdaudio"}});
     ASSERT_EQ(r.status, 0) << r.out;
     EXPECT_NE(r.out.find("cd 1 tracks 17"), std::string::npos) << r.out;
     EXPECT_NE(r.out.find("playing 1"), std::string::npos) << r.out;
