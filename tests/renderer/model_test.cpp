@@ -12,13 +12,13 @@
 
 namespace {
 
-struct ModelSpec {
+struct ModelData {
     std::vector<std::array<float, 3>> vertices;
     std::vector<std::array<uint16_t, 3>> faces;
     std::vector<std::array<int32_t, 6>> uv;  // defaults to zeros
 };
 
-std::vector<uint8_t> model_bytes(const ModelSpec& m) {
+std::vector<uint8_t> model_bytes(const ModelData& m) {
     std::vector<uint8_t> b;
     auto put16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
     auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
@@ -60,7 +60,7 @@ protected:
 
 // One triangle facing a camera at the origin with zero angles (drawn when
 // counter-clockwise on the screen).
-const ModelSpec kFacing = {{{-50, 0, -50}, {50, 0, -50}, {0, 0, 50}}, {{0, 1, 2}}, {{0, 255, 128, 0, 0, 255}}};
+const ModelData kFacing = {{{-50, 0, -50}, {50, 0, -50}, {0, 0, 50}}, {{0, 1, 2}}, {{0, 255, 128, 0, 0, 255}}};
 
 TEST_F(Models, ListSkipsEndsAndKeepsUsedSlots) {
     put_file("a.3dk", model_bytes(kFacing));
@@ -163,9 +163,9 @@ TEST_F(Models, DrawWritesTheProjectedCentre) {
 }
 
 TEST_F(Models, DrawDistanceAndWinding) {
-    ModelSpec swapped = kFacing;
+    ModelData swapped = kFacing;
     swapped.faces = {{0, 2, 1}};
-    ModelSpec dot = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 2}}, {}};
+    ModelData dot = {{{0, 0, 0}, {0, 0, 0}, {0, 0, 0}}, {{0, 1, 2}}, {}};
     put_file("f.3dk", model_bytes(kFacing));
     put_file("s.3dk", model_bytes(swapped));
     put_file("dot.3dk", model_bytes(dot));

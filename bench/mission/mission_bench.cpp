@@ -1,0 +1,164 @@
+// mission_bench: a timedemo of full cockpit frames of demo mission 2 (sky,
+// terrain, both object lists, gun tracers, particles, fireballs, smoke, HUD,
+// cockpit overlay with radar and warnings, present), in-process on the
+// headless machine with no present pacing, beside the memset/memcpy floor of
+// the frame's own buffer traffic (back-buffer clear, two z-buffer clears,
+// the banked copy to the screen).
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "engine/base/image.h"
+#include "engine/base/keyboard.h"
+#include "engine/base/palette.h"
+#include "engine/base/rsc.h"
+#include "engine/base/screen.h"
+#include "engine/render/model.h"
+#include "engine/render/smoke.h"
+#include "engine/render/zbuf.h"
+#include "mission/objects/entity.h"
+#include "mission/objects/gun_sprites.h"
+#include "mission/objects/particles.h"
+#include "mission/program/mission_build.h"
+#include "mission/program/mission_state.h"
+#include "mission/program/views.h"
+#include "platform/pc.h"
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::unique_ptr<MissionState> state;
+double frame_ms = 0, floor_ms = 0;
+
+// Demo mission 2 built as ktmain builds it, on a copy of drive C.
+bool build_mission() {
+    const fs::path demo = VOSK_DEMO_DIR;
+    if (!fs::exists(demo / "d" / "vwd.dat")) return false;
+    const fs::path c = fs::temp_directory_path() / ("vosk-mission-bench-" + std::to_string(::getpid()));
+    fs::remove_all(c);
+    fs::copy(demo / "c", c, fs::copy_options::recursive);
+    fs::create_directories(c / "VOSK");
+    ::setenv("VOSK_BACKEND", "headless", 1);
+    ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
+    ::setenv("VOSK_DRIVE_D", (demo / "d").c_str(), 1);
+    ::setenv("VOSK_START", "D:\\", 1);
+    ::unsetenv("VOSK_CAPTURE");
+    ::unsetenv("VOSK_KEYS");
+    pc::boot(0, nullptr);
+    if (rsc_open("vwd.dat") < 0) return false;
+    glyph_fonts_load();
+    gfx_init();
+    palette_load_default();
+    models_load("3dk.ktd");
+    state = std::make_unique<MissionState>();
+    mission_build(*state, 2, "C:\\VOSK\\");
+    state->keys = KeyState;
+    fs::remove_all(c);
+    MissionState& s = *state;
+    // Over the start field, looking toward the enemy base, everything awake.
+    s.position = Vec3{20000, 15000, 1000};
+    s.heading = 49;
+    s.pitch = 15;
+    for (int i = 0; i < s.air_count; ++i) s.air_objects[i]->awake = 1;
+    // Debris and fireballs over the base; they do not age between frames.
+    for (int i = 0; i < 60; ++i)
+        s.particles[i]->spawn(Vec3{27000 + 40 * i, 22000, -1700 + 10 * i}, Vec3{}, 10);
+    for (int i = 0; i < 4; ++i) {
+        s.explosions[i]->position = Vec3{28000 + 500 * i, 23000, -1800};
+        s.explosions[i]->life = 12;
+    }
+    s.gun_heat = 70;
+    s.shake = 0;
+    return true;
+}
+
+// One frame as the mission loop draws it, with the gun firing and a missile
+// smoking, so every part of the cockpit is at work.
+void cockpit_frame() {
+    MissionState& s = *state;
+    backbuf_clear(uint8_t(mission_clear_colour(2)));
+    if (s.gun_sprites) s.gun_sprites->start_tracer();
+    effect_spawn(s.position.x + 3000, s.position.y + 2500, s.position.z - 200, 31);
+    warning_code = kWarnFire;
+    warning_timer = 5;
+    draw_view(s);
+    frame_finish(s, 2);
+}
+
+template <typename Fn>
+double best_ms(Fn&& fn) {
+    double best = 1e30;
+    for (int rep = 0; rep < 5; ++rep) {
+        int n = 0;
+        const auto t0 = Clock::now();
+        auto t1 = t0;
+        do {
+            fn();
+            ++n;
+            t1 = Clock::now();
+        } while (t1 - t0 < std::chrono::milliseconds(40));
+        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / n);
+    }
+    return best;
+}
+
+// The bytes a frame must move at the least: the 640 x 400 clear, two
+// z-buffer clears and the whole back buffer copied to the screen.
+double buffer_floor_ms() {
+    static std::vector<uint8_t> view(640 * 400), zbuf(640 * 400 * 2), back(size_t(kBankSize) * 5), vram(back.size());
+    return best_ms([] {
+        std::memset(view.data(), 70, view.size());
+        std::memset(zbuf.data(), 0x7F, zbuf.size());
+        benchmark::ClobberMemory();
+        std::memset(zbuf.data(), 0x7F, zbuf.size());
+        std::memcpy(vram.data(), back.data(), back.size());
+        benchmark::ClobberMemory();
+    });
+}
+
+void BM_cockpit_frame(benchmark::State& st) {
+    if (!state && !build_mission()) {
+        st.SkipWithError("demo data not built");
+        return;
+    }
+    floor_ms = buffer_floor_ms();
+    const auto t0 = Clock::now();
+    int64_t n = 0;
+    for (auto _ : st) {
+        cockpit_frame();
+        ++n;
+    }
+    frame_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    st.counters["ms_per_frame"] = frame_ms;
+    st.counters["fps"] = 1000.0 / frame_ms;
+    st.counters["floor_ms"] = floor_ms;
+    st.counters["ratio"] = frame_ms / floor_ms;
+}
+
+}  // namespace
+
+BENCHMARK(BM_cockpit_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (frame_ms > 0) {
+        std::printf("\ncockpit frame, demo mission 2: %.3f ms (%.0f frames/s); buffer floor %.3f ms; ratio %.1f\n",
+                    frame_ms, 1000.0 / frame_ms, floor_ms, frame_ms / floor_ms);
+        std::printf("goal 0.5 ms a frame: %s\n", frame_ms <= 0.5 ? "met" : "not met");
+    }
+    return 0;
+}
