@@ -147,7 +147,15 @@ Units audio_next_due() {
     return due > lead ? time_of(due - lead) : 0;
 }
 
-void audio_pump() {
+namespace {
+void pump(bool ask_sources);
+}
+
+void audio_pump() { pump(true); }
+
+namespace {
+
+void pump(bool ask_sources) {
     Machine& M = m_raw();
     Audio& a = A();
     if (!pumping(a)) {
@@ -166,8 +174,9 @@ void audio_pump() {
     while (a.mixed < target) {
         uint64_t n = std::min(target - a.mixed, kMaxPull);
         buf.assign(size_t(n) * 2, 0);
-        for (auto& [id, src] : sources())
-            if (src) src(buf.data(), size_t(n));
+        if (ask_sources)
+            for (auto& [id, src] : sources())
+                if (src) src(buf.data(), size_t(n));
         a.mixed += n;
         if (M.headless) {
             if (wav_open(a)) {
@@ -191,10 +200,12 @@ void audio_pump() {
     }
 }
 
-void audio_finish() {
+}  // namespace
+
+void audio_finish(bool live) {
     Machine& M = m_raw();
     Audio& a = A();
-    if (M.headless && pumping(a)) audio_pump();
+    if (M.headless && pumping(a)) pump(live);
     wav_close(a);
 }
 

@@ -243,15 +243,16 @@ void capture_on_present() {
     if (M.capture_dir.empty()) return;
     if (std::find(M.capture_at.begin(), M.capture_at.end(), M.presents) == M.capture_at.end()) return;
     char name[32];
-    std::snprintf(name, sizeof name, "/%06llu.png", static_cast<unsigned long long>(M.presents));
-    if (!write_png(M.capture_dir + name, M.last_frame_rgb.data(), M.last_frame_w, M.last_frame_h))
-        std::fprintf(stderr, "vosk: cannot write capture '%s%s'\n", M.capture_dir.c_str(), name);
+    std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(M.presents));
+    const std::string path = M.capture_dir + "/" + M.capture_prefix + name;
+    if (!write_png(path, M.last_frame_rgb.data(), M.last_frame_w, M.last_frame_h))
+        std::fprintf(stderr, "vosk: cannot write capture '%s'\n", path.c_str());
 }
 
 void capture_finish() {
     Machine& M = m_raw();
     if (M.capture_dir.empty() || !M.have_last_frame) return;
-    std::string path = M.capture_dir + "/last.png";
+    std::string path = M.capture_dir + "/" + M.capture_prefix + "last.png";
     if (!write_png(path, M.last_frame_rgb.data(), M.last_frame_w, M.last_frame_h))
         std::fprintf(stderr, "vosk: cannot write capture '%s'\n", path.c_str());
 }

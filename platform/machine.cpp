@@ -4,6 +4,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -57,17 +58,25 @@ std::string program_name_from(const char* path) {
     return p;
 }
 
-void finalize_at_exit() {
-    if (!g_machine || !g_machine->booted) return;
+// The end of a run: the last sound, the last picture and the report to the
+// parent.  `live` when the program's own state still exists (exit_program,
+// the time limit); from the exit handler it may not (statics made after
+// start-up are gone by then), so the sound still owed is written as silence
+// without asking the sources.
+void finish_run(bool live) {
+    if (!g_machine || !g_machine->booted || g_machine->finished) return;
     Machine& M = *g_machine;
+    M.finished = true;
     M.exiting = true;
-    audio_finish();
+    audio_finish(live);
     capture_finish();
     program_report_exit();
     // The window and the audio device are left to the process's end: SDL
     // cleanup can hang when the display connection is what ended us.
     std::fflush(stdout);
 }
+
+void finalize_at_exit() { finish_run(false); }
 
 // ---- BIOS handlers -------------------------------------------------------
 
@@ -141,8 +150,15 @@ void bios_int9() {
     uint8_t byte = inp(0x60);
     uint8_t& flags = low[0x417];
     uint8_t& flags2 = low[0x418];
+    if (M.e1_left) {
+        // The Pause key's E1 1D 45 (E1 9D C5): no shift key, no NumLock.
+        --M.e1_left;
+        outp(0x20, 0x20);
+        return;
+    }
     if (byte == 0xE0 || byte == 0xE1) {
-        M.e0_prefix = true;
+        if (byte == 0xE0) M.e0_prefix = true;
+        else M.e1_left = 2;
         outp(0x20, 0x20);
         return;
     }
@@ -235,7 +251,8 @@ void check_limit() {
     if (M.limit && M.now >= M.limit && !M.exiting) {
         M.exiting = true;
         std::fflush(stdout);
-        std::fprintf(stderr, "vosk: virtual time limit reached\n");
+        std::fprintf(stderr, "%s: virtual time limit reached\n", M.program.empty() ? "vosk" : M.program.c_str());
+        finish_run(true);
         std::exit(124);
     }
 }
@@ -445,6 +462,13 @@ void boot(int argc, char** argv) {
         ::unsetenv("VOSK_REPORT_FD");
     }
     ::unsetenv("VOSK_RUN");
+    if (const char* p = ::getenv("VOSK_CAPTURE_PREFIX")) {
+        // Set by a parent for the programs it starts, so their captures do
+        // not overwrite each other's; only plain name characters are kept.
+        for (const char* c = p; *c; ++c)
+            M.capture_prefix += std::isalnum(static_cast<unsigned char>(*c)) || *c == '-' || *c == '_' ? *c : '_';
+        ::unsetenv("VOSK_CAPTURE_PREFIX");
+    }
     if (M.headless) {
         double lim = 900;
         if (const char* v = ::getenv("VOSK_MAX_VTIME")) {
@@ -531,7 +555,7 @@ void exit_program(int code) {
     auto hooks = std::move(M.quit_hooks);
     M.quit_hooks.clear();
     for (auto it = hooks.rbegin(); it != hooks.rend(); ++it) (*it)();
-    std::fflush(stdout);
+    finish_run(true);
     std::exit(code);
 }
 

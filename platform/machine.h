@@ -70,6 +70,8 @@ struct Machine {
     bool headless = true;
     bool booted = false;
     bool exiting = false;
+    bool finished = false;       // the end of the run has been written
+    std::string capture_prefix;  // "" for a top program, "ktmain-2-" for a child
 
     // --- time
     Units now = 0;              // machine time
@@ -107,6 +109,7 @@ struct Machine {
     uint8_t kbc_out = 0;
     bool kbc_full = false;
     bool e0_prefix = false;          // BIOS handler state
+    uint8_t e1_left = 0;             // bytes of a Pause sequence still to come
     uint16_t pending_ext = 0;        // getch: scan code owed after a 0
     bool have_pending_ext = false;
 
@@ -180,7 +183,7 @@ bool video_text_mode();
 void audio_reset();
 void audio_pump();                // mix what the clock owes
 Units audio_next_due();
-void audio_finish();              // end of program: flush, close the WAV
+void audio_finish(bool live);     // end of program: flush (silence unless live), close the WAV
 void audio_suspend();             // around a child program
 void audio_resume();
 

@@ -95,6 +95,8 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         env[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
     env["VOSK_RUN"] = std::to_string(run);
+    // Its captures are named after it ("ktmain-2-000005.png", "ktmain-2-last.png").
+    env["VOSK_CAPTURE_PREFIX"] = M.capture_prefix + want + "-" + std::to_string(run) + "-";
     if (M.headless) {
         env["VOSK_BACKEND"] = "headless";
         if (M.limit) {

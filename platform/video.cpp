@@ -128,10 +128,27 @@ void planar_flush(Video& v) {
     const uint8_t mask = v.seq[2] & 0x0F;
     const uint8_t* w = g_window;
     const uint8_t* s = v.shadow.data();
+    auto changed = [&](size_t j) { return w[j] != s[j]; };
+    // A byte still showing its marker was stored too when a neighbour was
+    // changed to that same value: a fill of the marker's colour.  Only a
+    // lone store of exactly the marker goes unseen.
+    auto marker_stored = [&](size_t j) {
+        return (j > 0 && changed(j - 1) && w[j - 1] == w[j]) || (j + 1 < kBank && changed(j + 1) && w[j + 1] == w[j]);
+    };
+    auto differs = [&](size_t j) {
+        int first = -1;
+        for (int p = 0; p < 4; ++p) {
+            if (!(mask & (1 << p))) continue;
+            if (first < 0) first = plane(v, p)[j];
+            else if (plane(v, p)[j] != first) return true;
+        }
+        return false;
+    };
     for (size_t i = 0; i < kBank; i += 64) {
         if (std::memcmp(w + i, s + i, 64) == 0) continue;
-        for (size_t j = i; j < i + 64; ++j) {
-            if (w[j] == s[j]) continue;
+        const size_t from = i ? i - 1 : 0, to = std::min(kBank, i + 65);
+        for (size_t j = from; j < to; ++j) {
+            if (!changed(j) && !(differs(j) && marker_stored(j))) continue;
             for (int p = 0; p < 4; ++p)
                 if (mask & (1 << p)) plane(v, p)[j] = w[j];
         }

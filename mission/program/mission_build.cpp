@@ -13,6 +13,7 @@
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"
 #include "mission/objects/placement.h"
+#include "mission/program/pause_menu.h"
 #include "platform/pc.h"
 
 const char* const kEffectSampleNames[kEffectSamples] = {
@@ -47,7 +48,7 @@ void take_equipment(MissionState& s, const ProgressRecord& p) {
     for (int w = 0; w < 4; ++w) s.ammunition[w] = p.ammunition[w];
     s.gun_level = p.gun_level;
     s.weapon_selection = p.weapon_selection;
-    s.top_speed = p.armour;
+    s.top_speed = p.armour < 0 ? 0 : p.armour;  // never a reverse throttle
     s.fuel = p.fuel;
     s.second_level = p.second_level;
     clamp_equipment(s);
@@ -65,9 +66,9 @@ static void transform_models() {
     model_scale(9, 0.2f, -0.2f, 0.2f);
 }
 
-static void load_cockpit_images(MissionState& s) {
+void cockpit_images_load(MissionState& s, const std::string& dos_path) {
     s.image_count = 0;
-    FILE* f = pc::fopen("screen00.ktf", "rb");
+    FILE* f = pc::fopen(dos_path, "rb");
     if (!f) return;
     for (int i = 0; i < MissionState::kImageMax; ++i) {
         ImageSlot* slot = new ImageSlot();
@@ -109,7 +110,7 @@ void mission_build(MissionState& s, int32_t mission_number, const std::string& c
     }
 
     for (int i = 0; i < kEffectSamples; ++i) s.samples[i] = sample_load(kEffectSampleNames[i]);
-    load_cockpit_images(s);
+    cockpit_images_load(s, "screen00.ktf");
 }
 
 void mission_teardown(MissionState& s, const std::string& campaign) {
@@ -125,7 +126,7 @@ void mission_teardown(MissionState& s, const std::string& campaign) {
     delete s.gun_sprites;
     s.gun_sprites = nullptr;
     for (int i = 0; i < kEffectSamples; ++i) {
-        if (s.samples[i]) sample_free(s.samples[i]);
+        sample_free_safely(s.samples[i]);  // its voices are stopped first
         s.samples[i] = nullptr;
     }
     for (PlayerMissile*& m : s.missiles) {

@@ -18,6 +18,10 @@ void apply_drawing_settings(const ControlSetup& c);
 // Equipment from the campaign record, range-checked.
 void take_equipment(MissionState& s, const ProgressRecord& p);
 
+// The cockpit images: records read in order until the first that fails, at
+// most MissionState::kImageMax; image_count says how many.
+void cockpit_images_load(MissionState& s, const std::string& dos_path);
+
 // Everything a mission needs: pools, control settings, models' transforms,
 // equipment, gun, missiles, sky, terrain, objects, samples, cockpit images.
 void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign_dir);

@@ -161,9 +161,7 @@ int ktmain_main(int argc, char** argv) {
     });
 
     MissionTrace trace;
-    StepClock step_clock(s.params.step_length, s.params.max_steps_per_frame);
     mission_start_time = pc::calendar_time();
-    step_clock.reset(pc::clock_hundredths());
 
     MissionRun run{mission_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
     run.clock.reset(pc::clock_hundredths());

@@ -6,7 +6,9 @@
 //     <track> audio <file.wav>
 // '#' starts a comment.  Tracks lie back to back from sector 0; 75 sectors a
 // second; audio tracks are PCM WAV files (8 or 16 bit, mono or stereo, any
-// rate), played through the machine's audio output.  No folder: no drive.
+// rate), played through the machine's audio output.  A track holds at most
+// 80 minutes, the disc 99.  No folder: no drive; a folder whose disc cannot
+// be read: no drive and one line on stderr.
 //
 // Services: AX=1500h installation check (BX drives, CX first drive),
 // AX=1510h device request at ES:BX in DOS memory, CX the drive.

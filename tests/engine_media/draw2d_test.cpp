@@ -112,6 +112,8 @@ TEST_F(Draw2dTest, FillRectDrawsOnlyWhatIsOnScreen) {
         {10, -30, 20, -10, 0, -1, 0, -1},      // wholly above
         {10, 500, 20, 600, 0, -1, 0, -1},      // wholly below
         {5, 5, 5, 9, 0, -1, 0, -1},            // zero width
+        {40, 1, 30, 2, 40, 49, 1, 2},          // reversed: |x2 - x1| columns from x1 on
+        {630, 10, 600, 12, 630, 639, 10, 12},  // reversed at the right edge: cut, not wrapped
     };
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);

@@ -7,12 +7,28 @@
 //   run <name> ...    runs another sibling and exits with its code
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
+//   tone <ms>|spin    a sound source whose state is a static made after
+//                     start-up, then returns after ms (or waits for ever)
 #include "platform/pc.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
+
+namespace {
+bool g_tone_state_gone = false;
+
+struct ToneState {
+    int16_t level = 1000;
+    ~ToneState() { g_tone_state_gone = true; }
+};
+
+ToneState& tone_state() {
+    static ToneState s;  // destroyed before the exit handlers that came before it
+    return s;
+}
+}  // namespace
 
 int main(int argc, char** argv) {
     pc::boot(argc, argv);
@@ -52,6 +68,17 @@ int main(int argc, char** argv) {
         if (!f) return 2;
         std::fprintf(f, "%s|%s", pc::getenv(argv[3]).value_or("-").c_str(), pc::getcwd().c_str());
         std::fclose(f);
+        return 0;
+    }
+    if (what == "tone" && argc > 2) {
+        tone_state();
+        pc::add_audio_source([](int16_t* stereo, size_t frames) {
+            if (g_tone_state_gone) std::abort();  // asked for sound after the program's end
+            for (size_t i = 0; i < 2 * frames; ++i) stereo[i] = int16_t(stereo[i] + tone_state().level);
+        });
+        if (std::string(argv[2]) == "spin")
+            for (;;) pc::idle();
+        pc::delay_ms(uint32_t(std::atoi(argv[2])));
         return 0;
     }
     if (what == "video" && argc > 2) {

@@ -116,7 +116,7 @@ TEST_F(PcPrograms, VirtualTimeGuardEndsAStuckProgram) {
         std::string err;
         int code = run_shell_free(c.args, {"VOSK_BACKEND=headless", c.limit}, &err);
         EXPECT_EQ(code, 124) << c.args.back();
-        EXPECT_NE(err.find("vosk: virtual time limit reached"), std::string::npos) << err;
+        EXPECT_NE(err.find("platform_probe: virtual time limit reached"), std::string::npos) << err;
     }
 }
 
@@ -221,6 +221,75 @@ TEST_F(PcPrograms, WavHeaderIsValidAndNoPictureWithoutPresents) {
     uint32_t data = uint8_t(w[40]) | uint8_t(w[41]) << 8 | uint8_t(w[42]) << 16 | uint32_t(uint8_t(w[43])) << 24;
     EXPECT_EQ(data, w.size() - 44);
     EXPECT_EQ(data, 22050u * 4) << "one second of stereo frames";
+}
+
+}  // namespace
+
+namespace {
+
+// The sound still owed when a program ends is written out, and never by
+// asking a source whose program state is already gone.
+TEST_F(PcPrograms, EndOfRunSoundNeverOutlivesTheProgram) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    struct Case {
+        std::string how, limit;
+        int code;
+        uint32_t min_frames;
+    } cases[] = {{"300", "VOSK_MAX_VTIME=60", 0, 22050 * 3 / 10 - 256},  // returns from main
+                 {"spin", "VOSK_MAX_VTIME=1", 124, 22050}};             // ended by the time limit
+    for (const Case& c : cases) {
+        const fs::path wav = tmp / ("tone_" + c.how + ".wav");
+        std::string err;
+        int code = run_shell_free({probe, "tone", c.how}, {"VOSK_BACKEND=headless", c.limit, "VOSK_WAV=" + wav.string()},
+                                  &err);
+        EXPECT_EQ(code, c.code) << c.how << ": " << err;
+        std::string w = slurp(wav);
+        ASSERT_GE(w.size(), 48u) << c.how;
+        uint32_t data =
+            uint8_t(w[40]) | uint8_t(w[41]) << 8 | uint8_t(w[42]) << 16 | uint32_t(uint8_t(w[43])) << 24;
+        EXPECT_EQ(data, w.size() - 44) << c.how;
+        EXPECT_GE(data / 4, c.min_frames) << c.how;
+        EXPECT_LE(data / 4, c.min_frames + 512) << c.how;
+        EXPECT_EQ(int16_t(uint8_t(w[44]) | uint8_t(w[45]) << 8), 1000) << "the source was mixed: " << c.how;
+    }
+}
+
+// Programs started by another name their captures after themselves and
+// their run, so children sharing one capture folder keep every picture;
+// the top program's own names stay as they are.
+TEST_F(PcPrograms, ChildCapturesCarryTheProgramAndRun) {
+    const fs::path cap = tmp / "cap";
+    fs::create_directories(cap);
+    ::setenv("VOSK_CAPTURE", cap.c_str(), 1);
+    ::setenv("VOSK_CAPTURE_AT", "2", 1);
+    pc::reset();
+    EXPECT_EQ(pc::run_program("platform_probe", {"video", "3"}), 0);
+    EXPECT_EQ(pc::run_program("platform_probe", {"video", "4"}), 0);
+    EXPECT_EQ(pc::run_program("platform_probe", {"run", "platform_probe", "video", "2"}), 0);
+    pc::present();
+    pc::present();
+    ::unsetenv("VOSK_CAPTURE");
+    ::unsetenv("VOSK_CAPTURE_AT");
+    struct Case {
+        const char* name;
+        int bar_x;  // where the last picture's bar stands (-1: not looked at)
+    } cases[] = {{"platform_probe-1-000002.png", -1},
+                 {"platform_probe-1-last.png", 8 * (40 - 2)},
+                 {"platform_probe-2-000002.png", -1},
+                 {"platform_probe-2-last.png", 8 * (40 - 3)},
+                 {"platform_probe-3-platform_probe-1-000002.png", -1},
+                 {"platform_probe-3-platform_probe-1-last.png", 8 * (40 - 1)},
+                 {"000002.png", -1}};
+    for (const Case& c : cases) {
+        int w = 0, h = 0;
+        auto rgb = read_png(cap / c.name, w, h);
+        ASSERT_EQ(rgb.size(), size_t(w) * h * 3) << c.name;
+        ASSERT_FALSE(rgb.empty()) << c.name;
+        if (c.bar_x >= 0) {
+            EXPECT_EQ(rgb[size_t(c.bar_x) * 3], 255) << c.name;
+        }
+    }
+    EXPECT_FALSE(fs::exists(cap / "platform_probe-3-000002.png")) << "the middle program presented nothing";
 }
 
 }  // namespace

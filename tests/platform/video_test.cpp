@@ -148,6 +148,32 @@ TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     EXPECT_EQ(pc::video_height(), 200);
 }
 
+// Where the planes differ the window shows a marker byte; a fill of any
+// colour, that of the markers included, must still reach every plane.
+TEST_F(PcVideo, FillThroughAllPlanesReachesEveryByteWhateverTheColour) {
+    vesa(0x0013);
+    pc::outpw(0x3C4, 0x0604);
+    uint8_t* win = pc::video_window();
+    auto scatter = [&] {  // each plane its own pattern: the planes differ everywhere
+        for (int p = 0; p < 4; ++p) {
+            pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
+            for (int i = 0; i < 32000; ++i) win[i] = uint8_t(i * (p + 3) + p * 61);
+            for (int i = 0; i < 32000; i += 4) win[i] = uint8_t(p);  // ... and some bytes differ only slightly
+        }
+    };
+    for (int colour = 0; colour < 256; ++colour) {
+        scatter();
+        pc::outpw(0x3C4, 0x0F02);
+        std::memset(win, colour, 32000);
+        int wrong = 0;
+        for (int p = 0; p < 4; ++p) {
+            pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
+            for (int i = 0; i < 32000; ++i) wrong += win[i] != colour;
+        }
+        EXPECT_EQ(wrong, 0) << "fill colour " << colour;
+    }
+}
+
 TEST_F(PcVideo, BorderAndCursorCalls) {
     pc::Regs r;
     r.eax = 0x1001;
