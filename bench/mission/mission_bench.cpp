@@ -28,6 +28,8 @@
 #include "mission/objects/entity.h"
 #include "mission/objects/gun_sprites.h"
 #include "mission/objects/particles.h"
+#include "mission/program/cockpit_overlay.h"
+#include "mission/program/hud.h"
 #include "mission/program/mission_build.h"
 #include "mission/program/mission_state.h"
 #include "mission/program/views.h"
@@ -39,7 +41,7 @@ using Clock = std::chrono::steady_clock;
 namespace {
 
 std::unique_ptr<MissionState> state;
-double frame_ms = 0, floor_ms = 0;
+double frame_ms = 0, floor_ms = 0, overlay_ms = 0;
 
 // Demo mission 2 built as ktmain builds it, on a copy of drive C.
 bool build_mission() {
@@ -146,9 +148,32 @@ void BM_cockpit_frame(benchmark::State& st) {
     st.counters["ratio"] = frame_ms / floor_ms;
 }
 
+// The 2D part of the frame alone: HUD, centre dot and cockpit overlay.
+void BM_hud_and_overlay(benchmark::State& st) {
+    if (!state && !build_mission()) {
+        st.SkipWithError("demo data not built");
+        return;
+    }
+    MissionState& s = *state;
+    const auto t0 = Clock::now();
+    int64_t n = 0;
+    for (auto _ : st) {
+        warning_code = kWarnFire;
+        warning_timer = 5;
+        hud_draw(s.position, s.heading, s.roll, s.pitch - 15, s.speed, s.fuel, s.top_speed, s.shake,
+                 s.target_bearing);
+        cockpit_overlay_draw(s);
+        s.frame_counter = (s.frame_counter + 1) % 3600;
+        ++n;
+    }
+    overlay_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    st.counters["ms_per_frame"] = overlay_ms;
+}
+
 }  // namespace
 
 BENCHMARK(BM_cockpit_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_hud_and_overlay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -158,6 +183,7 @@ int main(int argc, char** argv) {
     if (frame_ms > 0) {
         std::printf("\ncockpit frame, demo mission 2: %.3f ms (%.0f frames/s); buffer floor %.3f ms; ratio %.1f\n",
                     frame_ms, 1000.0 / frame_ms, floor_ms, frame_ms / floor_ms);
+        std::printf("of which HUD and cockpit overlay: %.3f ms\n", overlay_ms);
         std::printf("goal 0.5 ms a frame: %s\n", frame_ms <= 0.5 ? "met" : "not met");
     }
     return 0;

@@ -278,8 +278,23 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     u += mul32(du, skip);
     v += mul32(dv, skip);
     uint8_t* __restrict p = buf + row * kPictureWidth + x;
-    for (int32_t i = 0; i < n; ++i, u += du, v += dv)
-        p[i] = texture[((u >> 16) & 0xFFFF) | ((v >> 8) & 0xFF00)];
+    // Unsigned steps: the same bits as the signed wrap, fewer instructions.
+    uint32_t uu = uint32_t(u), vv = uint32_t(v);
+    const uint32_t su = uint32_t(du), sv = uint32_t(dv);
+    int32_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const uint8_t t0 = texture[(uu >> 16) | ((vv >> 8) & 0xFF00)];
+        const uint8_t t1 = texture[((uu + su) >> 16) | (((vv + sv) >> 8) & 0xFF00)];
+        const uint8_t t2 = texture[((uu + 2 * su) >> 16) | (((vv + 2 * sv) >> 8) & 0xFF00)];
+        const uint8_t t3 = texture[((uu + 3 * su) >> 16) | (((vv + 3 * sv) >> 8) & 0xFF00)];
+        p[i] = t0;
+        p[i + 1] = t1;
+        p[i + 2] = t2;
+        p[i + 3] = t3;
+        uu += 4 * su;
+        vv += 4 * sv;
+    }
+    for (; i < n; ++i, uu += su, vv += sv) p[i] = texture[(uu >> 16) | ((vv >> 8) & 0xFF00)];
 }
 
 void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,

@@ -117,7 +117,9 @@ TEST_F(Cockpit, HeatGaugeSegmentsAndOverheatLamp) {
         for (int i = 0; i < 31; ++i) drawn += pixel(170 + 3 * i, 312) != 0;
         EXPECT_EQ(drawn, c.segments) << c.heat;
         EXPECT_EQ(pixel(192, 325) == 117, c.lamp) << c.heat;
-        if (c.segments == 30) EXPECT_EQ(pixel(170 + 3 * 29, 312), 116);
+        if (c.segments == 30) {
+            EXPECT_EQ(pixel(170 + 3 * 29, 312), 116);
+        }
     }
 }
 
