@@ -194,6 +194,18 @@ void dos_reset() {
     }
     for (const char* name : {"KTDIR", "BLASTER", "COMSPEC"})
         if (const char* v = ::getenv(name)) d.env[name] = v;
+    if (const char* f = ::getenv("VOSK_FOLDERS")) {
+        // From a parent: the current folder of each drive ("C:\VOSK|D:\").
+        std::string all = f;
+        for (size_t i = 0; i <= all.size();) {
+            size_t j = all.find('|', i);
+            if (j == std::string::npos) j = all.size();
+            if (j > i) chdir(all.substr(i, j - i));
+            i = j + 1;
+        }
+        d.drive = 2;
+        ::unsetenv("VOSK_FOLDERS");
+    }
     if (const char* s = ::getenv("VOSK_START"); s && *s) {
         if (!chdir(s)) std::fprintf(stderr, "vosk: VOSK_START '%s' is no folder on a mapped drive\n", s);
     }
@@ -207,9 +219,50 @@ std::vector<std::string> child_environment() {
     std::string start = std::string(1, char('A' + d.drive)) + ":\\";
     for (size_t i = 0; i < d.cwd[d.drive].size(); ++i) start += (i ? "\\" : "") + d.cwd[d.drive][i];
     out.push_back("VOSK_START=" + start);
+    std::string folders;
+    for (int i = 0; i < 26; ++i) {
+        if (d.roots[i].empty() || d.cwd[i].empty()) continue;
+        folders += (folders.empty() ? "" : "|") + std::string(1, char('A' + i)) + ":";
+        for (const std::string& c : d.cwd[i]) folders += "\\" + c;
+    }
+    if (!folders.empty()) out.push_back("VOSK_FOLDERS=" + folders);
     for (int i = 0; i < 26; ++i)
         if (!d.roots[i].empty()) out.push_back(std::string("VOSK_DRIVE_") + char('A' + i) + "=" + d.roots[i]);
     return out;
+}
+
+std::string dos_folders_report() {
+    DosState& d = D();
+    std::string out;
+    for (int i = 0; i < 26; ++i) {
+        if (d.roots[i].empty()) continue;
+        std::string line = std::string("cwd ") + char('A' + i) + ":\\";
+        for (size_t k = 0; k < d.cwd[i].size(); ++k) line += (k ? "\\" : "") + d.cwd[i][k];
+        if (line.size() < 512) out += line + "\n";  // the report stays far below a pipe's buffer
+    }
+    out += std::string("drive ") + char('A' + d.drive) + "\n";
+    return out;
+}
+
+void dos_adopt_folders(const std::string& report) {
+    DosState& d = D();
+    const int keep_drive = d.drive;
+    int drive = -1;
+    size_t i = 0;
+    while (i < report.size()) {
+        size_t j = report.find('\n', i);
+        if (j == std::string::npos) j = report.size();
+        const std::string line = report.substr(i, j - i);
+        i = j + 1;
+        if (line.rfind("cwd ", 0) == 0 && line.size() >= 7) {
+            // Through chdir, so a folder that is gone or outside the drives is refused.
+            if (!chdir(line.substr(4))) continue;
+        } else if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
+            drive = std::toupper(static_cast<unsigned char>(line[6])) - 'A';
+        }
+    }
+    d.drive = keep_drive;  // chdir with a drive letter moved it
+    if (drive >= 0) set_current_drive(drive);
 }
 
 static void put_time_regs(Regs& r, bool date) {

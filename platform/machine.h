@@ -192,6 +192,11 @@ void dos_reset();
 void dos_int21(Regs& r);
 void dpmi_int31(Regs& r);
 std::vector<std::string> child_environment();
+// DOS keeps the current drive and folders for the whole machine: a child
+// reports its own at its end ("cwd C:\VOSK" lines, then "drive C") and
+// the parent takes them over.
+std::string dos_folders_report();
+void dos_adopt_folders(const std::string& report);
 
 // Captures (headless.cpp)
 bool write_png(const std::string& path, const uint8_t* rgb, int w, int h);

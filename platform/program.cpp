@@ -147,12 +147,13 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
     if (pipefd[0] >= 0) {
         char buf[256];
         ssize_t n;
-        while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 && report.size() < 4096) report.append(buf, size_t(n));
+        while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0 && report.size() < 65536) report.append(buf, size_t(n));
         ::close(pipefd[0]);
     }
     unsigned long long used = 0;
     int quit = 0;
     if (std::sscanf(report.c_str(), "vtime=%llu quit=%d", &used, &quit) < 1) used = 0;
+    if (size_t nl = report.find('\n'); nl != std::string::npos) dos_adopt_folders(report.substr(nl + 1));
     if (M.headless) {
         // The parent's clock moves on by the child's run (at least 1/70 s).
         M.now += std::max<Units>(Units(used), kUnitsPerFrame);
@@ -177,8 +178,13 @@ void program_report_exit() {
     int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d\n", static_cast<unsigned long long>(M.now),
                           g_user_quit ? 1 : 0);
     if (n > 0) {
-        ssize_t w = ::write(M.report_fd, buf, size_t(n));
-        (void)w;
+        std::string report = std::string(buf, size_t(n)) + dos_folders_report();
+        for (size_t done = 0; done < report.size();) {
+            ssize_t w = ::write(M.report_fd, report.data() + done, report.size() - done);
+            if (w < 0 && errno == EINTR) continue;
+            if (w <= 0) break;
+            done += size_t(w);
+        }
     }
     ::close(M.report_fd);
     M.report_fd = -1;

@@ -17,6 +17,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#define RASTER_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 inline int32_t ipart(int32_t v) { return v >> 16; }  // floor of a 16.16 value
@@ -208,6 +213,59 @@ inline bool clip_span(int32_t& x, int32_t& n, int32_t& skip) {
     return n > 0;
 }
 
+
+#if defined(RASTER_SSE2)
+// Eight-pixel steps of the depth-tested spans.  The integer part of a 16.16
+// depth always fits 16 bits, so the test runs on 16-bit lanes.
+
+// start + k * step for k = 0..3 and 4..7.
+inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
+    lo = _mm_add_epi32(_mm_set1_epi32(int32_t(start)),
+                       _mm_setr_epi32(0, int32_t(step), int32_t(2 * step), int32_t(3 * step)));
+    hi = _mm_add_epi32(lo, _mm_set1_epi32(int32_t(4 * step)));
+}
+
+// Depth rule for eight pixels from depth z (16.16) on: updates the stored
+// depths and returns the byte mask of the pixels that pass (low 8 bytes).
+inline __m128i depth8(int16_t* zr, uint32_t z, uint32_t dz) {
+    __m128i lo, hi;
+    ramp8(z, dz, lo, hi);
+    const __m128i zi = _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zr));
+    const __m128i m = _mm_and_si128(_mm_cmpgt_epi16(zi, _mm_setzero_si128()), _mm_cmpgt_epi16(old, zi));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(zr), _mm_or_si128(_mm_and_si128(m, zi), _mm_andnot_si128(m, old)));
+    return _mm_packs_epi16(m, m);
+}
+
+// Writes the masked bytes of src over eight pixels.
+inline void blend8(uint8_t* p, __m128i m8, __m128i src) {
+    const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(m8, src), _mm_andnot_si128(m8, px)));
+}
+
+// Eight texels from the given 16.16 u, v on, as bytes; UMask keeps the bits
+// of u's integer part that go into the texel number (v always wraps at 256).
+template <uint32_t UMask = 0xFF>
+inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
+    __m128i u0, u1, v0, v1;
+    ramp8(u, du, u0, u1);
+    ramp8(v, dv, v0, v1);
+    const __m128i lowbyte = _mm_set1_epi32(int32_t(UMask)), highbyte = _mm_set1_epi32(0xFF00);
+    const __m128i i0 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v0, 8), highbyte), _mm_and_si128(_mm_srli_epi32(u0, 16), lowbyte));
+    const __m128i i1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v1, 8), highbyte), _mm_and_si128(_mm_srli_epi32(u1, 16), lowbyte));
+    // The texel numbers fit 16 bits: four of them in each 64-bit word.
+    const __m128i idx = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(i0, 16), 16),
+                                        _mm_srai_epi32(_mm_slli_epi32(i1, 16), 16));
+    alignas(16) uint16_t at[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+    // Gathered as a tree so that the loads and shifts run side by side.
+    auto tex = [texture, &at](int k) { return uint64_t(texture[at[k]]); };
+    const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
+    const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
+    return _mm_cvtsi64_si128(int64_t(lo | (hi << 32)));
+}
+#endif
+
 }  // namespace
 
 // ---------------------------------------------------------------- spans
@@ -221,6 +279,18 @@ void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int
     uint8_t* __restrict p = buf + row * kPictureWidth + x;
     int16_t* __restrict zr = zbuffer.rows[row] + x;
     const uint8_t c = uint8_t(colour);
+#if defined(RASTER_SSE2)
+    // The last step is moved back to end on the span's last pixel: pixels
+    // done twice see their own depth again and stay as they are.
+    if (n >= 8) {
+        const __m128i colours = _mm_set1_epi8(char(c));
+        for (int32_t i = 0;; i += 8) {
+            if (i > n - 8) i = n - 8;
+            blend8(p + i, depth8(zr + i, z + uint32_t(i) * uint32_t(dz), uint32_t(dz)), colours);
+            if (i == n - 8) return;
+        }
+    }
+#endif
     for (int32_t i = 0; i < n; ++i) {
         const int32_t zi = int32_t(z + uint32_t(i) * uint32_t(dz)) >> 16;
         const int16_t old = zr[i];
@@ -278,23 +348,23 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     u += mul32(du, skip);
     v += mul32(dv, skip);
     uint8_t* __restrict p = buf + row * kPictureWidth + x;
-    // Unsigned steps: the same bits as the signed wrap, fewer instructions.
-    uint32_t uu = uint32_t(u), vv = uint32_t(v);
-    const uint32_t su = uint32_t(du), sv = uint32_t(dv);
-    int32_t i = 0;
-    for (; i + 4 <= n; i += 4) {
-        const uint8_t t0 = texture[(uu >> 16) | ((vv >> 8) & 0xFF00)];
-        const uint8_t t1 = texture[((uu + su) >> 16) | (((vv + sv) >> 8) & 0xFF00)];
-        const uint8_t t2 = texture[((uu + 2 * su) >> 16) | (((vv + 2 * sv) >> 8) & 0xFF00)];
-        const uint8_t t3 = texture[((uu + 3 * su) >> 16) | (((vv + 3 * sv) >> 8) & 0xFF00)];
-        p[i] = t0;
-        p[i + 1] = t1;
-        p[i + 2] = t2;
-        p[i + 3] = t3;
-        uu += 4 * su;
-        vv += 4 * sv;
+    const uint32_t uu = uint32_t(u), vv = uint32_t(v), su = uint32_t(du), sv = uint32_t(dv);
+#if defined(RASTER_SSE2)
+    // Eight pixels a step, the last step ending on the last pixel.
+    if (n >= 8) {
+        for (int32_t i = 0;; i += 8) {
+            if (i > n - 8) i = n - 8;
+            const uint32_t k = uint32_t(i);
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i),
+                             texels8<0xFFFF>(texture, uu + k * su, su, vv + k * sv, sv));
+            if (i == n - 8) return;
+        }
     }
-    for (; i < n; ++i, uu += su, vv += sv) p[i] = texture[(uu >> 16) | ((vv >> 8) & 0xFF00)];
+#endif
+    for (int32_t i = 0; i < n; ++i) {
+        const uint32_t k = uint32_t(i);
+        p[i] = texture[((uu + k * su) >> 16) | (((vv + k * sv) >> 8) & 0xFF00)];
+    }
 }
 
 void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
@@ -308,6 +378,18 @@ void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
     uint8_t* __restrict p = buf + row * kPictureWidth + x;
     int16_t* __restrict zr = zbuffer.rows[row] + x;
+#if defined(RASTER_SSE2)
+    // As in span_flat_z, the last step ends on the last pixel.
+    if (n >= 8) {
+        for (int32_t i = 0;; i += 8) {
+            if (i > n - 8) i = n - 8;
+            const uint32_t k = uint32_t(i);
+            const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
+            blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
+            if (i == n - 8) return;
+        }
+    }
+#endif
     for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
         const int32_t zi = int32_t(z) >> 16;
         const int16_t old = zr[i];

@@ -310,6 +310,28 @@ TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
     EXPECT_EQ(le32_at(b, 25), 90);  // experience, the last value
 }
 
+TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
+    // Missions 0 and 1 have no demo world, so each is complete at once and
+    // the complete screen marks the mission that was read.
+    struct Case { std::vector<std::string> args; int want_mission; };
+    const Case cases[] = {
+        {{"vosk"}, 0},           // the word alone: mission 0
+        {{"+1", "vosk"}, 1},     // a sign before the digits
+        {{"1x", "vosk"}, 1},     // digits, then anything
+        {{"x1", "vosk"}, 0},     // no number at its start
+        {{"1", "x", "vosk"}, 1}, // the word may come later
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const RunResult r = run("number-" + std::to_string(i++), "", c.args);
+        ASSERT_EQ(r.kt, "0") << c.args[0];
+        const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
+        ASSERT_EQ(progress.size(), 104u) << c.args[0];
+        const std::vector<char> b(progress.begin(), progress.end());
+        for (int m = 0; m < 3; ++m) EXPECT_EQ(le32_at(b, size_t(m)), m == c.want_mission ? 1 : 0) << c.args[0] << " " << m;
+    }
+}
+
 TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
     const RunResult r = run("noword", "", {"2"});
     EXPECT_TRUE(r.frames.empty());

@@ -19,39 +19,13 @@
 #include "mission/program/scan_codes.h"
 #include "mission/program/sim_step.h"
 #include "mission/program/views.h"
+#include "headless.h"
 #include "mission_fixture.h"
 #include "platform/pc.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-fs::path& drive_c() {
-    static fs::path p;
-    return p;
-}
-
-void boot_headless() {
-    static const bool booted = [] {
-        drive_c() = fs::temp_directory_path() / ("vosk-mission-views-" + std::to_string(::getpid()));
-        fs::create_directories(drive_c());
-        std::atexit([] {
-            std::error_code ec;
-            fs::remove_all(drive_c(), ec);
-        });
-        ::setenv("VOSK_DRIVE_C", drive_c().c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", drive_c().c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
-        ::unsetenv("VOSK_WAV");
-        pc::boot(0, nullptr);
-        gfx_init();
-        return true;
-    }();
-    (void)booted;
-}
 
 // A one-pixel image of one colour.
 ImageSlot* dot(uint8_t colour) {

@@ -7,6 +7,7 @@
 //   run <name> ...    runs another sibling and exits with its code
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
+//   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
 #include "platform/pc.h"
@@ -70,6 +71,7 @@ int main(int argc, char** argv) {
         std::fclose(f);
         return 0;
     }
+    if (what == "cd" && argc > 2) return pc::chdir(argv[2]) ? 0 : 3;
     if (what == "tone" && argc > 2) {
         tone_state();
         pc::add_audio_source([](int16_t* stereo, size_t frames) {

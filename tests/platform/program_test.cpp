@@ -293,3 +293,36 @@ TEST_F(PcPrograms, ChildCapturesCarryTheProgramAndRun) {
 }
 
 }  // namespace
+
+namespace {
+
+// DOS keeps the current drive and each drive's folder for the whole
+// machine: what a program changes holds for the one that started it, and a
+// program starts where its parent stands on every drive.
+TEST_F(PcPrograms, CurrentFoldersAreTheMachinesNotTheProgramsOwn) {
+    fs::create_directories(drive_c / "VOSK");
+    fs::create_directories(drive_d / "films" / "end");
+    ASSERT_TRUE(pc::chdir("C:\\"));
+    struct Case {
+        std::string arg;
+        int code;
+        std::string cwd;    // the parent's current folder afterwards
+        std::string on_d;   // drive D's folder afterwards
+    } cases[] = {
+        {"D:\\FILMS", 0, "D:\\films", "D:\\films"},
+        {"END", 0, "D:\\films\\end", "D:\\films\\end"},      // relative to where the parent stands
+        {"C:\\VOSK", 0, "C:\\VOSK", "D:\\films\\end"},          // D keeps its folder
+        {"C:\\..\\..", 3, "C:\\VOSK", "D:\\films\\end"},      // refused: nothing changes
+        {"D:", 0, "D:\\films\\end", "D:\\films\\end"},          // only the drive
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(pc::run_program("platform_probe", {"cd", c.arg}), c.code) << c.arg;
+        EXPECT_EQ(pc::getcwd(), c.cwd) << c.arg;
+        const int drive = pc::current_drive();
+        ASSERT_TRUE(pc::chdir("D:"));
+        EXPECT_EQ(pc::getcwd(), c.on_d) << c.arg;
+        pc::set_current_drive(drive);
+    }
+}
+
+}  // namespace
