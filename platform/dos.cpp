@@ -283,6 +283,20 @@ static void put_time_regs(Regs& r, bool date) {
 
 void dos_int21(Regs& r) {
     switch (r.ah()) {
+    case 0x0C:  // empty the key buffer, then one of the input functions
+        bios_keys_flush();
+        if (r.al() != 0x01 && r.al() != 0x07 && r.al() != 0x08) return;
+        r.eax = (r.eax & 0xFFFF00FFu) | uint32_t(r.al()) << 8;
+        [[fallthrough]];
+    case 0x01:  // key input with echo
+    case 0x07:  // key input, no echo
+    case 0x08: {
+        const int c = getch();  // an extended key: 0 now, its scan code at the next call
+        if (r.ah() == 0x01 && c) text_print(std::string(1, char(c)));
+        r.eax = (r.eax & 0xFFFFFF00u) | uint32_t(c & 0xFF);
+        return;
+    }
+    case 0x0B: r.eax = (r.eax & 0xFFFFFF00u) | (kbhit() ? 0xFFu : 0u); return;
     case 0x02: text_print(std::string(1, char(r.dx() & 0xFF))); return;
     case 0x06:
         if ((r.dx() & 0xFF) != 0xFF) text_print(std::string(1, char(r.dx() & 0xFF)));

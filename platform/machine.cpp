@@ -885,6 +885,14 @@ int getch() {
 
 uint8_t& bios_keyboard_flags() { return m().low[0x417]; }
 
+void detail::bios_keys_flush() {
+    Machine& M = m();
+    point(kCostKeyPoll);  // keys that arrived by now go too
+    uint8_t* low = M.low.data();
+    wr16(low + 0x41A, rd16(low + 0x41C));
+    M.have_pending_ext = false;
+}
+
 void push_scancodes(const std::vector<uint8_t>& bytes) {
     m();
     kbc_push(bytes);

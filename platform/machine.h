@@ -165,6 +165,7 @@ void recompute_next_event();
 void deliver_interrupts();
 void raise_irq(int irq);
 void kbc_push(const std::vector<uint8_t>& bytes);
+void bios_keys_flush();  // empties the BIOS key buffer (INT 21h 0Ch)
 void check_limit();
 void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
