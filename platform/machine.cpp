@@ -418,6 +418,8 @@ void advance_to(Units t) {
 void point(Units cost) {
     Machine& M = m();
     M.last_was_3da_read = false;
+    M.clock_spins = 0;
+    M.idle_polls = 0;
     if (M.in_delivery) {
         // Inside a handler time stands still: the handler is short.
         return;
@@ -859,9 +861,15 @@ uint8_t* low_memory() { return m().low.data(); }
 // ------------------------------------------------------------------ keyboard
 
 bool kbhit() {
-    point(kCostKeyPoll);
     Machine& M = m();
+    const uint32_t polls = M.idle_polls;
+    point(kCostKeyPoll);
     uint16_t w;
+    if (M.have_pending_ext || bios_buffer_peek(w)) return true;
+    // In the window a loop that only polls the keyboard sleeps a little
+    // between polls (headless, each poll costs its fixed time only).
+    if (polls + 1 >= 64 && !M.headless && !M.in_delivery) advance_to(M.now + us(1000));
+    M.idle_polls = polls + 1;
     return M.have_pending_ext || bios_buffer_peek(w);
 }
 
@@ -901,8 +909,21 @@ void push_scancodes(const std::vector<uint8_t>& bytes) {
 // ------------------------------------------------------------------ clocks
 
 uint32_t clock_hundredths() {
+    Machine& M = m();
+    const uint32_t spins = M.clock_spins;
     point(kCostClock);
-    return uint32_t(m().now * 100 / kUnitsPerSecond);
+    uint32_t v = uint32_t(M.now * 100 / kUnitsPerSecond);
+    // In the window a program that does nothing but read the clock is
+    // waiting for it: sleep to the next hundredth instead of spinning.
+    // Headless time moves by the fixed cost only, so runs stay the same.
+    const uint32_t now_spins = v == M.last_clock ? spins + 1 : 0;
+    if (now_spins >= 64 && !M.headless && !M.in_delivery) {
+        advance_to(Units((uint64_t(v) + 1) * kUnitsPerSecond / 100 + 1));
+        v = uint32_t(M.now * 100 / kUnitsPerSecond);
+    }
+    M.last_clock = v;
+    M.clock_spins = now_spins;
+    return v;
 }
 
 int64_t calendar_time() {

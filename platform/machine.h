@@ -139,6 +139,9 @@ struct Machine {
     std::vector<uint8_t> low;
     uint32_t rand_seed = 1;
     bool last_was_3da_read = false;
+    uint32_t clock_spins = 0;      // clock reads in a row with the same value, nothing between
+    uint32_t last_clock = 0;
+    uint32_t idle_polls = 0;       // kbhit() answers of "no key" in a row, nothing between
     int report_fd = -1;
 
     // captures

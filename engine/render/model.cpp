@@ -105,9 +105,12 @@ int32_t model_slot_used(int32_t slot) {
     return (m.face_uv || m.faces || m.vertices) ? 1 : 0;
 }
 
+// The slot goes back to its start state: a radius or counts left behind
+// would describe a model that is no longer there.
 void model_slot_release(int32_t slot) {
     if (!slot_ok(slot)) return;
     free_arrays(model_table[slot]);
+    model_table[slot] = ModelRecord{};
     std::free(model_textures[slot]);
     model_textures[slot] = nullptr;
 }

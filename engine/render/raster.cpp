@@ -250,12 +250,12 @@ inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t
     __m128i u0, u1, v0, v1;
     ramp8(u, du, u0, u1);
     ramp8(v, dv, v0, v1);
-    const __m128i lowbyte = _mm_set1_epi32(int32_t(UMask)), highbyte = _mm_set1_epi32(0xFF00);
-    const __m128i i0 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v0, 8), highbyte), _mm_and_si128(_mm_srli_epi32(u0, 16), lowbyte));
-    const __m128i i1 = _mm_or_si128(_mm_and_si128(_mm_srli_epi32(v1, 8), highbyte), _mm_and_si128(_mm_srli_epi32(u1, 16), lowbyte));
-    // The texel numbers fit 16 bits: four of them in each 64-bit word.
-    const __m128i idx = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(i0, 16), 16),
-                                        _mm_srai_epi32(_mm_slli_epi32(i1, 16), 16));
+    // Integer parts on 16-bit lanes (an arithmetic shift keeps them exact),
+    // then v's low byte above u's.
+    const __m128i hu = _mm_packs_epi32(_mm_srai_epi32(u0, 16), _mm_srai_epi32(u1, 16));
+    const __m128i hv = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
+    const __m128i lowu = UMask == 0xFFFF ? hu : _mm_and_si128(hu, _mm_set1_epi16(int16_t(UMask)));
+    const __m128i idx = _mm_or_si128(lowu, _mm_slli_epi16(hv, 8));
     alignas(16) uint16_t at[8];
     _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
     // Gathered as a tree so that the loads and shifts run side by side.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/render/smoke.h"
 #include "mission/objects/entity.h"
@@ -171,8 +172,15 @@ void blast_jolt(MissionState& s, const Entity& e) {
                           int32_t(uint32_t(e.position.y) - uint32_t(s.last_position.y)),
                           int32_t(uint32_t(e.position.z) - uint32_t(s.last_position.z))};
     if (max_axis(s.blast_offset) >= 2500) return;
-    s.heading += e.screen_position.x < 0 ? 10 : -10;
-    if (e.screen_position.y < 0) {
+    // Which side of the sight the object was on at its last drawing.  That
+    // drawing left its place either in pixels (when it showed the marker or
+    // the object was dying) or relative to the view centre with y up; the
+    // side is taken from the pixels in both cases, so a blast left of the
+    // sight turns the same way whichever form the drawing left.
+    const bool left = e.screen_x() < viewport.centre_x;
+    const bool below = e.screen_y() > 160;
+    s.heading += left ? 10 : -10;
+    if (below) {
         s.pitch += 10;
         if (s.pitch > 90) s.pitch -= 10;
     } else {

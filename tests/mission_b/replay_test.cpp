@@ -65,29 +65,6 @@ struct RunResult {
     }
 };
 
-// Only the outpost radar of demo mission 2 stays a mission target (the
-// others become plain objects of their kind): it lies on the straight
-// course from the start, so a fixed flight reaches it.
-void one_target_object_map(const fs::path& lnd) {
-    std::vector<uint8_t> b = slurp(lnd);
-    const size_t head = 1080 + 65536;
-    ASSERT_GT(b.size(), head);
-    int targets = 0;
-    for (size_t at = head; at + 32 <= b.size(); at += 32) {
-        int32_t rec[8];
-        std::memcpy(rec, &b[at], 32);
-        if (rec[0] < 100) continue;
-        if (rec[0] == 109 && rec[1] == 6) {
-            ++targets;
-            continue;
-        }
-        rec[0] %= 100;
-        std::memcpy(&b[at], rec, 32);
-    }
-    ASSERT_EQ(targets, 1) << "demo mission 2 has changed: the radar target is gone";
-    std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
-}
-
 class MissionReplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -113,7 +90,7 @@ protected:
     }
 
     RunResult run(const fs::path& dir, const std::string& keys, const std::string& capture_at = "",
-            const std::string& max_vtime = "300") {
+            const std::string& max_vtime = "300", const std::string& mission = "2") {
         RunResult r;
         r.dir = dir;
         std::ofstream(dir / "keys.txt") << keys;
@@ -137,7 +114,7 @@ protected:
                 v.rfind("WAYLAND_DISPLAY=", 0) != 0)
                 env.push_back(v);
         }
-        std::vector<std::string> argv_s = {std::string(VOSK_BIN_DIR) + "/ktmain", "2", "vosk"};
+        std::vector<std::string> argv_s = {std::string(VOSK_BIN_DIR) + "/ktmain", mission, "vosk"};
         std::vector<char*> argv, envp;
         for (auto& a : argv_s) argv.push_back(a.data());
         argv.push_back(nullptr);
@@ -161,24 +138,38 @@ protected:
     fs::path root_;
 };
 
-// The win: dive from 1000 to the outpost's height, level out on its line,
-// take the lock and fire.  Used by the win and by its statistics capture.
+// The win, on demo mission 4 as built: its three targets (two trucks on the
+// road, then the outpost's radar) lie on the straight course from the start.
+// Dive from 1000 to pitch 88, pull out to pitch 10 (level at speed 50) about
+// 1000 above the targets, then one missile per target, each launched where
+// its first pass strikes: a truck 3800 ahead, the next 3800, the radar 4000.
+// Each launch is a held key (a tap between two steps is never seen).
 const char* const kWinFlight =
-    "@30 down up\n@240 up up\n@300 tap right\n"    // nose down to pitch 70, a small turn
-    "@2050 down down\n@2254 up down\n"             // level out at pitch 2 near the outpost's height
-    "@2700 tap lalt\n@2800 tap left\n@2900 tap lalt\n"
-    "@2850 down space\n@3400 up space\n";
+    "@30 down up\n@294 up up\n"          // nose down to pitch 88
+    "@2040 down down\n@2274 up down\n"   // pull out to pitch 10 at -1993
+    "@2748 down lalt\n@2758 up lalt\n"   // the first truck
+    "@3354 down lalt\n@3364 up lalt\n"   // the second truck
+    "@4238 down lalt\n@4248 up lalt\n";  // the radar
 
-TEST_F(MissionReplay, WinningMarksTheMissionAndHandsBackZero) {
+// Missions 0 and 3 done, the default equipment, 1234 experience.
+const int32_t kCampaign[26] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+
+void write_campaign(const fs::path& dir) {
+    std::ofstream(dir / "c" / "VOSK" / "mission.ktd", std::ios::binary)
+        .write(reinterpret_cast<const char*>(kCampaign), sizeof kCampaign);
+}
+
+TEST_F(MissionReplay, DestroyingEveryTargetMarksTheMissionAndHandsBackZero) {
     const fs::path dir = prepare("win");
-    one_target_object_map(dir / "d" / "d002.lnd");
-    const RunResult r = run(dir, kWinFlight);
+    write_campaign(dir);
+    const RunResult r = run(dir, kWinFlight, "", "300", "4");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.kt, "0");
     const auto p = ints(r.mission_ktd);
     ASSERT_EQ(p.size(), 26u);
-    for (int m = 0; m < 16; ++m) EXPECT_EQ(p[size_t(m)], m == 2 ? 1 : 0) << m;
-    EXPECT_EQ(p[25], 90);
+    for (int m = 0; m < 16; ++m) EXPECT_EQ(p[size_t(m)], m == 4 ? 1 : kCampaign[m]) << m;
+    for (int i = 16; i < 25; ++i) EXPECT_EQ(p[size_t(i)], kCampaign[i]) << i;
+    EXPECT_EQ(p[25], 1234 + 90);
     EXPECT_EQ(r.ktsetup.size(), 88u);
 }
 
@@ -218,12 +209,9 @@ class PauseMenu : public MissionReplay, public ::testing::WithParamInterface<Men
 TEST_P(PauseMenu, EachAnswerEndsOrResumesAndLeavesTheProgressFile) {
     const MenuCase& c = GetParam();
     const fs::path dir = prepare(c.name);
-    // Missions 0 and 3 done, the default equipment, 1234 experience.
-    const int32_t record[26] = {1, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
-    std::vector<uint8_t> before(26 * 4);
-    std::memcpy(before.data(), record, before.size());
-    std::ofstream(dir / "c" / "VOSK" / "mission.ktd", std::ios::binary)
-        .write(reinterpret_cast<const char*>(before.data()), std::streamsize(before.size()));
+    write_campaign(dir);
+    std::vector<uint8_t> before(sizeof kCampaign);
+    std::memcpy(before.data(), kCampaign, before.size());
     const RunResult r = run(dir, std::string("#100 down esc\n#103 up esc\n") + c.keys);
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.kt, c.kt);
@@ -288,11 +276,10 @@ TEST_F(MissionReplay, CapturesOfEveryViewMatchTheirGoldenHashes) {
 
 TEST_F(MissionReplay, StatisticsScreenCaptureMatchesItsGoldenHash) {
     const fs::path dir = prepare("stats");
-    one_target_object_map(dir / "d" / "d002.lnd");
-    const RunResult r = run(dir, kWinFlight, "530,560");
+    const RunResult r = run(dir, kWinFlight, "752,780", "300", "4");
     EXPECT_EQ(r.kt, "0");
-    check_captures({{"complete_screen", picture_hash(r.capture(530))},
-                    {"statistics", picture_hash(r.capture(560))}});
+    check_captures({{"complete_screen", picture_hash(r.capture(752))},
+                    {"statistics", picture_hash(r.capture(780))}});
 }
 
 TEST_F(MissionReplay, RunsAreIdentical) {

@@ -208,18 +208,23 @@ TEST_F(Weapons, OneMissileStrikesOneObjectOfEachList) {
 struct JoltCase {
     int32_t offset;  // object's distance from the last position on x
     int32_t sx, sy;  // its screen position
+    bool in_pixels;  // as the marker leaves it, else relative to the view centre, y up
     int32_t heading, pitch;
 };
 
 class BlastJolt : public MissionB, public ::testing::WithParamInterface<JoltCase> {};
 
-TEST_P(BlastJolt, NearHitsTurnTheAircraftAwayFromTheBlast) {
+// Left of the sight turns the heading up by 10, below it the pitch (pitch
+// starts at 85, so 95 is taken back); the side is the same whichever form
+// the last drawing left the screen position in.
+TEST_P(BlastJolt, NearHitsJoltTheAircraftByTheSideOfTheSight) {
     const JoltCase& c = GetParam();
     s_.heading = 0;
     s_.pitch = 85;
     s_.last_position = Vec3{0, 0, 0};
     StillEntity e(c.offset, 0, 0, 3);
     e.screen_position = Vec3{c.sx, c.sy, 100};
+    e.screen_in_pixels = c.in_pixels ? 1 : 0;
     blast_jolt(s_, e);
     EXPECT_EQ(s_.blast_offset.x, c.offset);
     EXPECT_EQ(s_.heading, c.heading);
@@ -227,9 +232,13 @@ TEST_P(BlastJolt, NearHitsTurnTheAircraftAwayFromTheBlast) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BlastJolt,
-                         ::testing::Values(JoltCase{2499, -1, -1, 10, 85},  // pitch 95 is taken back
-                                           JoltCase{2499, 0, 0, -10, 75},
-                                           JoltCase{-2499, 5, 3, -10, 75},
-                                           JoltCase{2500, -1, -1, 0, 85}));
+                         ::testing::Values(JoltCase{2499, -1, -1, false, 10, 85},
+                                           JoltCase{2499, 0, 0, false, -10, 75},
+                                           JoltCase{-2499, 5, 3, false, -10, 75},
+                                           JoltCase{2500, -1, -1, false, 0, 85},  // too far: no jolt
+                                           JoltCase{2499, 319, 161, true, 10, 85},
+                                           JoltCase{2499, 320, 160, true, -10, 75},
+                                           JoltCase{2499, 150, 260, true, 10, 85},
+                                           JoltCase{2499, 490, 60, true, -10, 75}));
 
 }  // namespace

@@ -40,6 +40,9 @@ TEST_F(PcKeyboard, BiosBufferTranslatesScanCodes) {
         {"keypad without numlock", {0x47, 0xC7}, {0, 0x47}, false},
         {"repeat makes more keys", {0x1E, 0x1E, 0x9E}, {'a', 'a'}},
         {"break alone", {0x9E}, {}},
+        // Pause sends E1 1D 45 E1 9D C5: neither Ctrl nor NumLock may change.
+        {"pause then keypad", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x47, 0xC7}, {'7'}},
+        {"pause then letter", {0xE1, 0x1D, 0x45, 0xE1, 0x9D, 0xC5, 0x1E, 0x9E}, {'a'}},
     };
     for (const Case& c : cases) {
         pc::reset();
@@ -48,6 +51,37 @@ TEST_F(PcKeyboard, BiosBufferTranslatesScanCodes) {
         pc::push_scancodes(c.bytes);
         EXPECT_EQ(drain(), c.keys) << c.what;
     }
+}
+
+// The DOS key functions read the same buffer: 01h echoes, 07h/08h do not,
+// 0Bh tells whether a key waits, 0Ch empties the buffer first.
+TEST_F(PcKeyboard, DosKeyFunctionsReadTheBiosBuffer) {
+    auto dos = [](uint16_t ax) {
+        pc::Regs r;
+        r.eax = ax;
+        pc::int386(0x21, r);
+        return r.al();
+    };
+    pc::push_scancodes({0x1E, 0x9E, 0xE0, 0x48, 0xE0, 0xC8});
+    EXPECT_EQ(dos(0x0B00), 0xFF);
+    EXPECT_EQ(dos(0x0800), 'a');
+    EXPECT_EQ(dos(0x0700), 0) << "an extended key: 0 first";
+    EXPECT_EQ(dos(0x0800), 0x48) << "then its scan code";
+    EXPECT_EQ(dos(0x0B00), 0x00);
+    pc::push_scancodes({0x1F, 0x9F, 0x20, 0xA0});  // s, d: both thrown away by 0Ch
+    pc::kbhit();
+    EXPECT_EQ(dos(0x0B00), 0xFF);
+    dos(0x0C00);
+    EXPECT_EQ(dos(0x0B00), 0x00) << "0Ch emptied the buffer";
+    pc::push_scancodes({0x12, 0x92});
+    EXPECT_EQ(dos(0x0100), 'e');
+    write(tmp / "keys.txt", "@200 tap d\n");
+    ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
+    pc::reset();
+    pc::push_scancodes({0x1F, 0x9F});
+    pc::kbhit();
+    EXPECT_EQ(dos(0x0C08), 'd') << "0Ch with 08h: the key typed before is gone, the next is read";
+    ::unsetenv("VOSK_KEYS");
 }
 
 TEST_F(PcKeyboard, ShiftStateLandsInTheBiosFlags) {

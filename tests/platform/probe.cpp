@@ -7,6 +7,8 @@
 //   run <name> ...    runs another sibling and exits with its code
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
+//   clockwait <n>     waits n hundredths by reading the clock; writes how
+//                     many reads it took and whether a value was skipped
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
@@ -72,6 +74,19 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (what == "cd" && argc > 2) return pc::chdir(argv[2]) ? 0 : 3;
+    if (what == "clockwait" && argc > 2) {
+        const uint32_t start = pc::clock_hundredths(), n = uint32_t(std::atoi(argv[2]));
+        uint32_t last = start, reads = 0, skipped = 0;
+        for (;;) {
+            const uint32_t t = pc::clock_hundredths();
+            ++reads;
+            if (t != last && t != last + 1) ++skipped;
+            last = t;
+            if (t - start >= n) break;
+        }
+        std::printf("reads %u skipped %u\n", reads, skipped);
+        return 0;
+    }
     if (what == "tone" && argc > 2) {
         tone_state();
         pc::add_audio_source([](int16_t* stereo, size_t frames) {

@@ -326,3 +326,73 @@ TEST_F(PcPrograms, CurrentFoldersAreTheMachinesNotTheProgramsOwn) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string run_capturing_stdout(const std::vector<std::string>& argv, const std::vector<std::string>& env, int* code) {
+    int pipefd[2];
+    if (::pipe(pipefd) != 0) return "";
+    pid_t pid = ::fork();
+    if (pid == 0) {
+        ::dup2(pipefd[1], 1);
+        ::close(pipefd[0]);
+        for (const std::string& e : env) ::putenv(const_cast<char*>(e.c_str()));
+        std::vector<char*> a;
+        for (const std::string& s : argv) a.push_back(const_cast<char*>(s.c_str()));
+        a.push_back(nullptr);
+        ::execv(a[0], a.data());
+        ::_exit(99);
+    }
+    ::close(pipefd[1]);
+    std::string out;
+    char buf[256];
+    ssize_t n;
+    while ((n = ::read(pipefd[0], buf, sizeof buf)) > 0) out.append(buf, size_t(n));
+    ::close(pipefd[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    *code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return out;
+}
+
+// In the window a program spinning on the clock is put to sleep between
+// hundredths: it sees every value in turn, and reads the clock a few dozen
+// times a hundredth instead of thousands.  Headless nothing changes: each
+// read costs its fixed 10 us of machine time.
+TEST_F(PcPrograms, ClockSpinsSleepInTheWindowOnly) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    struct Case {
+        std::vector<std::string> env;
+        unsigned min_reads, max_reads;
+    } cases[] = {{{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 20, 20 * 100},
+                 {{"VOSK_BACKEND=headless"}, 20 * 1000 - 10, 20 * 1000 + 10}};
+    for (const Case& c : cases) {
+        int code = -1;
+        std::string out = run_capturing_stdout({probe, "clockwait", "20"}, c.env, &code);
+        EXPECT_EQ(code, 0) << c.env[0];
+        unsigned reads = 0, skipped = 99;
+        ASSERT_EQ(std::sscanf(out.c_str(), "reads %u skipped %u", &reads, &skipped), 2) << out;
+        EXPECT_EQ(skipped, 0u) << c.env[0];
+        EXPECT_GE(reads, c.min_reads) << c.env[0];
+        EXPECT_LE(reads, c.max_reads) << c.env[0];
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Asked for a window where no display answers: one clear line and code 1,
+// never a run nobody can see.
+TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    std::string err;
+    int code = run_shell_free({probe, "video", "3"},
+                              {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                               "SDL_AUDIODRIVER=dummy"},
+                              &err);
+    EXPECT_EQ(code, 1) << err;
+    EXPECT_NE(err.find("vosk: cannot open a window"), std::string::npos) << err;
+}
+
+}  // namespace

@@ -95,6 +95,24 @@ TEST_F(Models, LoaderTruncatesAndRaisesRadius) {
     EXPECT_EQ(m.radius, 7);
 }
 
+// A released slot starts again from nothing: a smaller model loaded into it
+// later gets its own radius, not the old one.
+TEST_F(Models, ReleasedSlotForgetsItsModel) {
+    put_file("big.3dk", model_bytes({{{900, 0, 0}, {0, 1, 0}, {0, 0, 1}}, {{0, 1, 2}}, {}}));
+    put_file("small.3dk", model_bytes(kFacing));
+    ASSERT_EQ(model_load("C:\\big.3dk", 3), 1);
+    texture_load("C:\\nothing.tex", 3);
+    model_slot_release(3);
+    const ModelRecord& m = model_table[3];
+    EXPECT_EQ(model_slot_used(3), 0);
+    EXPECT_EQ(m.radius, 0);
+    EXPECT_EQ(m.vertex_count, 0);
+    EXPECT_EQ(m.face_count, 0);
+    EXPECT_EQ(model_textures[3], nullptr);
+    ASSERT_EQ(model_load("C:\\small.3dk", 3), 1);
+    EXPECT_EQ(m.radius, 50);
+}
+
 TEST_F(Models, BadModelFilesAreRefused) {
     std::vector<uint8_t> full = model_bytes(kFacing);
     const std::vector<std::pair<const char*, std::vector<uint8_t>>> bad = {

@@ -491,14 +491,22 @@ std::vector<Placement> mission_objects(World& w) {
     tile_codes(w);
 
     const int R = base.r, C = base.c;
+    // Mission 4 strikes the forward outpost: its radar and the convoy of two
+    // trucks on the desert road to it, all along the course from the start.
+    // There the base and the aircraft stay, but not as targets.
+    const int t = m == 4 ? 0 : 100;
+    if (m == 4) {
+        p.push_back(ground(w, 104, kTruck, 24, 10, 500, 0, 90));
+        p.push_back(ground(w, 104, kTruck, 28, 10, 500, 200, 80));
+    }
     // Targets (code 100 + kind): flak tanks, hangars, fuel tanks, a radar, trucks.
-    p.push_back(ground(w, 102, kFlakTank, R - 2, C + 2, 300, 500, 40));
-    p.push_back(ground(w, 102, kFlakTank, R + 2, C - 2, 600, 200, -120));
-    p.push_back(ground(w, 111, kHangar, R, C + 1, 500, 600, 0));
-    p.push_back(ground(w, 111, kHangar, R + 1, C + 1, 700, 600, 0));
-    p.push_back(ground(w, 109, kFuelTanks, R - 1, C + 2, 500, 700, 0));
+    p.push_back(ground(w, t + 2, kFlakTank, R - 2, C + 2, 300, 500, 40));
+    p.push_back(ground(w, t + 2, kFlakTank, R + 2, C - 2, 600, 200, -120));
+    p.push_back(ground(w, t + 11, kHangar, R, C + 1, 500, 600, 0));
+    p.push_back(ground(w, t + 11, kHangar, R + 1, C + 1, 700, 600, 0));
+    p.push_back(ground(w, t + 9, kFuelTanks, R - 1, C + 2, 500, 700, 0));
     p.push_back(ground(w, 109, kRadar, outpost.r, outpost.c, 500, 500, 30));
-    p.push_back(ground(w, 104, kTruck, R - 3, C + 1, 200, 400, 90));
+    p.push_back(ground(w, t + 4, kTruck, R - 3, C + 1, 200, 400, 90));
     // Kinds 10 and 11 keep the record's height: it is the ground's here.
     // Scenery: the control tower (landmark), village houses, trees, a mast.
     p.push_back(ground(w, 6, kTower, R - 1, C - 2, 500, 500, 0));
@@ -513,13 +521,13 @@ std::vector<Placement> mission_objects(World& w) {
     p.push_back(ground(w, 10, kMast, village.r + 1, village.c + 1, 500, 500, 0));
     // Vehicles near the start, a helicopter patrol.
     p.push_back(ground(w, 4, kTruck, 18, 12, 500, 300, 10));
-    p.push_back(ground(w, 105, kHelicopter, R - 6, C - 4, 500, 500, 180));
+    p.push_back(ground(w, t + 5, kHelicopter, R - 6, C - 4, 500, 500, 180));
     // Air: fighters as targets, interceptors and a bomber.
-    p.push_back({101, kFighter, (R + 8) * 1000, (C - 6) * 1000, 1500, 200, 0, 0});
-    p.push_back({101, kFighter, (R + 9) * 1000, (C - 4) * 1000, 1800, 200, 0, 0});
+    p.push_back({t + 1, kFighter, (R + 8) * 1000, (C - 6) * 1000, 1500, 200, 0, 0});
+    p.push_back({t + 1, kFighter, (R + 9) * 1000, (C - 4) * 1000, 1800, 200, 0, 0});
     p.push_back({3, kInterceptor, (R + 14) * 1000, (C + 10) * 1000, 2500, 120, 0, 0});
     p.push_back({8, kBomber, (R + 4) * 1000, (C + 12) * 1000, 2200, 90, 0, 0});
-    if (m >= 4) p.push_back({103, kInterceptor, (R + 16) * 1000, (C - 12) * 1000, 2000, 160, 0, 0});
+    if (m >= 4) p.push_back({t + 3, kInterceptor, (R + 16) * 1000, (C - 12) * 1000, 2000, 160, 0, 0});
     return p;
 }
 
