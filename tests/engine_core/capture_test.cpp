@@ -2,7 +2,7 @@
 // presents; its PNG capture must show the picture in the faded colours.
 #include <gtest/gtest.h>
 
-#include <png.h>
+#include "tests/support/png_io.h"
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -16,22 +16,8 @@ extern char** environ;
 
 namespace {
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-    const uint8_t* at(int x, int y) const { return &rgb[(size_t(y) * width + x) * 3]; }
-};
-
-bool read_png(const std::string& path, Picture* out) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return false;
-    image.format = PNG_FORMAT_RGB;
-    out->width = int(image.width);
-    out->height = int(image.height);
-    out->rgb.resize(PNG_IMAGE_SIZE(image));
-    return png_image_finish_read(&image, nullptr, out->rgb.data(), 0, nullptr) != 0;
-}
+using testing_support::read_png;
+using Picture = testing_support::RgbImage;
 
 // Runs the capture program headless and gives its exit status.
 int run_capture(const std::string& folder, int steps) {
@@ -75,7 +61,7 @@ TEST_P(Capture, PresentedPictureShowsTheFadedPalette) {
     ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
     ASSERT_EQ(run_capture(folder, steps), 0);
     Picture pic;
-    ASSERT_TRUE(read_png(folder + "/last.png", &pic)) << folder << "/last.png";
+    ASSERT_TRUE(read_png(folder + "/last.png", pic)) << folder << "/last.png";
     ASSERT_EQ(pic.width, 640);
     ASSERT_EQ(pic.height, 480);
 

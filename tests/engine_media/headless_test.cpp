@@ -4,7 +4,7 @@
 // Regenerate the golden image with `engine_media_headless --update` (or
 // VOSK_UPDATE_GOLDEN=1); look at it before committing.
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tests/support/png_io.h"
 
 #include <cmath>
 #include <cstdio>
@@ -88,24 +88,9 @@ ProbeRun probe(const std::string& scene, const std::map<std::string, std::string
     return r;
 }
 
-struct Image {
-    int width = 0, height = 0;
-    std::vector<uint8_t> rgb;
-};
+using Image = testing_support::RgbImage;
 
-bool read_png(const fs::path& path, Image& img) {
-    png_image p;
-    std::memset(&p, 0, sizeof p);
-    p.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&p, path.c_str())) return false;
-    p.format = PNG_FORMAT_RGB;
-    img.width = int(p.width);
-    img.height = int(p.height);
-    img.rgb.resize(PNG_IMAGE_SIZE(p));
-    bool ok = png_image_finish_read(&p, nullptr, img.rgb.data(), 0, nullptr) != 0;
-    png_image_free(&p);
-    return ok;
-}
+bool read_png(const fs::path& path, Image& img) { return testing_support::read_png(path.string(), img); }
 
 TEST(MediaHeadless, TextMatchesTheGoldenImage) {
     ProbeRun r = probe("text");
