@@ -285,7 +285,7 @@ void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int
     if (n >= 8) {
         const __m128i colours = _mm_set1_epi8(char(c));
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
+            if (i > n - 8) i = n - 7;
             blend8(p + i, depth8(zr + i, z + uint32_t(i) * uint32_t(dz), uint32_t(dz)), colours);
             if (i == n - 8) return;
         }
@@ -353,7 +353,7 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     // Eight pixels a step, the last step ending on the last pixel.
     if (n >= 8) {
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
+            if (i > n - 8) i = n - 7;
             const uint32_t k = uint32_t(i);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i),
                              texels8<0xFFFF>(texture, uu + k * su, su, vv + k * sv, sv));
@@ -382,7 +382,7 @@ void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
     // As in span_flat_z, the last step ends on the last pixel.
     if (n >= 8) {
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
+            if (i > n - 8) i = n - 7;
             const uint32_t k = uint32_t(i);
             const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
             blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));

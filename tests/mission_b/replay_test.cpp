@@ -143,7 +143,8 @@ protected:
 // Dive from 1000 to pitch 88, pull out to pitch 10 (level at speed 50) about
 // 1000 above the targets, then one missile per target, each launched where
 // its first pass strikes: a truck 3800 ahead, the next 3800, the radar 4000.
-// Each launch is a held key (a tap between two steps is never seen).
+// Each launch key is held for 10 hundredths: a tap can fall between two
+// steps and go unseen.
 const char* const kWinFlight =
     "@30 down up\n@294 up up\n"          // nose down to pitch 88
     "@2040 down down\n@2274 up down\n"   // pull out to pitch 10 at -1993
@@ -163,7 +164,7 @@ TEST_F(MissionReplay, DestroyingEveryTargetMarksTheMissionAndHandsBackZero) {
     const fs::path dir = prepare("win");
     write_campaign(dir);
     const RunResult r = run(dir, kWinFlight, "", "300", "4");
-    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.exit_code, 0) << "the flight no longer destroys every target of demo mission 4";
     EXPECT_EQ(r.kt, "0");
     const auto p = ints(r.mission_ktd);
     ASSERT_EQ(p.size(), 26u);

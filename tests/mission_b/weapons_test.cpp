@@ -214,7 +214,7 @@ struct JoltCase {
 
 class BlastJolt : public MissionB, public ::testing::WithParamInterface<JoltCase> {};
 
-// Left of the sight turns the heading up by 10, below it the pitch (pitch
+// Left of the sight adds 10 to the heading, below it 10 to the pitch (it
 // starts at 85, so 95 is taken back); the side is the same whichever form
 // the last drawing left the screen position in.
 TEST_P(BlastJolt, NearHitsJoltTheAircraftByTheSideOfTheSight) {

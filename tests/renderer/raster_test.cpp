@@ -233,3 +233,65 @@ TEST_F(Raster, TexturesWrapAndTint) {
 }
 
 }  // namespace
+
+namespace {
+
+// The per-pixel rule of the depth-tested spans, one pixel at a time: value c
+// starts at c0 x 65536 and steps by ((c1 - c0) x 65536) / n, all 16-bit
+// inputs, 32-bit wrap.
+struct SpanRef {
+    int32_t x, n, z0, z1, u0, v0, u1, v1;
+    static int32_t step(int32_t a, int32_t b, int32_t n) {
+        return int32_t(uint32_t(int32_t(int16_t(b)) - int32_t(int16_t(a))) << 16) / n;
+    }
+    void run(uint8_t* buf, int16_t* zrow, const uint8_t* tex, int row, int colour) const {
+        const int32_t dz = step(z0, z1, n), du = step(u0, u1, n), dv = step(v0, v1, n);
+        uint32_t z = uint32_t(int32_t(int16_t(z0))) << 16, u = uint32_t(int32_t(int16_t(u0))) << 16,
+                 v = uint32_t(int32_t(int16_t(v0))) << 16;
+        for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
+            const int32_t col = x + i, zi = int32_t(z) >> 16;
+            if (col < 0 || col >= 640 || !(zi > 0 && zi < zrow[col])) continue;
+            buf[row * 640 + col] = tex ? tex[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)] : uint8_t(colour);
+            zrow[col] = int16_t(zi);
+        }
+    }
+};
+
+}  // namespace
+
+// Every span length, with stored depths that let some pixels through and
+// hold others back, gives exactly the pixels and depths of the rule above.
+TEST_F(Raster, DepthSpansFollowThePixelRuleAtEveryLength) {
+    for (int i = 0; i < 65536; ++i) texture[size_t(i)] = uint8_t(i * 37 + (i >> 8) * 11);
+    const SpanRef shapes[] = {
+        {100, 0, 10, 900, 0, 0, 255, 40},       // rising depth across the stored steps
+        {3, 0, 900, 10, 250, 7, -30, 300},       // falling depth, coordinates wrapping
+        {-5, 0, -20, 600, 17, 200, 17, 200},     // starts behind the camera and clipped left
+        {620, 0, 300, 301, 0, 255, 512, 0},      // runs off the right edge
+        {200, 0, 32639, 32639, 5, 5, 6, 6},      // as deep as a cleared pixel: never drawn
+    };
+    std::vector<int16_t> want_z(640), have_z(640);
+    Picture want;
+    for (const SpanRef& shape : shapes)
+        for (int32_t n = 1; n <= 40; ++n)
+            for (int textured = 0; textured < 2; ++textured) {
+                SpanRef s = shape;
+                s.n = n;
+                SCOPED_TRACE(::testing::Message() << "x " << s.x << " n " << n << (textured ? " textured" : " flat"));
+                const int row = 7;
+                int16_t* zrow = zbuffer.rows[row];
+                for (int c = 0; c < 640; ++c) zrow[c] = int16_t((c * 53) % 700);
+                std::copy(zrow, zrow + 640, want_z.begin());
+                pic.fill(1);
+                want.fill(1);
+                s.run(want.px(), want_z.data(), textured ? texture.data() : nullptr, row, 9);
+                if (textured)
+                    span_textured_z(pic.px(), texture.data(), s.x, n, s.z0, s.z1, row, s.u0, s.v0, s.u1, s.v1);
+                else
+                    span_flat_z(pic.px(), s.x, n, s.z0, s.z1, row, 9);
+                std::copy(zrow, zrow + 640, have_z.begin());
+                EXPECT_EQ(have_z, want_z);
+                EXPECT_TRUE(std::equal(pic.px(), pic.px() + 640 * 400, want.px()));
+                EXPECT_TRUE(pic.guards_intact());
+            }
+}
