@@ -215,8 +215,9 @@ inline bool clip_span(int32_t& x, int32_t& n, int32_t& skip) {
 
 
 #if defined(RASTER_SSE2)
-// Eight-pixel steps of the depth-tested spans.  The integer part of a 16.16
-// depth always fits 16 bits, so the test runs on 16-bit lanes.
+// Eight-pixel steps of span_flat_z, span_textured and span_textured_z.  The
+// integer part of a 16.16 value always fits 16 bits, so depths are tested
+// and texel numbers formed on 16-bit lanes.
 
 // start + k * step for k = 0..3 and 4..7.
 inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
@@ -285,7 +286,7 @@ void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int
     if (n >= 8) {
         const __m128i colours = _mm_set1_epi8(char(c));
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 7;
+            if (i > n - 8) i = n - 8;
             blend8(p + i, depth8(zr + i, z + uint32_t(i) * uint32_t(dz), uint32_t(dz)), colours);
             if (i == n - 8) return;
         }
@@ -353,7 +354,7 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     // Eight pixels a step, the last step ending on the last pixel.
     if (n >= 8) {
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 7;
+            if (i > n - 8) i = n - 8;
             const uint32_t k = uint32_t(i);
             _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i),
                              texels8<0xFFFF>(texture, uu + k * su, su, vv + k * sv, sv));
@@ -382,7 +383,7 @@ void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
     // As in span_flat_z, the last step ends on the last pixel.
     if (n >= 8) {
         for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 7;
+            if (i > n - 8) i = n - 8;
             const uint32_t k = uint32_t(i);
             const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
             blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
