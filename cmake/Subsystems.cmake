@@ -33,5 +33,5 @@ function(vosk_test name)
     VOSK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     VOSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VOSK_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
 endfunction()
