@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "engine/render/zbuf.h"
-#include "headless.h"
+#include "tests/support/headless_machine.h"
 #include "mission/program/mission_main.h"
 #include "mission/program/scan_codes.h"
 #include "mission_fixture.h"

@@ -1,6 +1,8 @@
 // Headless replays of the real ktmain on the demo data with scripted keys.
 #include <gtest/gtest.h>
 
+#include "tests/support/headless_run.h"
+
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -60,12 +62,8 @@ protected:
 
     // A fresh copy of the demo drives for one run.
     fs::path fresh_drives(const std::string& name) {
-        const fs::path demo = VOSK_DEMO_DIR;
         const fs::path dir = root_ / name;
-        fs::create_directories(dir);
-        fs::copy(demo / "c", dir / "c", fs::copy_options::recursive);
-        fs::copy(demo / "d", dir / "d", fs::copy_options::recursive);
-        fs::create_directories(dir / "c" / "VOSK");
+        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
         return dir;
     }
 
@@ -104,27 +102,9 @@ protected:
             env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
             env.push_back("VOSK_CAPTURE_AT=" + capture_at);
         }
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("VOSK_", 0) != 0 && v.rfind("KTDIR=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
-                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
-                env.push_back(v);
-        }
-        const std::string exe = std::string(VOSK_BIN_DIR) + "/ktmain";
-        std::vector<std::string> argv_s = {exe};
-        argv_s.insert(argv_s.end(), args.begin(), args.end());
-        std::vector<char*> argv, envp;
-        for (auto& a : argv_s) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-
         RunResult r;
-        pid_t pid = 0;
-        if (posix_spawn(&pid, exe.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/ktmain", args,
+                                                      testing_support::clean_environment(env));
 
         std::ifstream t(dir / "c" / "trace.txt");
         std::string line;

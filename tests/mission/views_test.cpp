@@ -19,7 +19,7 @@
 #include "mission/program/scan_codes.h"
 #include "mission/program/sim_step.h"
 #include "mission/program/views.h"
-#include "headless.h"
+#include "tests/support/headless_machine.h"
 #include "mission_fixture.h"
 #include "platform/pc.h"
 

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/headless_machine.h"
+
 #include <unistd.h>
 
 #include <cstdlib>
@@ -42,34 +44,6 @@ struct StillEntity : Entity {
     void update(int32_t, int32_t, int32_t) override { ++updates; }
     int updates = 0;
 };
-
-// Drive C of the test machine (a fresh host folder).
-inline std::filesystem::path& drive_c() {
-    static std::filesystem::path p;
-    return p;
-}
-
-inline void boot_headless() {
-    static bool booted = [] {
-        drive_c() = std::filesystem::temp_directory_path() / ("vosk-mission-b-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(drive_c());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(drive_c(), ec);
-        });
-        ::setenv("VOSK_DRIVE_C", drive_c().c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", drive_c().c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
-        ::unsetenv("VOSK_WAV");
-        pc::boot(0, nullptr);
-        gfx_init();
-        return true;
-    }();
-    (void)booted;
-}
 
 class MissionB : public ::testing::Test {
 protected:

@@ -4,7 +4,9 @@
 //
 // VOSK_UPDATE_GOLDEN=1 rewrites the golden file from this run's captures.
 #include <gtest/gtest.h>
-#include <png.h>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/png_io.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -40,16 +42,13 @@ std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
 
 // FNV-1a of the decoded RGB pixels: independent of the PNG encoder.
 std::string picture_hash(const fs::path& png) {
-    png_image image{};
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return "unreadable";
-    image.format = PNG_FORMAT_RGB;
-    std::vector<uint8_t> rgb(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr)) return "unreadable";
+    testing_support::RgbImage image;
+    if (!testing_support::read_png(png.string(), image)) return "unreadable";
     uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : rgb) h = (h ^ b) * 1099511628211ull;
+    for (uint8_t b : image.rgb) h = (h ^ b) * 1099511628211ull;
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%ux%u-%016llx", image.width, image.height, (unsigned long long)h);
+    std::snprintf(buf, sizeof buf, "%ux%u-%016llx", unsigned(image.width), unsigned(image.height),
+                  (unsigned long long)h);
     return buf;
 }
 
@@ -80,12 +79,8 @@ protected:
     }
 
     fs::path prepare(const std::string& name) {
-        const fs::path demo = VOSK_DEMO_DIR;
         const fs::path dir = root_ / name;
-        fs::create_directories(dir);
-        fs::copy(demo / "c", dir / "c", fs::copy_options::recursive);
-        fs::copy(demo / "d", dir / "d", fs::copy_options::recursive);
-        fs::create_directories(dir / "c" / "VOSK");
+        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
         return dir;
     }
 
@@ -108,23 +103,8 @@ protected:
             env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
             env.push_back("VOSK_CAPTURE_AT=" + capture_at);
         }
-        for (char** e = environ; *e; ++e) {
-            const std::string v = *e;
-            if (v.rfind("VOSK_", 0) != 0 && v.rfind("KTDIR=", 0) != 0 && v.rfind("DISPLAY=", 0) != 0 &&
-                v.rfind("WAYLAND_DISPLAY=", 0) != 0)
-                env.push_back(v);
-        }
-        std::vector<std::string> argv_s = {std::string(VOSK_BIN_DIR) + "/ktmain", mission, "vosk"};
-        std::vector<char*> argv, envp;
-        for (auto& a : argv_s) argv.push_back(a.data());
-        argv.push_back(nullptr);
-        for (auto& e : env) envp.push_back(e.data());
-        envp.push_back(nullptr);
-        pid_t pid = 0;
-        if (posix_spawn(&pid, argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return r;
-        int status = 0;
-        waitpid(pid, &status, 0);
-        r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/ktmain", {mission, "vosk"},
+                                                      testing_support::clean_environment(env));
         const fs::path vosk = dir / "c" / "VOSK";
         if (fs::exists(vosk / "kt.dat")) {
             const auto b = slurp(vosk / "kt.dat");

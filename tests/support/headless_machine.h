@@ -1,4 +1,4 @@
-// The headless machine for drawing tests: drive C in a fresh host folder,
+// The headless machine for in-process drawing tests: drive C in a fresh host folder,
 // the back buffer up.
 #pragma once
 

@@ -1,0 +1,24 @@
+// Running the game's programs headless from a test: a clean environment, a
+// fresh copy of the demo drives, and a start by argument vector.
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The host environment without the machine's own settings (VOSK_*, KTDIR,
+// DISPLAY, WAYLAND_DISPLAY), followed by `extra` ("NAME=value" each).
+std::vector<std::string> clean_environment(const std::vector<std::string>& extra);
+
+// Starts `program` with `args` (argv[1..]) and `env`, waits, and gives its
+// exit code; -1 when it could not start or was killed.
+int spawn_and_wait(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env);
+
+// Copies the demo drives `demo`/c and `demo`/d into `dir`/c and `dir`/d and
+// makes the campaign folder C:\VOSK\.
+void copy_demo_drives(const std::filesystem::path& demo, const std::filesystem::path& dir);
+
+}  // namespace testing_support
