@@ -2,17 +2,13 @@
 // presents; its PNG capture must show the picture in the faded colours.
 #include <gtest/gtest.h>
 
-#include "tests/support/png_io.h"
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "core_fixture.h"
-
-extern char** environ;
+#include "tests/support/headless_run.h"
+#include "tests/support/png_io.h"
 
 namespace {
 
@@ -21,27 +17,14 @@ using Picture = testing_support::RgbImage;
 
 // Runs the capture program headless and gives its exit status.
 int run_capture(const std::string& folder, int steps) {
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string s = *e;
-        if (s.rfind("VOSK_", 0) != 0 && s.rfind("KTDIR=", 0) != 0) env.push_back(s);
-    }
-    env.push_back("VOSK_BACKEND=headless");
-    env.push_back("VOSK_CAPTURE=" + folder);
-    env.push_back("VOSK_DRIVE_C=" + folder);
-    env.push_back("VOSK_DRIVE_D=" + folder);
-    env.push_back("VOSK_MAX_VTIME=60");
-    std::vector<char*> envp;
-    for (auto& s : env) envp.push_back(s.data());
-    envp.push_back(nullptr);
-    std::string program = std::string(VOSK_BIN_DIR) + "/engine_core_capture";
-    std::string count = std::to_string(steps);
-    char* argv[] = {program.data(), count.data(), nullptr};
-    pid_t pid;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, envp.data()) != 0) return -1;
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/engine_core_capture", {std::to_string(steps)},
+                                           testing_support::clean_environment({
+                                               "VOSK_BACKEND=headless",
+                                               "VOSK_CAPTURE=" + folder,
+                                               "VOSK_DRIVE_C=" + folder,
+                                               "VOSK_DRIVE_D=" + folder,
+                                               "VOSK_MAX_VTIME=60",
+                                           }));
 }
 
 // The card shows a 6-bit DAC value as 8 bits.
