@@ -18,12 +18,22 @@ export VOSK_START='D:\'
 export KTDIR='C:\VOSK\'
 export VOSK_BIN="$root/build/bin"
 if [ -z "${VOSK_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  echo "No display found: running headless (set DISPLAY to play in a window)."
+  export VOSK_BACKEND=headless
+  export VOSK_MAX_VTIME=${VOSK_MAX_VTIME:-60}
+  export VOSK_CAPTURE="$root/build/play-capture"
+  mkdir -p "$VOSK_CAPTURE"
+  echo "No display found: running headless for $VOSK_MAX_VTIME s of game time (set DISPLAY to play in a window)."
+  echo "The last picture is written to $VOSK_CAPTURE/last.png."
 fi
 
-if [ -x build/bin/kt2 ]; then
-  exec build/bin/kt2
-else
-  echo "kt2 is not built yet: flying demo mission 2 with ktmain."
+# scripts/play.sh            the game: kt2 runs the programs in order
+# scripts/play.sh ktmain N   fly demo mission N (2 to 5) on its own
+if [ "${1:-}" = ktmain ]; then
+  exec build/bin/ktmain "${2:-2}" vosk
+fi
+if [ ! -x build/bin/hall ] && [ "${1:-}" != kt2 ]; then
+  echo "The hall is not built yet, so kt2 cannot reach the missions: flying demo mission 2."
+  echo "(scripts/play.sh kt2 runs the sequencer and title anyway; scripts/play.sh ktmain N flies mission N.)"
   exec build/bin/ktmain 2 vosk
 fi
+exec build/bin/kt2
