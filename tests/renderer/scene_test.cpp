@@ -12,7 +12,7 @@
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>
-#include <png.h>
+#include "tests/support/png_io.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -21,38 +21,16 @@
 namespace {
 
 bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
-    FILE* f = std::fopen(path.c_str(), "wb");
-    if (!f) return false;
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
-    png_infop info = png_create_info_struct(png);
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        std::fclose(f);
-        return false;
-    }
-    png_init_io(png, f);
-    png_set_IHDR(png, info, uint32_t(w), uint32_t(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    png_write_info(png, info);
-    for (int y = 0; y < h; ++y) png_write_row(png, rgb.data() + size_t(y) * size_t(w) * 3);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    std::fclose(f);
-    return true;
+    return testing_support::write_png(path, rgb.data(), w, h);
 }
 
 bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& w, int& h) {
-    png_image img;
-    std::memset(&img, 0, sizeof img);
-    img.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&img, path.c_str())) return false;
-    img.format = PNG_FORMAT_RGB;
-    w = int(img.width);
-    h = int(img.height);
-    rgb.resize(PNG_IMAGE_SIZE(img));
-    const bool ok = png_image_finish_read(&img, nullptr, rgb.data(), 0, nullptr) != 0;
-    png_image_free(&img);
-    return ok;
+    testing_support::RgbImage img;
+    if (!testing_support::read_png(path, img)) return false;
+    w = img.width;
+    h = img.height;
+    rgb = std::move(img.rgb);
+    return true;
 }
 
 }  // namespace
