@@ -53,6 +53,11 @@ void put32(Bytes& b, uint32_t v);
 void putf(Bytes& b, float v);
 void put_str(Bytes& b, const std::string& s);
 
+// One .ktf image record covering cols x rows screen pixels, the pattern giving
+// the colour at (col, row); stored transposed, as the cockpit drawing reads it.
+using Pattern = std::function<uint8_t(int col, int row)>;
+void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f);
+
 }  // namespace demo
 
 #define DEMO_CAT2(a, b) a##b

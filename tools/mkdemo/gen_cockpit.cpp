@@ -26,19 +26,11 @@ using demo::Bytes;
 
 // ---------------------------------------------------------------- screen00.ktf
 
-using Pattern = std::function<uint8_t(int col, int row)>;
+using demo::Pattern;
 
 constexpr uint8_t shade(int hue, int s) { return uint8_t((hue << 4) | (s < 1 ? 1 : (s > 15 ? 15 : s))); }
 
-// One .ktf record covering cols x rows screen pixels.
-void put_image(Bytes& out, int cols, int rows, const Pattern& f) {
-    const int w = rows, h = cols;  // transposed
-    demo::put32(out, uint32_t(4 + w * h));
-    demo::put16(out, uint32_t(w));
-    demo::put16(out, uint32_t(h));
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j) demo::put8(out, f(i, j));
-}
+void put_image(Bytes& out, int cols, int rows, const Pattern& f) { demo::put_ktf_image(out, cols, rows, f); }
 
 uint32_t noise(int x, int y) {
     uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u;

@@ -11,17 +11,9 @@
 namespace {
 
 using demo::Bytes;
-using Pattern = std::function<uint8_t(int col, int row)>;
+using demo::Pattern;
 
-// One .ktf record covering cols x rows screen pixels.
-void put_image(Bytes& out, int cols, int rows, const Pattern& f) {
-    const int w = rows, h = cols;  // transposed
-    demo::put32(out, uint32_t(4 + w * h));
-    demo::put16(out, uint32_t(w));
-    demo::put16(out, uint32_t(h));
-    for (int i = 0; i < h; ++i)
-        for (int j = 0; j < w; ++j) demo::put8(out, f(i, j));
-}
+void put_image(Bytes& out, int cols, int rows, const Pattern& f) { demo::put_ktf_image(out, cols, rows, f); }
 
 constexpr uint8_t shade(int hue, int s) { return uint8_t((hue << 4) | (s & 15)); }
 

@@ -52,6 +52,15 @@ void put32(Bytes& b, uint32_t v) { put16(b, v); put16(b, v >> 16); }
 void putf(Bytes& b, float v) { uint32_t u; std::memcpy(&u, &v, 4); put32(b, u); }
 void put_str(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
+void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
+    const int w = rows, h = cols;  // transposed
+    put32(out, uint32_t(4 + w * h));
+    put16(out, uint32_t(w));
+    put16(out, uint32_t(h));
+    for (int i = 0; i < h; ++i)
+        for (int j = 0; j < w; ++j) put8(out, f(i, j));
+}
+
 }  // namespace demo
 
 int main(int argc, char** argv) {
