@@ -26,6 +26,10 @@ alignas(4096) uint8_t g_window[0x10000];
 constexpr size_t kVideoMemory = 2u << 20;  // 2 MB
 constexpr size_t kBank = 0x10000;
 constexpr size_t kPlaneStride = kBank + 4096 + 320;
+// Video memory starts half a page off the window's page alignment: a copy
+// between two blocks a few bytes apart modulo 4 KB runs several times slower
+// (loads wait on stores to the same page offset).
+constexpr size_t kVramSkew = 2048;
 }  // namespace
 
 struct Video {
@@ -33,7 +37,7 @@ struct Video {
     int width = 640, height = 400;
     bool vesa = false;
     bool planar = false;
-    std::vector<uint8_t> vram = std::vector<uint8_t>(kVideoMemory, 0);
+    std::vector<uint8_t> vram_store = std::vector<uint8_t>(kVideoMemory + 4096 + kVramSkew, 0);
     // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from the
     // window or each other): copies between them then avoid cache aliasing.
     std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kPlaneStride + 4096, 0);
@@ -64,6 +68,11 @@ Video& V() {
     Machine& M = m_raw();
     if (!M.video) M.video = std::make_shared<Video>();
     return *M.video;
+}
+
+uint8_t* vram(Video& v) {
+    const uintptr_t at = reinterpret_cast<uintptr_t>(v.vram_store.data());
+    return v.vram_store.data() + (((at + 4095) & ~uintptr_t(4095)) - at) + kVramSkew;
 }
 
 uint8_t* plane(Video& v, int p) { return v.planes.data() + 1344 + size_t(p) * kPlaneStride; }
@@ -157,22 +166,23 @@ void planar_flush(Video& v) {
 
 void window_out(Video& v) {
     if (v.planar) planar_flush(v);
-    else std::memcpy(v.vram.data() + size_t(v.bank) * kBank, g_window, kBank);
+    else std::memcpy(vram(v) + size_t(v.bank) * kBank, g_window, kBank);
 }
 
 void window_in(Video& v) {
     if (v.planar) planar_load(v);
-    else std::memcpy(g_window, v.vram.data() + size_t(v.bank) * kBank, kBank);
+    else std::memcpy(g_window, vram(v) + size_t(v.bank) * kBank, kBank);
 }
 
 void set_chain4(Video& v, bool chained) {
     if (v.mode != 0x13 || v.planar == !chained) return;
     window_out(v);
+    uint8_t* const mem = vram(v);
     if (chained) {
-        for (size_t a = 0; a < kBank; ++a) v.vram[a] = plane(v, int(a & 3))[a >> 2];
+        for (size_t a = 0; a < kBank; ++a) mem[a] = plane(v, int(a & 3))[a >> 2];
         v.planar = false;
     } else {
-        for (size_t a = 0; a < kBank; ++a) plane(v, int(a & 3))[a >> 2] = v.vram[a];
+        for (size_t a = 0; a < kBank; ++a) plane(v, int(a & 3))[a >> 2] = mem[a];
         v.planar = true;
     }
     window_in(v);
@@ -212,7 +222,7 @@ bool set_mode(int mode, bool clear) {
     v.gc[6] = mode == 3 ? 0x0E : 0x05;
     v.misc = mode == 0x13 ? 0x63 : (mode == 3 ? 0x67 : 0xE3);
     if (clear) {
-        std::fill(v.vram.begin(), v.vram.end(), 0);
+        std::fill(v.vram_store.begin(), v.vram_store.end(), 0);
         std::fill(v.planes.begin(), v.planes.end(), 0);
     }
     window_in(v);
@@ -533,7 +543,7 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
     w = v.width;
     h = v.height;
     rgb.resize(size_t(w) * h * 3);
-    const uint8_t* src = v.vram.data();
+    const uint8_t* src = vram(v);
     for (size_t i = 0, n = size_t(w) * h; i < n; ++i) put(&rgb[i * 3], src[i]);
 }
 

@@ -3,7 +3,7 @@
 // cockpit overlay with radar and warnings, present), in-process on the
 // headless machine with no present pacing, beside the memset/memcpy floor of
 // the frame's own buffer traffic (back-buffer clear, two z-buffer clears,
-// the banked copy to the screen).
+// the banked copy to the screen), and the banked copy with the present alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -55,6 +55,8 @@ bool build_mission() {
     ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
     ::setenv("VOSK_DRIVE_D", (demo / "d").c_str(), 1);
     ::setenv("VOSK_START", "D:\\", 1);
+    // Long runs present far more often than the default virtual-time limit allows.
+    ::setenv("VOSK_MAX_VTIME", "1000000", 1);
     ::unsetenv("VOSK_CAPTURE");
     ::unsetenv("VOSK_KEYS");
     pc::boot(0, nullptr);
@@ -170,10 +172,21 @@ void BM_hud_and_overlay(benchmark::State& st) {
     st.counters["ms_per_frame"] = overlay_ms;
 }
 
+// The back buffer to the screen alone: five banks through the 64 KB window,
+// then the headless present.
+void BM_backbuf_present(benchmark::State& st) {
+    if (!state && !build_mission()) {
+        st.SkipWithError("demo data not built");
+        return;
+    }
+    for (auto _ : st) backbuf_present();
+}
+
 }  // namespace
 
 BENCHMARK(BM_cockpit_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_hud_and_overlay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_backbuf_present)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
