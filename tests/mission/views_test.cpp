@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/images.h"
 #include "engine/base/image.h"
 #include "engine/base/screen.h"
 #include "engine/render/zbuf.h"
@@ -27,19 +28,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// A one-pixel image of one colour.
-ImageSlot* dot(uint8_t colour) {
-    auto* s = new ImageSlot();
-    s->size = 5;
-    s->width = 1;
-    s->height = 1;
-    s->data = static_cast<uint8_t*>(std::malloc(5));
-    const uint8_t bytes[5] = {1, 0, 1, 0, colour};
-    std::memcpy(s->data, bytes, 5);
-    s->rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t)));
-    s->rows[0] = 0;
-    return s;
-}
+ImageSlot* dot(uint8_t colour) { return testing_support::one_pixel_image(colour); }
 
 // An object whose drawing only places its projected centre.
 struct PlacedEntity : Entity {
