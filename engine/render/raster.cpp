@@ -257,10 +257,14 @@ inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t
     const __m128i hv = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
     const __m128i lowu = UMask == 0xFFFF ? hu : _mm_and_si128(hu, _mm_set1_epi16(int16_t(UMask)));
     const __m128i idx = _mm_or_si128(lowu, _mm_slli_epi16(hv, 8));
-    alignas(16) uint16_t at[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-    // Gathered as a tree so that the loads and shifts run side by side.
-    auto tex = [texture, &at](int k) { return uint64_t(texture[at[k]]); };
+    // Gathered as a tree so that the loads and shifts run side by side; the
+    // texel numbers are taken from two general registers.
+    const uint64_t i03 = uint64_t(_mm_cvtsi128_si64(idx));
+    const uint64_t i47 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
+    auto tex = [texture, i03, i47](int k) {
+        const uint64_t q = k < 4 ? i03 : i47;
+        return uint64_t(texture[uint16_t(q >> (16 * (k & 3)))]);
+    };
     const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
     const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
     return _mm_cvtsi64_si128(int64_t(lo | (hi << 32)));

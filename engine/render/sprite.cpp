@@ -8,6 +8,11 @@
 
 #include "engine/base/screen.h"
 
+#if defined(__SSE2__) && defined(__x86_64__)
+#define SPRITE_SSE2 1
+#include <emmintrin.h>
+#endif
+
 namespace {
 
 constexpr int32_t kWidth = 640;    // Viewport width
@@ -85,13 +90,85 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
     const int32_t x0 = std::max(left, 0);
     const int32_t y0 = std::max({top, F, 0});
     const uint8_t* px = image->pixels();
-    for (int32_t sy = y0; sy < bottom; ++sy) {
-        uint8_t* row = out + sy * W;
-        for (int32_t sx = x0; sx < right; ++sx) {
-            const int32_t k = transposed ? sx - left : sy - top;
-            const int32_t j = transposed ? sy - top : sx - left;
-            const uint8_t p = px[k * w + j];
-            if (p) row[sx] = uint8_t(p + offset);
+    if (!transposed) {
+        for (int32_t sy = y0; sy < bottom; ++sy) {
+            uint8_t* row = out + sy * W;
+            const uint8_t* src = px + (sy - top) * w;
+            for (int32_t sx = x0; sx < right; ++sx) {
+                const uint8_t p = src[sx - left];
+                if (p) row[sx] = uint8_t(p + offset);
+            }
+        }
+        return;
+    }
+    // Image rows run down the screen.
+    int32_t xb = x0, yb = y0;  // ends of the part done in 8x8 blocks
+#if defined(SPRITE_SSE2)
+    if (right - x0 >= 8 && bottom - y0 >= 8) {
+        xb = x0 + (right - x0) / 8 * 8;
+        yb = y0 + (bottom - y0) / 8 * 8;
+        const __m128i add = _mm_set1_epi8(char(uint8_t(offset)));
+        const __m128i zero = _mm_setzero_si128();
+        for (int32_t ty = y0; ty < yb; ty += 8) {
+            for (int32_t tx = x0; tx < xb; tx += 8) {
+                // Eight image rows of eight pixels, turned into eight
+                // picture rows.
+                const uint8_t* src = px + (tx - left) * w + (ty - top);
+                __m128i r[8];
+                for (int i = 0; i < 8; ++i)
+                    r[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * w));
+                const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
+                const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+                const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
+                const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
+                const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
+                                      _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
+                uint8_t* dst = out + ty * W + tx;
+                for (int t = 0; t < 4; ++t) {
+                    // Each holds two picture rows.
+                    const __m128i keep = _mm_cmpeq_epi8(c[t], zero);
+                    const __m128i val = _mm_add_epi8(c[t], add);
+                    uint8_t* d0 = dst + (2 * t) * W;
+                    uint8_t* d1 = d0 + W;
+                    const __m128i old = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d0)),
+                                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d1)));
+                    const __m128i res = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, val));
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), res);
+                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d1), _mm_unpackhi_epi64(res, res));
+                }
+            }
+        }
+    }
+#endif
+    // What the blocks left: the columns right of them, then the rows below.
+    auto column_strip = [&](int32_t sx0, int32_t sx1, int32_t sy0, int32_t sy1) {
+        for (int32_t sx = sx0; sx < sx1; ++sx) {
+            const uint8_t* src = px + (sx - left) * w;
+            uint8_t* col = out + sx;
+            for (int32_t sy = sy0; sy < sy1; ++sy) {
+                const uint8_t p = src[sy - top];
+                if (p) col[sy * W] = uint8_t(p + offset);
+            }
+        }
+    };
+    if (xb > x0) {
+        column_strip(xb, right, y0, yb);
+        column_strip(x0, right, yb, bottom);
+        return;
+    }
+    constexpr int32_t kTile = 32;
+    for (int32_t ty = y0; ty < bottom; ty += kTile) {
+        const int32_t ey = std::min(ty + kTile, bottom);
+        for (int32_t tx = x0; tx < right; tx += kTile) {
+            const int32_t ex = std::min(tx + kTile, right);
+            for (int32_t sx = tx; sx < ex; ++sx) {
+                const uint8_t* src = px + (sx - left) * w;
+                uint8_t* col = out + sx;
+                for (int32_t sy = ty; sy < ey; ++sy) {
+                    const uint8_t p = src[sy - top];
+                    if (p) col[sy * W] = uint8_t(p + offset);
+                }
+            }
         }
     }
 }

@@ -40,6 +40,11 @@ void zbuf_clear() {
     }
     int from = std::max<int32_t>(first_drawn_row, 0);
     int to = std::min<int32_t>(last_drawn_row, kZbufRows - 1);
+    if (step == 1 && from <= to) {
+        // The rows are one block: one fill covers them all.
+        std::memset(zbuf_block + size_t(from) * kZbufCols, 0x7F, sizeof(int16_t) * kZbufCols * size_t(to - from + 1));
+        return;
+    }
     for (int r = from; r <= to; r += step)
         std::memset(zbuffer.rows[r], 0x7F, sizeof(int16_t) * kZbufCols);
 }

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -113,6 +114,57 @@ TEST_F(Sprites, AnchoredModes) {
         EXPECT_EQ(box_of(pic), c.box);
     }
     EXPECT_TRUE(pic.guards_intact());
+}
+
+// The block-wise drawing must give exactly the pixel rule: for each screen
+// pixel inside the anchored box (clipped at the picture edges and the drawn
+// rows), the image pixel it maps to, drawn with the offset unless it is 0.
+void anchored_by_the_rule(const TestImage& img, int x, int y, int mode, int offset, uint8_t* out) {
+    const int w = img.slot.width, h = img.slot.height, L = last_drawn_row, F = first_drawn_row;
+    int left, top, cols, rows, rclamp, bclamp;
+    bool transposed = true;
+    switch (mode) {
+    case 0: left = x - w / 2; top = y - h / 2; cols = w; rows = h; rclamp = 639; bclamp = L; transposed = false; break;
+    case 1: left = x - h / 2; top = y - w / 2; cols = h; rows = w; rclamp = 640; bclamp = L; break;
+    case 3: left = x; top = y; cols = h; rows = w; rclamp = 640; bclamp = L; break;
+    case 4: left = x; top = y - w; cols = h; rows = w; rclamp = 639; bclamp = L - 1; break;
+    case 5: left = x - h; top = y - w; cols = h; rows = w; rclamp = 639; bclamp = L - 1; break;
+    default: return;
+    }
+    const int right = std::min(left + cols, rclamp), bottom = std::min({top + rows, bclamp, 400});
+    for (int sy = std::max({top, F, 0}); sy < bottom; ++sy)
+        for (int sx = std::max(left, 0); sx < right; ++sx) {
+            const int k = transposed ? sx - left : sy - top, j = transposed ? sy - top : sx - left;
+            const uint8_t p = img.data[size_t(4 + k * w + j)];
+            if (p) out[sy * 640 + sx] = uint8_t(p + offset);
+        }
+}
+
+TEST_F(Sprites, AnchoredBlocksFollowThePixelRule) {
+    const int sizes[][2] = {{1, 1}, {7, 9}, {8, 8}, {9, 17}, {16, 3}, {23, 31}, {40, 12}};
+    const int places[][2] = {{100, 100}, {0, 0}, {-5, -7}, {634, 395}, {640, 400}, {3, 398}, {637, 2}};
+    const int windows[][2] = {{0, 399}, {0, 400}, {21, 320}, {101, 104}};
+    uint32_t seed = 12345;
+    for (auto& sz : sizes)
+        for (int mode : {0, 1, 3, 4, 5})
+            for (auto& at : places)
+                for (auto& win : windows) {
+                    TestImage img(sz[0], sz[1], 0);
+                    for (int r = 0; r < sz[1]; ++r)
+                        for (int c = 0; c < sz[0]; ++c) {
+                            seed = seed * 1103515245u + 12345u;
+                            img.px(r, c) = (seed >> 16) % 3 == 0 ? 0 : uint8_t(seed >> 20);
+                        }
+                    first_drawn_row = win[0];
+                    last_drawn_row = win[1];
+                    Picture want;
+                    want.fill(9);
+                    anchored_by_the_rule(img, at[0], at[1], mode, 200, want.px());
+                    pic.fill(9);
+                    sprite_draw_anchored(&img.slot, at[0], at[1], mode, 200, pic.px());
+                    ASSERT_TRUE(pic.mem == want.mem) << sz[0] << "x" << sz[1] << " mode " << mode << " at "
+                                                     << at[0] << "," << at[1] << " rows " << win[0] << ".." << win[1];
+                }
 }
 
 TEST_F(Sprites, AnchoredPixelsAndOffset) {
