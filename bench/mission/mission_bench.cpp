@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include "bench/support/timing.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -100,35 +102,18 @@ void cockpit_frame() {
     frame_finish(s, 2);
 }
 
-template <typename Fn>
-double best_ms(Fn&& fn) {
-    double best = 1e30;
-    for (int rep = 0; rep < 5; ++rep) {
-        int n = 0;
-        const auto t0 = Clock::now();
-        auto t1 = t0;
-        do {
-            fn();
-            ++n;
-            t1 = Clock::now();
-        } while (t1 - t0 < std::chrono::milliseconds(40));
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / n);
-    }
-    return best;
-}
-
 // The bytes a frame must move at the least: the 640 x 400 clear, two
 // z-buffer clears and the whole back buffer copied to the screen.
 double buffer_floor_ms() {
     static std::vector<uint8_t> view(640 * 400), zbuf(640 * 400 * 2), back(size_t(kBankSize) * 5), vram(back.size());
-    return best_ms([] {
+    return bench_support::best_ms([] {
         std::memset(view.data(), 70, view.size());
         std::memset(zbuf.data(), 0x7F, zbuf.size());
         benchmark::ClobberMemory();
         std::memset(zbuf.data(), 0x7F, zbuf.size());
         std::memcpy(vram.data(), back.data(), back.size());
         benchmark::ClobberMemory();
-    });
+    }, 40);
 }
 
 void BM_cockpit_frame(benchmark::State& st) {

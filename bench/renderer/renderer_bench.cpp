@@ -15,6 +15,8 @@
 
 #include <algorithm>
 #include <chrono>
+
+#include "bench/support/timing.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -36,23 +38,6 @@ struct Figure {
 };
 std::map<std::string, Figure> figures;
 
-// Milliseconds per call of fn, best of a few timed batches.
-template <typename Fn>
-double time_ms(Fn&& fn) {
-    double best = 1e30;
-    for (int rep = 0; rep < 5; ++rep) {
-        int n = 0;
-        const auto t0 = Clock::now();
-        auto t1 = t0;
-        do {
-            fn();
-            ++n;
-            t1 = Clock::now();
-        } while (t1 - t0 < std::chrono::milliseconds(20));
-        best = std::min(best, std::chrono::duration<double, std::milli>(t1 - t0).count() / n);
-    }
-    return best;
-}
 
 // Runs the benchmark loop and records ms per call beside the floor.
 template <typename Fn>
@@ -87,7 +72,7 @@ void setup_raster() {
 // The same bytes a filled square of side n writes: pixel rows (copied from a
 // source for the textured fills) and, with depth, the z-buffer rows.
 double square_floor(int n, bool textured, bool depth) {
-    return time_ms([&] {
+    return bench_support::best_ms([&] {
         for (int y = 0; y < n; ++y) {
             if (textured) std::memcpy(picture.data() + y * 640, source.data() + y * 640, size_t(n));
             else std::memset(picture.data() + y * 640, 7, size_t(n));
@@ -151,7 +136,7 @@ void BM_terrain_sky(benchmark::State& state) {
     if (!d.ok) return state.SkipWithError("no demo world");
     viewport.buffer = picture.data();
     // Floor: the picture bytes copied once and the z-buffer written once.
-    const double floor = time_ms([] {
+    const double floor = bench_support::best_ms([] {
         std::memcpy(picture.data(), source.data(), 640 * 400);
         for (int r = 0; r < 400; ++r) std::memset(zbuffer.rows[r], 0x10, 1280);
         benchmark::ClobberMemory();
@@ -186,7 +171,7 @@ void BM_models(benchmark::State& state) {
     draw_all();
     size_t covered = 0;
     for (uint8_t p : picture) covered += p != 0;
-    const double floor = time_ms([&] {
+    const double floor = bench_support::best_ms([&] {
         std::memcpy(picture.data(), source.data(), covered);
         std::memset(zscratch.data(), 0x10, covered * 2);
         benchmark::ClobberMemory();
