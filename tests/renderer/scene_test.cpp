@@ -20,18 +20,8 @@
 
 namespace {
 
-bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int w, int h) {
-    return testing_support::write_png(path, rgb.data(), w, h);
-}
-
-bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& w, int& h) {
-    testing_support::RgbImage img;
-    if (!testing_support::read_png(path, img)) return false;
-    w = img.width;
-    h = img.height;
-    rgb = std::move(img.rgb);
-    return true;
-}
+using testing_support::read_png;
+using testing_support::write_png;
 
 }  // namespace
 

@@ -26,4 +26,17 @@ bool write_png(const std::string& path, const uint8_t* rgb, int width, int heigh
     return png_image_write_to_file(&image, path.c_str(), 0, rgb, 0, nullptr) != 0;
 }
 
+bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height) {
+    RgbImage img;
+    if (!read_png(path, img)) return false;
+    width = img.width;
+    height = img.height;
+    rgb = std::move(img.rgb);
+    return true;
+}
+
+bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height) {
+    return write_png(path, rgb.data(), width, height);
+}
+
 }  // namespace testing_support

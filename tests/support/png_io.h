@@ -16,4 +16,8 @@ struct RgbImage {
 bool read_png(const std::string& path, RgbImage& out);
 bool write_png(const std::string& path, const uint8_t* rgb, int width, int height);
 
+// The same for pictures kept as a plain RGB vector.
+bool read_png(const std::string& path, std::vector<uint8_t>& rgb, int& width, int& height);
+bool write_png(const std::string& path, const std::vector<uint8_t>& rgb, int width, int height);
+
 }  // namespace testing_support
