@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its demo data, and plays it in a
 # window.  Campaign files and saves live in ~/.local/share/vosk/c (drive C);
-# the demo disc is build/demo/d (drive D).
+# the demo disc is build/demo/d (drive D, the game data in D:\KT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -14,7 +14,7 @@ mkdir -p "$data/c/VOSK"
 export VOSK_DRIVE_C="$data/c"
 export VOSK_DRIVE_D="$root/build/demo/d"
 export VOSK_CDROM="$root/build/demo/cdaudio"
-export VOSK_START='D:\'
+export VOSK_START='D:\KT\'
 export KTDIR='C:\VOSK\'
 export VOSK_BIN="$root/build/bin"
 if [ -z "${VOSK_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then

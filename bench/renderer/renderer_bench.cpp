@@ -114,7 +114,7 @@ struct Demo {
     Demo() {
         ::setenv("VOSK_BACKEND", "headless", 1);
         ::setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
-        ::setenv("VOSK_START", "D:\\", 1);
+        ::setenv("VOSK_START", "D:\\KT\\", 1);
         char arg0[] = "renderer_bench";
         char* argv[] = {arg0, nullptr};
         pc::boot(1, argv);

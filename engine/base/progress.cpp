@@ -53,6 +53,66 @@ void progress_load(const char* path) {
     std::fclose(f);
 }
 
+int32_t boss_progress_load(const char* path) {
+    FILE* f = pc::fopen(path ? path : "", "rb");
+    if (!f) {
+        for (int32_t& c : progress.completed) c = 0;
+        return 0;
+    }
+    // Each value is read on its own; one the file does not hold whole keeps
+    // its field (a partial last value is dropped).
+    bool experience_read = false;
+    for (int i = 0; i < kProgressValues; ++i) {
+        uint8_t b[4];
+        if (std::fread(b, 1, 4, f) != 4) continue;
+        *file_field(progress, i) =
+            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        if (i == kProgressValues - 1) experience_read = true;
+    }
+    if (!experience_read) progress.experience = 0;
+    std::fclose(f);
+    return 0;
+}
+
+int progress_count_completed() {
+    int n = 0;
+    for (int32_t c : progress.completed) n += c != 0;
+    return n;
+}
+
+namespace {
+int32_t* kttool_field(int i) {
+    int32_t* fields[9] = {&progress.armour,        &progress.fuel,          &progress.gun_level,
+                          &progress.weapon_selection, &progress.second_level, &progress.ammunition[0],
+                          &progress.ammunition[1], &progress.ammunition[2], &progress.ammunition[3]};
+    return fields[i];
+}
+}  // namespace
+
+bool kttool_read(const std::string& dos_path) {
+    auto data = pc::read_file(dos_path);
+    if (!data) return false;
+    for (size_t i = 0; i < 9 && (i + 1) * 4 <= data->size(); ++i) {
+        const uint8_t* p = data->data() + i * 4;
+        *kttool_field(int(i)) =
+            int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+    }
+    return true;
+}
+
+bool kttool_write(const std::string& dos_path) {
+    uint8_t bytes[36];
+    for (int i = 0; i < 9; ++i) {
+        const uint32_t v = uint32_t(*kttool_field(i));
+        for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
+    }
+    if (!pc::write_file_atomic(dos_path, bytes, sizeof bytes)) {
+        pc::text_print("Can't write '" + dos_path + "'\n");
+        return false;
+    }
+    return true;
+}
+
 bool progress_save(const char* path) {
     const std::string name = path ? path : "";
     uint8_t bytes[kProgressFileSize];

@@ -36,6 +36,22 @@ void progress_load(const char* path);
 // gives false.
 bool progress_save(const char* path);
 
+// The reader the hall, the boss stage and the shooting stages share.  Unlike
+// progress_load it reads on past a short value, and a file that ends before
+// experience sets experience to 0.  A missing file clears only the completed
+// flags.  Gives 0.
+int32_t boss_progress_load(const char* path);
+// Completed flags that are not 0 (0..16).
+int progress_count_completed();
+
+// kttool.ktd: the nine equipment values (armour, fuel, gun level, weapon
+// selection, second level, ammunition[0..3]) as little-endian int32.
+// Reading replaces the values the file holds whole; false when it is missing.
+bool kttool_read(const std::string& dos_path);
+// Writes the nine values whole (temporary file, then rename); on failure one
+// line and false.
+bool kttool_write(const std::string& dos_path);
+
 // The campaign folder prefix from KTDIR ("c:\" when unset), always ending
 // in a backslash, so "%smission.ktd"-style names work with any setting.
 std::string ktdir_prefix();

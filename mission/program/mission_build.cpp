@@ -20,19 +20,6 @@ const char* const kEffectSampleNames[kEffectSamples] = {
     "k_gun.wav", "k_mis.wav", "k_lock.wav", "k_edm.wav", "k_exp.wav", "k_danger.wav", "k_hitme.wav",
 };
 
-bool kttool_read(const std::string& dos_path) {
-    auto data = pc::read_file(dos_path);
-    if (!data) return false;
-    int32_t* fields[9] = {&progress.armour, &progress.fuel, &progress.gun_level, &progress.weapon_selection,
-                          &progress.second_level, &progress.ammunition[0], &progress.ammunition[1],
-                          &progress.ammunition[2], &progress.ammunition[3]};
-    for (size_t i = 0; i < 9 && (i + 1) * 4 <= data->size(); ++i) {
-        const uint8_t* p = data->data() + i * 4;
-        *fields[i] = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-    }
-    return true;
-}
-
 void apply_drawing_settings(const ControlSetup& c) {
     interlace = c.interlace() ? 1 : 0;
     if (c.small_view()) {

@@ -10,9 +10,6 @@ struct ProgressRecord;
 constexpr int kEffectSamples = 7;
 extern const char* const kEffectSampleNames[kEffectSamples];
 
-// "%skttool.ktd": nine values over the equipment and ammunition of the
-// progress record (a short file sets what it holds).  False when missing.
-bool kttool_read(const std::string& dos_path);
 // Interlace and drawn rows from the control settings.
 void apply_drawing_settings(const ControlSetup& c);
 // Equipment from the campaign record, range-checked.

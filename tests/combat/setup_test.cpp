@@ -12,7 +12,7 @@ const bool machine_set = [] {
     setenv("VOSK_BACKEND", "headless", 1);
     setenv("VOSK_DRIVE_C", scratch.c_str(), 1);
     setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
-    setenv("VOSK_START", "D:\\", 1);
+    setenv("VOSK_START", "D:\\KT\\", 1);
     return true;
 }();
 

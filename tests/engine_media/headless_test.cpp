@@ -48,7 +48,7 @@ ProbeRun probe(const std::string& scene, const std::map<std::string, std::string
         {"VOSK_MAX_VTIME", "60"},
         {"VOSK_DRIVE_C", (r.dir / "c").string()},
         {"VOSK_DRIVE_D", std::string(VOSK_DEMO_DIR) + "/d"},
-        {"VOSK_START", "D:\\"},
+        {"VOSK_START", "D:\\KT\\"},
         {"VOSK_CAPTURE", r.dir.string()},
         {"VOSK_WAV", (r.dir / "out.wav").string()},
     };

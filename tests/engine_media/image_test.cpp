@@ -128,7 +128,7 @@ TEST(GlyphFonts, LoadTakesUpTo60ImagesAFileAndStopsAtTheFirstBadOne) {
 
 TEST(GlyphFonts, DemoFontsHoldAllSixtyImages) {
     for (const char* name : {"gfont1.ktf", "gfont2.ktf"}) {
-        std::string path = std::string(VOSK_DEMO_DIR) + "/d/" + name;
+        std::string path = std::string(VOSK_DEMO_DIR) + "/d/KT/" + name;
         FILE* f = std::fopen(path.c_str(), "rb");
         ASSERT_NE(f, nullptr) << path;
         ImageSlot slot;

@@ -50,7 +50,7 @@ class Replay : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "vwd.dat") || !fs::exists(demo / "d" / "3dk.ktd"))
+        if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "3dk.ktd"))
             GTEST_SKIP() << "demo data not built";
         char tmpl[] = "/tmp/ktmain-replay-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -91,7 +91,7 @@ protected:
             "VOSK_BACKEND=headless",
             "VOSK_DRIVE_C=" + (dir / "c").string(),
             "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\",
+            "VOSK_START=D:\\KT\\",
             "KTDIR=C:\\VOSK\\",
             "VOSK_KEYS=" + (dir / "keys.txt").string(),
             "VOSK_MISSION_TRACE=C:\\trace.txt",
@@ -265,7 +265,7 @@ TEST_F(Replay, FirstRunWritesTheDefaultControlSettings) {
 }
 
 TEST_F(Replay, MissingArchiveEndsAtOnce) {
-    remove_.push_back("d/vwd.dat");
+    remove_.push_back("d/KT/vwd.dat");
     const RunResult r = run("noarchive", "");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.frames.empty());
@@ -275,7 +275,7 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
 
 TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
     // Without its object map mission 3 has no objects, so no target is left.
-    remove_.push_back("d/d003.lnd");
+    remove_.push_back("d/KT/d003.lnd");
     const RunResult r = run("notargets", "", {"3", "vosk"});
     EXPECT_EQ(r.end_test, 3);
     EXPECT_EQ(r.end_kind, 1);

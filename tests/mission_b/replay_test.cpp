@@ -68,7 +68,7 @@ class MissionReplay : public ::testing::Test {
 protected:
     void SetUp() override {
         const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "vwd.dat") || !fs::exists(demo / "d" / "complet.ktf"))
+        if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "complet.ktf"))
             GTEST_SKIP() << "demo data not built";
         char tmpl[] = "/tmp/ktmain-b-XXXXXX";
         ASSERT_NE(mkdtemp(tmpl), nullptr);
@@ -93,7 +93,7 @@ protected:
             "VOSK_BACKEND=headless",
             "VOSK_DRIVE_C=" + (dir / "c").string(),
             "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\",
+            "VOSK_START=D:\\KT\\",
             "KTDIR=C:\\VOSK\\",
             "VOSK_KEYS=" + (dir / "keys.txt").string(),
             "VOSK_MAX_VTIME=" + max_vtime,

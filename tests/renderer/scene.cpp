@@ -14,7 +14,7 @@ bool demo_world_load(int mission, DemoWorld& w) {
     w.mission = mission;
     zbuf_alloc();
     models_free();
-    models_load("D:\\3dk.ktd");
+    models_load("D:\\KT\\3dk.ktd");
     if (!model_slot_used(0)) return false;
     model_swap_xy(4);
     model_scale(3, 2, 2, 2);

@@ -34,7 +34,7 @@ void renderer_test_boot() {
         ::setenv("VOSK_BACKEND", "headless", 1);
         ::setenv("VOSK_DRIVE_C", scratch_dir().c_str(), 1);
         ::setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
-        ::setenv("VOSK_START", "D:\\", 1);
+        ::setenv("VOSK_START", "D:\\KT\\", 1);
         char arg0[] = "renderer_tests";
         char* argv[] = {arg0, nullptr};
         pc::boot(1, argv);

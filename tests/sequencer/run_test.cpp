@@ -59,7 +59,7 @@ public:
             {"VOSK_BACKEND", "headless"},
             {"VOSK_DRIVE_C", (root_ / "c").string()},
             {"VOSK_DRIVE_D", (fs::path(kDemo) / "d").string()},
-            {"VOSK_START", "D:\\"},
+            {"VOSK_START", "D:\\KT\\"},
             {"KTDIR", "C:\\VOSK\\"},
             {"VOSK_BIN", (root_ / "bin").string()},
             {"VOSK_KEYS", (root_ / "keys.txt").string()},

@@ -15,7 +15,8 @@ namespace demo {
 using Bytes = std::vector<uint8_t>;
 
 // Where the files go.  Drive C holds the installation (vosk.cfg, the campaign
-// folder), drive D is the game disc (data files and vwd.dat), cdaudio is the
+// folder), drive D is the game disc (the installer at its root, the game's data
+// files and vwd.dat in its KT folder), cdaudio is the
 // disc's audio side (tracks for the CD drive stand-in).
 class Output {
 public:
@@ -25,8 +26,12 @@ public:
     std::string drive_d() const { return root_ + "/d"; }
     std::string cdaudio() const { return root_ + "/cdaudio"; }
 
-    // A loose file on the game disc (drive D); name may hold sub-folders.
+    // The game's data folder on the disc (D:\KT).
+    std::string game_dir() const { return drive_d() + "/KT"; }
+    // A loose file in the game's data folder (D:\KT); name may hold sub-folders.
     void disc_file(const std::string& name, const Bytes& data);
+    // A file at the root of the disc (the installer's own files).
+    void disc_root_file(const std::string& name, const Bytes& data);
     // A file on drive C.
     void c_file(const std::string& name, const Bytes& data);
     // A file in the CD audio folder.

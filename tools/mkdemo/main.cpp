@@ -35,7 +35,8 @@ static void write_whole(const std::string& path, const Bytes& data) {
 }
 
 Output::Output(std::string root) : root_(std::move(root)) {}
-void Output::disc_file(const std::string& name, const Bytes& data) { write_whole(drive_d() + "/" + name, data); }
+void Output::disc_file(const std::string& name, const Bytes& data) { write_whole(game_dir() + "/" + name, data); }
+void Output::disc_root_file(const std::string& name, const Bytes& data) { write_whole(drive_d() + "/" + name, data); }
 void Output::c_file(const std::string& name, const Bytes& data) { write_whole(drive_c() + "/" + name, data); }
 void Output::cdaudio_file(const std::string& name, const Bytes& data) { write_whole(cdaudio() + "/" + name, data); }
 void Output::archive_member(const std::string& name, const Bytes& data) {
@@ -70,9 +71,9 @@ int main(int argc, char** argv) {
     }
     demo::Output out(argv[1]);
     fs::create_directories(out.drive_c());
-    fs::create_directories(out.drive_d());
+    fs::create_directories(out.game_dir());
     fs::create_directories(out.cdaudio());
     for (auto& [name, fn] : demo::registry()) fn(out);
-    demo::write_whole(out.drive_d() + "/vwd.dat", rsc_build_archive(out.archive_members()));
+    demo::write_whole(out.game_dir() + "/vwd.dat", rsc_build_archive(out.archive_members()));
     return 0;
 }

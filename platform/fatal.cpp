@@ -1,0 +1,39 @@
+#include "platform/fatal.h"
+
+#include <cstdio>
+
+#include "platform/machine.h"
+#include "platform/pc.h"
+
+namespace pc {
+
+std::string fatal_error_line(const std::string& dos_path, const std::string& reason) {
+    const std::string& prog = detail::m().program;
+    std::string line = (prog.empty() ? std::string("vosk") : prog) + ": ";
+    if (!dos_path.empty()) {
+        line += "'" + dos_path + "'";
+        if (auto host = host_path(dos_path))
+            line += " (" + *host + ")";
+        else
+            line += " (outside the game's drives)";
+        if (!reason.empty()) line += ": ";
+    }
+    line += reason.empty() && dos_path.empty() ? std::string("cannot go on") : reason;
+    return line;
+}
+
+void fatal_error(const std::string& message, const std::string& dos_path, const std::string& reason, int status) {
+    if (!message.empty()) text_print(message.back() == '\n' ? message : message + "\n");
+    if (!dos_path.empty() || !reason.empty()) {
+        const std::string line = fatal_error_line(dos_path, reason);
+        std::fprintf(stderr, "%s\n", line.c_str());
+        std::fflush(stderr);
+    }
+    exit_program(status);
+}
+
+void fatal_out_of_memory(const std::string& what, int status) {
+    fatal_error("Not enough memory for the " + what, {}, "out of memory", status);
+}
+
+}  // namespace pc
