@@ -19,14 +19,3 @@ void kbd_install();
 void kbd_restore();
 bool kbd_installed();
 void kbd_isr();
-
-// Scan codes the programs test.
-enum ScanCode : uint8_t {
-    kScanEsc = 0x01,
-    kScanEnter = 0x1C,
-    kScanSpace = 0x39,
-    kScanUp = 0x48,
-    kScanLeft = 0x4B,
-    kScanRight = 0x4D,
-    kScanDown = 0x50,
-};

@@ -11,7 +11,7 @@
 #include "mission/objects/entity.h"
 #include "mission/objects/mover.h"
 #include "mission/program/mission_state.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 
 namespace {
 

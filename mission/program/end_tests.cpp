@@ -1,6 +1,6 @@
 #include "mission/program/end_tests.h"
 
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "platform/pc.h"
 
 const Vec3& aircraft_position(const MissionState& s) {

@@ -1,6 +1,6 @@
 #include "mission/program/flight.h"
 
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 
 Vec3 body_velocity(int32_t speed, int32_t heading, int32_t roll, int32_t pitch) {
     int32_t x = 0, y = 0, z = 0;

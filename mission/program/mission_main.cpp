@@ -20,7 +20,7 @@
 #include "mission/program/mission_build.h"
 #include "mission/program/pause_menu.h"
 #include "mission/program/result_screens.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/sim_step.h"
 #include "mission/program/step_clock.h"
 #include "mission/program/views.h"

@@ -7,7 +7,7 @@
 #include "engine/base/sound.h"
 #include "engine/base/timer.h"
 #include "mission/program/mission_state.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "platform/pc.h"
 #include "platform/soundkit/modkit.h"
 

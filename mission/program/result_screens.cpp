@@ -15,7 +15,7 @@
 #include "engine/base/screen.h"
 #include "engine/render/sprite.h"
 #include "mission/program/mission_state.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "platform/pc.h"
 
 std::string campaign_dir = "c:\\";

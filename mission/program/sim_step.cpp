@@ -4,7 +4,7 @@
 #include "mission/program/combat_bridge.h"
 #include "mission/program/flight.h"
 #include "mission/program/object_steps.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/weapons.h"
 
 void fuel_tick(MissionState& s) {

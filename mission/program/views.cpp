@@ -15,7 +15,7 @@
 #include "mission/program/cockpit_overlay.h"
 #include "mission/program/hud.h"
 #include "mission/program/mission_state.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/tactical_map.h"
 
 int32_t mission_clear_colour(int32_t m) {

@@ -1,6 +1,6 @@
 #include "mission/program/flight.h"
 
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission_fixture.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include "engine/render/zbuf.h"
 #include "tests/support/headless_machine.h"
 #include "mission/program/mission_main.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission_fixture.h"
 
 namespace {

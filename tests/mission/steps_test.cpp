@@ -5,7 +5,7 @@
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"
 #include "mission/program/combat_bridge.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/step_clock.h"
 #include "mission_fixture.h"
 

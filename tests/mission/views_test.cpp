@@ -17,7 +17,7 @@
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"
 #include "mission/program/mission_build.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/sim_step.h"
 #include "mission/program/views.h"
 #include "tests/support/headless_machine.h"

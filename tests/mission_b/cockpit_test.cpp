@@ -8,7 +8,7 @@
 #include "engine/base/image.h"
 #include "mission/program/cockpit_overlay.h"
 #include "mission/program/hud.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/tactical_map.h"
 
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/base/sound.h"
 #include "mission/program/pause_menu.h"
 #include "mission/program/result_screens.h"
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "platform/soundkit/modkit.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Gun heat and gun hits, missile launches, homing, hits and the blast jolt.
 #include "tests/mission_b/fixture.h"
 
-#include "mission/program/scan_codes.h"
+#include "engine/base/scan_codes.h"
 #include "mission/program/weapons.h"
 
 namespace {
