@@ -33,5 +33,10 @@ function(vosk_test name)
     VOSK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     VOSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
     VOSK_DEMO_DIR="${CMAKE_BINARY_DIR}/demo")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES LABELS "${ARG_LABELS}" TIMEOUT 300)
+  # Every test gets a label (default: its folder under tests/) and a time limit.
+  if(NOT ARG_LABELS)
+    get_filename_component(ARG_LABELS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  endif()
+  list(JOIN ARG_LABELS "\\;" labels)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
 endfunction()
