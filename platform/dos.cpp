@@ -2,6 +2,7 @@
 // attributes, current drive and folder, the environment, the INT 21h calls
 // that work on registers alone, and the DPMI DOS-memory and real-mode calls.
 #include "platform/machine.h"
+#include "platform/text_mode.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -412,6 +413,7 @@ FILE* fopen(const std::string& dos_path, const char* mode) {
     auto p = host_path(dos_path);
     if (!p || !mode) return nullptr;
     if (is_dir(*p)) return nullptr;
+    if (text_mode_requested(mode)) return text_mode_open(p->c_str(), mode);
     return ::fopen(p->c_str(), mode);
 }
 

@@ -143,7 +143,10 @@ constexpr int kRandMax = 0x7FFF;
 // Host path of a DOS path; for a file that does not exist yet the last
 // component is kept as given.  Empty when the path leaves the drives.
 std::optional<std::string> host_path(const std::string& dos_path);
-// fopen() through the mapping; null on failure, as fopen.
+// fopen() through the mapping; null on failure, as fopen.  A 't' in the
+// mode opens the file in DOS text mode: CR-LF reads as LF, LF writes as
+// CR-LF, a Ctrl-Z ends the text; positions stay byte positions.  Other modes
+// are binary.
 FILE* fopen(const std::string& dos_path, const char* mode);
 bool exists(const std::string& dos_path);
 bool remove(const std::string& dos_path);

@@ -165,3 +165,77 @@ TEST_F(PcDos, DosMemoryBlocksAndRealModeCalls) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string read_all(FILE* f) {
+    std::string s;
+    int c;
+    while ((c = std::fgetc(f)) != EOF) s += char(c);
+    return s;
+}
+
+}  // namespace
+
+TEST_F(PcDos, TextModeTranslatesLineEnds) {
+    struct Case {
+        const char* stored;
+        const char* read_as;
+    };
+    // A lone CR stays, CR CR LF keeps the first CR, Ctrl-Z ends the text.
+    const Case reads[] = {
+        {"a\r\nb\r\n", "a\nb\n"},
+        {"a\rb\n", "a\rb\n"},
+        {"x\r\r\ny", "x\r\ny"},
+        {"end\r", "end\r"},
+        {"12\x1a junk", "12"},
+        {"", ""},
+    };
+    for (const Case& c : reads) {
+        write(drive_c / "t.txt", c.stored);
+        FILE* f = pc::fopen("c:\\t.txt", "rt");
+        ASSERT_NE(f, nullptr);
+        EXPECT_EQ(read_all(f), c.read_as) << c.stored;
+        std::fclose(f);
+        // Without the 't' nothing is translated.
+        f = pc::fopen("c:\\t.txt", "rb");
+        EXPECT_EQ(read_all(f), c.stored);
+        std::fclose(f);
+    }
+
+    // Writing turns every LF into CR-LF; formatted output goes through it.
+    FILE* f = pc::fopen("c:\\out.txt", "wt");
+    ASSERT_NE(f, nullptr);
+    std::fprintf(f, "%d\n%s\n", -1, "two\nlines");
+    std::fclose(f);
+    EXPECT_EQ(slurp(drive_c / "out.txt"), "-1\r\ntwo\r\nlines\r\n");
+
+    // A CR-LF at every buffer boundary and formatted input over it.
+    std::string big;
+    for (int i = 0; i < 3000; ++i) big += std::to_string(i) + ":" + std::to_string(i * 2) + "," + std::to_string(i * 3) + ",\r\n";
+    write(drive_c / "pos.xy", big);
+    f = pc::fopen("c:\\pos.xy", "rt");
+    ASSERT_NE(f, nullptr);
+    int n = 0, a, b, c;
+    while (std::fscanf(f, "%d:%d,%d,", &a, &b, &c) == 3) {
+        ASSERT_EQ(a, n);
+        ASSERT_EQ(b, 2 * n);
+        ASSERT_EQ(c, 3 * n);
+        ++n;
+    }
+    std::fclose(f);
+    EXPECT_EQ(n, 3000);
+
+    // Appending and reading back in text mode meet the same rules.
+    f = pc::fopen("c:\\out.txt", "at");
+    std::fputs("more\n", f);
+    std::fclose(f);
+    EXPECT_EQ(slurp(drive_c / "out.txt"), "-1\r\ntwo\r\nlines\r\nmore\r\n");
+    f = pc::fopen("c:\\out.txt", "rt");
+    std::fseek(f, 4, SEEK_SET);  // byte positions, as ftell gives them
+    EXPECT_EQ(read_all(f), "two\nlines\nmore\n");
+    std::fclose(f);
+
+    EXPECT_EQ(pc::fopen("c:\\missing.txt", "rt"), nullptr);
+    EXPECT_EQ(pc::fopen("c:\\..\\x.txt", "wt"), nullptr);
+}
