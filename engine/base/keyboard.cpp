@@ -28,6 +28,14 @@ void kbd_restore() {
 
 bool kbd_installed() { return installed; }
 
+bool kbd_take(uint8_t* keys, int code) {
+    if (!keys || code < 0 || code >= kKeyStateSize || !keys[code]) return false;
+    keys[code] = 0;
+    return true;
+}
+
+bool kbd_take(int code) { return kbd_take(KeyState, code); }
+
 void kbd_isr() {
     const uint8_t byte = pc::inp(0x60);
     // Typematic repeat sends the same make code again: nothing changes.

@@ -19,3 +19,9 @@ void kbd_install();
 void kbd_restore();
 bool kbd_installed();
 void kbd_isr();
+
+// A key read as pressed acts once: true when keys[code] is set, which is
+// then cleared.  Codes outside the table are never pressed.
+bool kbd_take(uint8_t* keys, int code);
+// The same on KeyState.
+bool kbd_take(int code);

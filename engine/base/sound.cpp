@@ -143,6 +143,21 @@ ModSample* sample_load(const char* name) {
 
 void sample_free(ModSample* sample) { std::free(sample); }
 
+void sample_free_safely(ModSample* sample) {
+    if (!sample) return;
+    const int8_t* begin = sample->data;
+    const int8_t* end = sample->data + sample->length;
+    for (int v = 0; v < pc::kModMaxVoices; ++v) {
+        irq_disable();
+        const pc::ModVoice& voice = pc::mod_voices[v];
+        const bool plays = voice.position && voice.position >= begin && voice.position <= end &&
+                           voice.position != voice.end;
+        irq_enable();
+        if (plays) voice_stop(v);
+    }
+    sample_free(sample);
+}
+
 int sfx_free_voice() {
     for (int v = 0; v <= voice_count - 4; ++v)
         if (voice_is_free(v)) return v;

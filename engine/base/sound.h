@@ -31,6 +31,9 @@ void sfx_stop_all();
 // member of that name; null when it cannot be read.
 ModSample* sample_load(const char* name);
 void sample_free(ModSample* sample);
+// Frees a sample after stopping every voice still playing it, so no voice
+// ever reads a released sample.  Null is fine.
+void sample_free_safely(ModSample* sample);
 
 // Plays on the first free effect voice; the voice, or -1 (also when sound
 // is off or the sample is null).  An effect never cuts another one off.

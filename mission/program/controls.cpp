@@ -1,10 +1,12 @@
 #include "mission/program/controls.h"
 
+#include "engine/base/scan_codes.h"
 #include "platform/pc.h"
 
 const int32_t kControlDefaults[ControlSetup::kValues] = {
     0, 0, 1, 0, 5, 0, 20, 20, 200, 200,          // options
-    72, 77, 80, 75, 42, 29, 57, 56, 44, 45, 46, 0  // keys
+    sc::kUp, sc::kRight, sc::kDown, sc::kLeft, sc::kLShift, sc::kCtrl,  // keys
+    sc::kSpace, sc::kAlt, sc::kZ, sc::kX, sc::kC, 0
 };
 
 ControlSetup::ControlSetup() {

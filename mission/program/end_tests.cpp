@@ -26,7 +26,7 @@ EndTest end_tests(const MissionState& s) {
 }
 
 // G, O, D, K, T: none of them is a key of play.
-const int kRefillChord[5] = {34, 24, 32, 37, 20};
+const int kRefillChord[5] = {sc::kG, sc::kO, sc::kD, sc::kK, sc::kT};
 
 bool refill_chord(MissionState& s) {
     for (int k : kRefillChord)

@@ -13,7 +13,6 @@
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"
 #include "mission/objects/placement.h"
-#include "mission/program/pause_menu.h"
 #include "platform/pc.h"
 
 const char* const kEffectSampleNames[kEffectSamples] = {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "engine/base/keyboard.h"
 #include "engine/base/trig.h"
 #include "mission/objects/world.h"
 #include "mission/program/controls.h"
@@ -136,13 +137,9 @@ struct MissionState : CombatWorld {
     int32_t ground_level(int32_t x, int32_t y) const override;
     void raise_warning(int32_t code, int32_t timer) override;
     bool take_lock_marker() override;
-    bool key(int code) const { return code >= 0 && code < 128 && keys && keys[code] != 0; }
+    bool key(int code) const { return code >= 0 && code < kKeyStateSize && keys && keys[code] != 0; }
     // A key read as pressed acts once: its entry is cleared.
-    bool take_key(int code) {
-        if (!key(code)) return false;
-        keys[code] = 0;
-        return true;
-    }
+    bool take_key(int code) { return kbd_take(keys, code); }
 };
 
 // Load of the equipment and the top speed it leaves (integer arithmetic).

@@ -5,11 +5,9 @@
 #include "engine/base/palette.h"
 #include "engine/base/screen.h"
 #include "engine/base/sound.h"
-#include "engine/base/timer.h"
-#include "mission/program/mission_state.h"
 #include "engine/base/scan_codes.h"
+#include "mission/program/mission_state.h"
 #include "platform/pc.h"
-#include "platform/soundkit/modkit.h"
 
 namespace {
 
@@ -19,12 +17,6 @@ struct Entry {
 };
 const Entry kEntries[4] = {
     {"continue mission", 160}, {"restart mission", 180}, {"end mission ", 200}, {"end game ", 220}};
-
-bool take(uint8_t* keys, int code) {
-    if (!keys[code]) return false;
-    keys[code] = 0;
-    return true;
-}
 
 }  // namespace
 
@@ -37,21 +29,6 @@ void grey_fade_step(int32_t step) {
         pc::outp(0x3C9, uint8_t(g + ((grey - g) * step) / 31));
         pc::outp(0x3C9, uint8_t(b + ((grey - b) * step) / 31));
     }
-}
-
-void sample_free_safely(ModSample* sample) {
-    if (!sample) return;
-    const int8_t* begin = sample->data;
-    const int8_t* end = sample->data + sample->length;
-    for (int v = 0; v < pc::kModMaxVoices; ++v) {
-        irq_disable();
-        const pc::ModVoice& voice = pc::mod_voices[v];
-        const bool plays = voice.position && voice.position >= begin && voice.position <= end &&
-                           voice.position != voice.end;
-        irq_enable();
-        if (plays) voice_stop(v);
-    }
-    sample_free(sample);
 }
 
 int32_t pause_menu_run(MissionState& s, int32_t) {
@@ -69,17 +46,17 @@ int32_t pause_menu_run(MissionState& s, int32_t) {
         for (int32_t k = 0; k < 4; ++k)
             glyph_text_centre(320, kEntries[k].y, kEntries[k].text, k == selection ? 162 : 159);
         backbuf_present();
-        if (take(keys, sc::kUp)) {
+        if (kbd_take(keys, sc::kUp)) {
             selection = selection - 1 < 0 ? 3 : selection - 1;
             sfx_play(127, 0, move);
         }
-        if (take(keys, sc::kDown)) {
+        if (kbd_take(keys, sc::kDown)) {
             selection = selection + 1 > 3 ? 0 : selection + 1;
             sfx_play(127, 0, move);
         }
-        if (take(keys, sc::kF10)) break;
-        if (take(keys, sc::kEsc)) break;
-        if (take(keys, sc::kSpace)) {
+        if (kbd_take(keys, sc::kF10)) break;
+        if (kbd_take(keys, sc::kEsc)) break;
+        if (kbd_take(keys, sc::kSpace)) {
             sfx_play(127, 0, select);
             result = selection;
             break;

@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/scan_codes.h"
+
 namespace standin {
 
 constexpr int kWidth = 320;
@@ -30,8 +32,8 @@ void text_centred(int y, const std::string& s, uint8_t colour, int scale = 1);
 // negative) for a key; returns the key (extended keys as 0x100 + scan code)
 // or -1 when the time ran out.
 int wait_key(int32_t hundredths);
-constexpr int kKeyUp = 0x100 + 0x48;
-constexpr int kKeyDown = 0x100 + 0x50;
+constexpr int kKeyUp = 0x100 + sc::kUp;
+constexpr int kKeyDown = 0x100 + sc::kDown;
 
 // The short screens of the opening and the ending: the lines centred, shown
 // until a key or a few seconds have passed.

@@ -5,6 +5,7 @@
 
 #include "core_fixture.h"
 #include "engine/base/keyboard.h"
+#include "engine/base/scan_codes.h"
 
 namespace {
 
@@ -74,6 +75,24 @@ TEST_F(Keyboard, RepeatDoesNotRestoreAConsumedPress) {
     EXPECT_EQ(KeyState[0x39], 0);
     type({0xB9, 0x39});
     EXPECT_EQ(KeyState[0x39], 1);
+}
+
+TEST_F(Keyboard, TakeActsOnceAndOnlyInsideTheTable) {
+    kbd_install();
+    type({sc::kSpace});
+    EXPECT_TRUE(kbd_take(sc::kSpace));
+    EXPECT_EQ(KeyState[sc::kSpace], 0);
+    EXPECT_FALSE(kbd_take(sc::kSpace));  // held, but already taken
+    type({sc::kSpace | 0x80, sc::kSpace});
+    EXPECT_TRUE(kbd_take(sc::kSpace));
+
+    uint8_t keys[kKeyStateSize] = {};
+    keys[0] = keys[kKeyStateSize - 1] = 1;
+    EXPECT_TRUE(kbd_take(keys, kKeyStateSize - 1));
+    EXPECT_FALSE(kbd_take(keys, kKeyStateSize));
+    EXPECT_FALSE(kbd_take(keys, -1));
+    EXPECT_FALSE(kbd_take(nullptr, sc::kEsc));
+    EXPECT_EQ(keys[0], 1);
 }
 
 TEST_F(Keyboard, InstallAndRestoreChangeTheVectorOnce) {

@@ -1,1 +1,0 @@
-// Anchor for the 3D renderer library.
