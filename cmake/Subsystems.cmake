@@ -1,16 +1,16 @@
 # Small helpers shared by the subsystem folders.
 
-# vosk_library(name [DEPS lib...]) : a static library from every .cpp in the
-# calling folder (recursively), public include dir = the repository root.
+# Sources are always listed by name (paths relative to the calling folder):
+# a file is in the build because a list names it, never because it is there.
+
+# vosk_library(name SOURCES ... [DEPS lib...]) : a static library, public
+# include dir = the repository root.
 function(vosk_library name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
-  if(ARG_SOURCES)
-    set(srcs ${ARG_SOURCES})
-  else()
-    file(GLOB_RECURSE srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
-    list(FILTER srcs EXCLUDE REGEX ".*/programs/.*")
+  if(NOT ARG_SOURCES)
+    message(FATAL_ERROR "vosk_library(${name}): no SOURCES listed")
   endif()
-  add_library(${name} STATIC ${srcs})
+  add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   if(ARG_DEPS)
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
