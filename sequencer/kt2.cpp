@@ -6,10 +6,11 @@
 #include <cstdlib>
 #include <string>
 
+#include "engine/base/command_line.h"
+#include "engine/base/install_config.h"
 #include "engine/base/progress.h"
 #include "engine/base/screen.h"
 #include "platform/pc.h"
-#include "sequencer/command.h"
 
 namespace kt2 {
 
@@ -88,7 +89,7 @@ int32_t stage_result_read(int32_t default_result) {
 
 void run_step(const std::string& command_line) {
     pc::remove(campaign_file("kt.dat"));
-    command_run(command_line);
+    command_run(command_line, "kt2");
 }
 
 int32_t run_title() { return run_with_result(kTitle, kTitleDefault); }
@@ -141,7 +142,7 @@ void kt2_main() {
     // The campaign folder first, so that even the installer's run starts
     // without a stale result file in it.
     campaign_dir_init();
-    if (!pc::exists("c:\\vosk.cfg")) run_step(kInstall);
+    if (!pc::exists(kInstallConfigPath)) run_step(kInstall);
 
     enum class State { Opening, Title, Hall, Stage, AfterStage, Ending, End };
     State state = State::Opening;

@@ -1,6 +1,7 @@
 // Sound start-up and effect voices.
 #include "engine/base/sound.h"
 
+#include "engine/base/install_config.h"
 #include "engine/base/rsc.h"
 #include "engine/base/timer.h"
 #include "platform/pc.h"
@@ -21,7 +22,6 @@ int32_t sound_on = 0;
 int32_t voice_count = 6;
 int32_t kit_started = 0;
 
-static const char kConfigPath[] = "c:\\vosk.cfg";
 static constexpr uint32_t kWavHeader = 44;
 
 void timer_null_callback() {}
@@ -29,24 +29,10 @@ void timer_null_callback() {}
 static void kit_poll_callback() { pc::mod_poll(); }
 
 int sound_config_present() {
-    FILE* f = pc::fopen(kConfigPath, "rb");
-    if (!f) return -1;
-    // Reads the first 81 bytes one at a time; the last one is the card type.
     // A file too short to hold the card type names no card.
-    int byte = 0;
-    for (int i = 0; i < 81; ++i) {
-        int c = std::fgetc(f);
-        byte = c == EOF ? 0 : c;
-        if (c == EOF) break;
-    }
-    std::fclose(f);
-    return byte != 0 ? 1 : 0;
-}
-
-int sound_port_from_code(uint8_t code) {
-    char digits[8];
-    std::snprintf(digits, sizeof digits, "%03d", int(code));
-    return (digits[0] - '0') * 256 + (digits[1] - '0') * 16 + (digits[2] - '0');
+    auto cfg = install_config_read(kInstallConfigPath);
+    if (!cfg) return -1;
+    return cfg->card_type != 0 ? 1 : 0;
 }
 
 void sound_config_apply(int voices) {
@@ -59,14 +45,11 @@ void sound_config_apply() {
     int card = 1;  // no configuration: the card the kit detects
     uint16_t port = 0;
     uint8_t irq = 0, dma = 0;
-    if (FILE* f = pc::fopen(kConfigPath, "rb")) {
-        uint8_t rec[84] = {};
-        size_t got = std::fread(rec, 1, sizeof rec, f);
-        std::fclose(f);
-        card = got > 80 ? rec[80] : 0;
-        port = uint16_t(sound_port_from_code(got > 81 ? rec[81] : 0));
-        irq = got > 82 ? rec[82] : 0;
-        dma = got > 83 ? rec[83] : 0;
+    if (auto cfg = install_config_read(kInstallConfigPath)) {
+        card = cfg->card_type;
+        port = uint16_t(sound_port_from_code(cfg->port_code));
+        irq = cfg->irq;
+        dma = cfg->dma;
     } else {
         pc::mod_detect_card(&port, &irq, &dma);
     }

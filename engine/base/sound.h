@@ -6,6 +6,8 @@
 
 #include <cstdint>
 
+#include "engine/base/install_config.h"  // the file sound starts from
+
 // A sound effect ready for the kit: one block, the samples straight behind
 // the fields.  The kit reads period, volume, length and data in this order.
 struct ModSample {
@@ -45,6 +47,3 @@ int voice_is_free(int voice);
 void voices_stop_all();
 void sfx_stop_effects();
 void timer_null_callback();
-
-// Port code of c:\vosk.cfg (220 for port 220h) as a port number.
-int sound_port_from_code(uint8_t code);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/pc.h"
-#include "sequencer/command.h"
+#include "engine/base/command_line.h"
 #include "sequencer/kt2.h"
 
 namespace fs = std::filesystem;
@@ -404,39 +404,44 @@ TEST_F(Sequencer, ResultFileReading) {
 TEST(SequencerCommandLine, ParsedIntoProgramAndArguments) {
     struct Case {
         const char* line;
-        std::optional<kt2::Command> expected;
+        std::optional<Command> expected;
     };
     using V = std::vector<std::string>;
     pc::setenv("COMSPEC", "C:\\DOS\\COMMAND.COM");
     const std::vector<Case> cases = {
-        {"Hall.exe vosk", kt2::Command{"hall", V{"vosk"}}},
-        {"ktli0.exe  vosk", kt2::Command{"ktli0", V{"vosk"}}},
-        {"epilogue.exe   vosk ", kt2::Command{"epilogue", V{"vosk"}}},
-        {"mofli /beforebw.seq 0 33 \n", kt2::Command{"mofli", V{"/beforebw.seq", "0", "33"}}},
-        {"ktboss.exe vosk \n", kt2::Command{"ktboss", V{"vosk"}}},
-        {"ktmain 12 vosk", kt2::Command{"ktmain", V{"12", "vosk"}}},
-        {"install.exe", kt2::Command{"install", V{}}},
-        {"COMMAND.COM /C title.exe  vosk", kt2::Command{"title", V{"vosk"}}},
-        {"c:\\dos\\command.com /c Hall.exe vosk", kt2::Command{"hall", V{"vosk"}}},
+        {"Hall.exe vosk", Command{0, "hall", V{"vosk"}}},
+        {"ktli0.exe  vosk", Command{0, "ktli0", V{"vosk"}}},
+        {"epilogue.exe   vosk ", Command{0, "epilogue", V{"vosk"}}},
+        {"mofli /beforebw.seq 0 33 \n", Command{0, "mofli", V{"/beforebw.seq", "0", "33"}}},
+        {"ktboss.exe vosk \n", Command{0, "ktboss", V{"vosk"}}},
+        {"ktmain 12 vosk", Command{0, "ktmain", V{"12", "vosk"}}},
+        {"install.exe", Command{0, "install", V{}}},
+        {"COMMAND.COM /C title.exe  vosk", Command{0, "title", V{"vosk"}}},
+        {"c:\\dos\\command.com /c Hall.exe vosk", Command{0, "hall", V{"vosk"}}},
         {"command.com", std::nullopt},             // an interactive interpreter: nothing to run
         {"", std::nullopt},
         {" \n", std::nullopt},
         {"..\\..\\bin\\sh -c x", std::nullopt},   // only bare program names
         {"/bin/sh -c x", std::nullopt},
-        {"c:ktmain 2 vosk", std::nullopt},
+        {"c:ktmain 2 vosk", Command{'C', "ktmain", V{"2", "vosk"}}},  // a drive prefix is taken
+        {"D:kt2.exe ", Command{'D', "kt2", V{}}},
+        {"c:\\kt\\kt2", std::nullopt},
+        {"c:", std::nullopt},
+        {"1:kt2", std::nullopt},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.line);
-        auto got = kt2::command_parse(c.line);
+        auto got = command_parse(c.line);
         ASSERT_EQ(got.has_value(), c.expected.has_value());
         if (got) {
+            EXPECT_EQ(got->drive, c.expected->drive);
             EXPECT_EQ(got->program, c.expected->program);
             EXPECT_EQ(got->args, c.expected->args);
         }
     }
     // Another interpreter named by COMSPEC.
     pc::setenv("COMSPEC", "C:\\4DOS\\4DOS.COM");
-    auto got = kt2::command_parse("4dos.com /c staff.exe  vosk");
+    auto got = command_parse("4dos.com /c staff.exe  vosk");
     ASSERT_TRUE(got);
     EXPECT_EQ(got->program, "staff");
     pc::setenv("COMSPEC", "");

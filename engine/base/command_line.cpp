@@ -1,0 +1,97 @@
+#include "engine/base/command_line.h"
+
+#include <cctype>
+
+#include "platform/pc.h"
+
+namespace {
+
+std::string lower(std::string s) {
+    for (char& ch : s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    return s;
+}
+
+// "C:\DOS\COMMAND.COM" -> "command"; "Hall.exe" -> "hall".
+std::string program_base(const std::string& word) {
+    std::string s = word;
+    size_t cut = s.find_last_of("\\/:");
+    if (cut != std::string::npos) s = s.substr(cut + 1);
+    s = lower(s);
+    for (const char* ext : {".exe", ".com", ".bat"}) {
+        size_t n = std::char_traits<char>::length(ext);
+        if (s.size() > n && s.compare(s.size() - n, n, ext) == 0) {
+            s.resize(s.size() - n);
+            break;
+        }
+    }
+    return s;
+}
+
+bool bare_name(std::string_view word) {
+    if (word.empty()) return false;
+    for (char ch : word) {
+        unsigned char c = static_cast<unsigned char>(ch);
+        if (!(std::isalnum(c) || ch == '_' || ch == '-' || ch == '.')) return false;
+    }
+    return word.find("..") == std::string_view::npos;
+}
+
+std::string interpreter_name() {
+    auto comspec = pc::getenv("COMSPEC");
+    return program_base(comspec && !comspec->empty() ? *comspec : "COMMAND.COM");
+}
+
+}  // namespace
+
+std::vector<std::string> command_words(std::string_view line) {
+    std::vector<std::string> words;
+    std::string word;
+    for (char ch : line) {
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') {
+            if (!word.empty()) words.push_back(word);
+            word.clear();
+        } else {
+            word += ch;
+        }
+    }
+    if (!word.empty()) words.push_back(word);
+    return words;
+}
+
+std::optional<Command> command_parse(std::string_view line) {
+    std::vector<std::string> words = command_words(line);
+    // "command.com /c prog args": the interpreter runs the rest of the line.
+    while (words.size() >= 2 && program_base(words[0]) == interpreter_name() &&
+           lower(words[1]) == "/c") {
+        words.erase(words.begin(), words.begin() + 2);
+    }
+    if (words.empty()) return std::nullopt;
+    Command cmd;
+    std::string_view word = words[0];
+    if (word.size() > 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0]))) {
+        cmd.drive = char(std::toupper(static_cast<unsigned char>(word[0])));
+        word.remove_prefix(2);
+    }
+    if (!bare_name(word)) return std::nullopt;
+    cmd.program = program_base(std::string(word));
+    if (cmd.program.empty() || cmd.program == interpreter_name()) return std::nullopt;
+    cmd.args.assign(words.begin() + 1, words.end());
+    return cmd;
+}
+
+int command_run(std::string_view line, std::string_view who) {
+    std::optional<Command> cmd = command_parse(line);
+    std::vector<std::string> words = command_words(line);
+    std::string shown = words.empty() ? std::string() : words[0];
+    std::string prefix = std::string(who) + ": ";
+    if (!cmd) {
+        pc::text_print(prefix + "cannot run \"" + shown + "\": not a game program\n");
+        return -1;
+    }
+    int status = pc::run_program(cmd->program, cmd->args);
+    if (status == -1) {
+        pc::text_print(prefix + cmd->program + " is not installed (\"" + shown + "\"), going on without it\n");
+        return -1;
+    }
+    return status;
+}
