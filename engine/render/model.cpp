@@ -168,7 +168,7 @@ void texture_load(const char* name, int32_t slot) {
     render_detail::read_picture(name, model_textures[slot], "texture");
 }
 
-void models_load(const char* list_name) {
+void models_load(const char* list_name, int32_t draw_distance) {
     FILE* f = list_name ? pc::fopen(list_name, "r") : nullptr;
     if (f) {
         char model_word[80], texture_word[80];
@@ -182,7 +182,7 @@ void models_load(const char* list_name) {
         }
         std::fclose(f);
     }
-    model_set_draw_distance(20000);
+    model_set_draw_distance(draw_distance);
 }
 
 void model_save(const char* name, int32_t slot) {
@@ -368,21 +368,17 @@ void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int3
     }
 }
 
-void model_draw_lit(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
-                    int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
-                    int32_t pitch, int32_t slot) {
-    if (!slot_ok(slot)) return;
-    const ModelRecord& m = model_table[slot];
-    if (!m.vertices || !m.faces) return;
-    std::vector<Corner>* corners = nullptr;
-    if (!place_model(m, out_h, out_w, out_d, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll, pitch,
-                     corners))
-        return;
-    uint8_t* buf = render_detail::viewport_pixels();
-    if (!buf) return;
+namespace {
+
+// The lit renderers' face loop: every front face filled flat through the
+// z-buffer in the colour `colour_of` gives its shade (16 x the cosine
+// between the face normal and the fixed light, truncated; 0 for a face
+// whose normal has no length).  The normal's length is taken wide, so large
+// faces cannot overflow it.
+template <class ColourOf>
+void lit_faces(const ModelRecord& m, const Corner* c, uint8_t* buf, ColourOf colour_of) {
     const float lx = 10.0f, ly = -10.0f, lz = 10.0f;
     const float llen = std::sqrt(lx * lx + ly * ly + lz * lz);
-    const Corner* c = corners->data();
     for (int32_t f = 0; f < m.face_count; ++f) {
         const uint16_t* fi = m.faces + 4 * f;
         const Corner &p0 = c[fi[0]], &p1 = c[fi[1]], &p2 = c[fi[2]];
@@ -391,17 +387,50 @@ void model_draw_lit(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, 
         int32_t nx, ny, nz;
         cross_product(&nx, &ny, &nz, p1.x - p0.x, p1.y - p0.y, p1.d - p0.d, p2.x - p0.x, p2.y - p0.y,
                       p2.d - p0.d);
-        const uint32_t sq = uint32_t(nx) * uint32_t(nx) + uint32_t(ny) * uint32_t(ny) + uint32_t(nz) * uint32_t(nz);
-        const int32_t sqi = int32_t(sq);
-        const float n = std::sqrt(float(sqi < 0 ? -int64_t(sqi) : int64_t(sqi)));
+        const float n = float(std::sqrt(double(nx) * nx + double(ny) * ny + double(nz) * nz));
         int32_t shade = 0;
         if (n > 0.0000001f) {
             const float dot = float(nx) * lx + float(ny) * ly + float(nz) * lz;
             shade = trunc_i32(16.0f * dot / n / llen);
         }
-        if (shade < 0) shade = 0;
-        tri_flat_z(buf, p0.x, p0.y, p0.d, p1.x, p1.y, p1.d, p2.x, p2.y, p2.d, 16 + shade);
+        tri_flat_z(buf, p0.x, p0.y, p0.d, p1.x, p1.y, p1.d, p2.x, p2.y, p2.d, colour_of(shade));
     }
+}
+
+// Placement and buffer of a lit drawing; null when nothing is drawn.
+uint8_t* lit_setup(int32_t slot, int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy,
+                   int32_t dz, int32_t ch, int32_t cr, int32_t cp, int32_t mh, int32_t mr, int32_t mp,
+                   std::vector<Corner>*& corners) {
+    if (!slot_ok(slot)) return nullptr;
+    const ModelRecord& m = model_table[slot];
+    if (!m.vertices || !m.faces) return nullptr;
+    if (!place_model(m, out_h, out_w, out_d, dx, dy, dz, ch, cr, cp, mh, mr, mp, corners)) return nullptr;
+    return render_detail::viewport_pixels();
+}
+
+}  // namespace
+
+void model_draw_lit(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
+                    int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
+                    int32_t pitch, int32_t slot) {
+    std::vector<Corner>* corners = nullptr;
+    uint8_t* buf = lit_setup(slot, out_h, out_w, out_d, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll,
+                             pitch, corners);
+    if (!buf) return;
+    lit_faces(model_table[slot], corners->data(), buf, [](int32_t shade) { return 16 + (shade < 0 ? 0 : shade); });
+}
+
+void model_draw_two_colour(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
+                           int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
+                           int32_t pitch, int32_t slot, int32_t lit_colour, int32_t shadow_colour) {
+    // The origin's projection is reported even when nothing is drawn.
+    project_point(out_h, out_w, out_d, dx, dy, dz, cam_heading, cam_roll, cam_pitch);
+    std::vector<Corner>* corners = nullptr;
+    uint8_t* buf = lit_setup(slot, out_h, out_w, out_d, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll,
+                             pitch, corners);
+    if (!buf) return;
+    lit_faces(model_table[slot], corners->data(), buf,
+              [=](int32_t shade) { return shade < 0 ? shadow_colour : lit_colour; });
 }
 
 namespace {

@@ -27,8 +27,9 @@ extern int32_t model_draw_distance;  // 100000 at start, 20000 after models_load
 
 // ---------------------------------------------------------------- loading
 // Fills the table from a list of "model texture" word pairs: "~" ends the
-// list, "!" leaves the slot alone; slots already in use are kept.
-void models_load(const char* list_name);
+// list, "!" leaves the slot alone; slots already in use are kept.  Then the
+// draw distance is set (also when the list is missing).
+void models_load(const char* list_name, int32_t draw_distance = 20000);
 // 1 when the slot was loaded; 0 when the file is missing or refused (short
 // file, face index beyond the vertices), the slot then unchanged.
 int32_t model_load(const char* name, int32_t slot);
@@ -68,6 +69,12 @@ void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int3
 void model_draw_lit(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
                     int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
                     int32_t pitch, int32_t slot);
+// Same placement, each front face flat in one of two colours: the lit one
+// unless the face's shade (16 x its cosine against the light, truncated)
+// is below 0.  The origin's projection is reported on every call.
+void model_draw_two_colour(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
+                           int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
+                           int32_t pitch, int32_t slot, int32_t lit_colour, int32_t shadow_colour);
 // Wire frames of the model at the origin, centred on (cx, cy).
 void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int32_t pitch, int32_t slot,
                      int32_t front, int32_t back);

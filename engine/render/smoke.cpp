@@ -14,10 +14,10 @@ void effect_spawn(int32_t x, int32_t y, int32_t z, int32_t colour) {
     }
 }
 
-void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch) {
+void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch, int32_t rise) {
     for (Effect& e : effects) {
         if (e.life <= 0) continue;
-        e.position.z = int32_t(uint32_t(e.position.z) + 10u);
+        e.position.z = int32_t(uint32_t(e.position.z) + uint32_t(rise));
         project_point(&e.projected.x, &e.projected.y, &e.projected.z, int32_t(uint32_t(e.position.x) - uint32_t(cx)),
                       int32_t(uint32_t(e.position.y) - uint32_t(cy)), int32_t(uint32_t(e.position.z) - uint32_t(cz)),
                       heading, roll, pitch);

@@ -19,5 +19,7 @@ extern Effect effects[kEffectCount];
 
 // Starts a puff in the first free record; nothing when all 16 are active.
 void effect_spawn(int32_t x, int32_t y, int32_t z, int32_t colour);
-// Raises, ages and draws every active puff for the camera.
-void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch);
+// Raises (by `rise` a drawing; a negative rise sinks), ages and draws every
+// active puff for the camera.
+void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch,
+                  int32_t rise = 10);

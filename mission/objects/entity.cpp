@@ -187,6 +187,11 @@ bool Entity::draw_model(const CameraView& cam) {
     return true;
 }
 
+int32_t Entity::marker_size(const CameraView& cam) const {
+    const int32_t d = std::max(abs_diff(position.x, cam.x), abs_diff(position.y, cam.y));
+    return std::clamp(5 - d / 1000, 1, 5);
+}
+
 void Entity::to_pixels() {
     if (screen_in_pixels) return;
     screen_position.x = combat::view_centre_x() + screen_position.x;
@@ -244,16 +249,14 @@ int32_t Entity::entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32
     frame_counter = (frame_counter + 1) % 10000;
     draw_shots(cam);
     if (hit_points == 0) return 0;
-    const bool projected = draw_model(cam);
+    const bool projected = draw_body(cam);
     int32_t result = 0;
     if (hit_points > 0) {
         const Vec3 sp = screen_position;
         if (projected && sp.z > 1 && sp.z < marker_range && abs_diff(sp.x, 0) < 170 &&
             abs_diff(sp.y, 0) < 100) {
             to_pixels();
-            const int32_t d = std::max(abs_diff(position.x, cx), abs_diff(position.y, cy));
-            const int32_t o = std::clamp(5 - d / 1000, 1, 5);
-            draw_marker(o, marker_range, label_range);
+            draw_marker(marker_size(cam), marker_range, label_range);
         } else {
             marker_timer = 0;
             lockable = 0;

@@ -107,6 +107,11 @@ protected:
     void draw_shots(const CameraView& cam);
     // model_draw into screen_position; false when the model was not projected.
     bool draw_model(const CameraView& cam);
+    // What entity_draw draws for the object itself (draw_model; another
+    // stage may draw it otherwise), and the size 1..5 of its box and marker
+    // (from the horizontal distance to the camera).
+    virtual bool draw_body(const CameraView& cam) { return draw_model(cam); }
+    virtual int32_t marker_size(const CameraView& cam) const;
     void to_pixels();
     // Distance box or lock marker with size o (1..5) at the pixel centre.
     void draw_marker(int32_t o, int32_t marker_range, int32_t label_range);

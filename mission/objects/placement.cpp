@@ -41,10 +41,10 @@ const ClassTable& mission_class_table() {
     return table;
 }
 
-Entity* place_object(CombatWorld& world, const PlacementValues& r, const ClassTable& table) {
-    const int32_t kind = r.code % 100;
-    if (kind < 1 || kind >= int32_t(table.kinds.size())) return nullptr;
-    const ClassEntry& c = table.kinds[std::size_t(kind)];
+namespace {
+
+Entity* place_one(CombatWorld& world, const PlacementValues& r, int32_t kind, const ClassEntry& c,
+                  const ClassTable& table) {
     if (!c.create || c.list == ObjectList::none) return nullptr;
     const bool air = c.list == ObjectList::air;
     int32_t& count = air ? world.air_count : world.ground_count;
@@ -61,9 +61,23 @@ Entity* place_object(CombatWorld& world, const PlacementValues& r, const ClassTa
     e->kind = kind;
     if (c.height == HeightRule::ground_plus_20)
         e->position.z = world.ground_level(r.x, r.y) + 20;
-    if (r.code >= 100) world.targets_left += 1;
+    if (!table.objective_per_record && r.code >= 100) world.targets_left += 1;
     count += 1;
     return e;
+}
+
+}  // namespace
+
+Entity* place_object(CombatWorld& world, const PlacementValues& r, const ClassTable& table) {
+    const int32_t kind = r.code % 100;
+    if (table.objective_per_record && r.code > 100) world.targets_left += 1;
+    if (kind < 1 || kind >= int32_t(table.kinds.size())) return nullptr;
+    const ClassEntry& c = table.kinds[std::size_t(kind)];
+    Entity* first = place_one(world, r, kind, c, table);
+    for (int32_t more : c.also)
+        if (more > 0 && more < int32_t(table.kinds.size()))
+            place_one(world, r, kind, table.kinds[std::size_t(more)], table);
+    return first;
 }
 
 void place_objects(CombatWorld& world, const ObjectMap& map, const ClassTable& table) {

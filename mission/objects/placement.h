@@ -40,10 +40,16 @@ struct ClassEntry {
     int32_t speed_base = 0, speed_mod = 0;
     int32_t turn_base = 0, turn_mod = 0;
     HeightRule height = HeightRule::record;
+    // Kinds whose objects the same record also places, in order, at its
+    // place (they keep this kind); 0 ends the list.
+    int32_t also[2] = {0, 0};
 };
 
 struct ClassTable {
     std::array<ClassEntry, 100> kinds{};
+    // Objectives: one for every record with a code above 100, placed or
+    // not; otherwise one for every placed object of a code of 100 or more.
+    bool objective_per_record = false;
 };
 
 template <class T>
@@ -55,7 +61,8 @@ Entity* create_entity(const EntityArgs& a) {
 // Kinds 1..11 of the mission program.
 const ClassTable& mission_class_table();
 
-// Places one record; returns the object or null (unknown kind, list full).
+// Places one record; returns its (first) object or null (unknown kind,
+// list full).
 Entity* place_object(CombatWorld& world, const PlacementValues& record, const ClassTable& table);
 // Every record of the object map in index order 0..255 (absent ones skipped).
 void place_objects(CombatWorld& world, const ObjectMap& map,

@@ -16,8 +16,8 @@ bool outside_square(const MissionState& s, const Vec3& p) {
 
 EndTest end_tests(const MissionState& s) {
     const Vec3& p = aircraft_position(s);
-    if (outside_square(s, p)) return EndTest::kLeftSquare;
-    if (p.z <= s.ground_limit) return EndTest::kCrash;
+    if (s.params.square_ends && outside_square(s, p)) return EndTest::kLeftSquare;
+    if (s.params.ground_crash_ends && p.z <= s.ground_limit) return EndTest::kCrash;
     if (s.targets_left == 0) return EndTest::kTargetsDone;
     if (s.fuel <= 0) return EndTest::kNoFuel;
     if (s.key(sc::kF10)) return EndTest::kF10;
@@ -28,7 +28,13 @@ EndTest end_tests(const MissionState& s) {
 // G, O, D, K, T: none of them is a key of play.
 const int kRefillChord[5] = {sc::kG, sc::kO, sc::kD, sc::kK, sc::kT};
 
+void hold_at_ground_limit(MissionState& s) {
+    Vec3& p = s.view_mode == kViewMissile ? s.saved_view.position : s.position;
+    if (p.z <= s.ground_limit) p.z = s.ground_limit;
+}
+
 bool refill_chord(MissionState& s) {
+    if (!s.params.refill_chord) return false;
     for (int k : kRefillChord)
         if (!s.key(k)) return false;
     s.health = 100;

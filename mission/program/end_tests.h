@@ -24,6 +24,10 @@ bool outside_square(const MissionState& s, const Vec3& p);
 EndTest end_tests(const MissionState& s);
 inline EndKind end_kind_of(EndTest t) { return t == EndTest::kTargetsDone ? kEndCompleted : kEndFailed; }
 
+// A stage without the crash test keeps the aircraft on its ground limit
+// instead (run before the end tests).
+void hold_at_ground_limit(MissionState& s);
+
 // The hidden refill chord: five keys play never uses.
 extern const int kRefillChord[5];
 // While all five are down: health, ammunition and missile weights refilled.

@@ -87,29 +87,27 @@ void flight_controls_step(MissionState& s) {
     else if (s.roll > 180) s.roll -= 360;
 }
 
-static void move_and_limit(MissionState& s, int32_t pitch, int32_t climb_divisor) {
+static void move_and_limit(MissionState& s, int32_t pitch, int32_t climb_divisor, int32_t ceiling) {
     s.velocity = body_velocity(s.speed, s.heading, s.roll, pitch);
     s.position.x = int32_t(uint32_t(s.position.x) + uint32_t(s.velocity.x));
     s.position.y = int32_t(uint32_t(s.position.y) + uint32_t(s.velocity.y));
     s.position.z += s.velocity.z / climb_divisor;
     s.ground_limit = s.ground_level(s.position.x, s.position.y) + s.params.ground_clearance;
-    if (s.position.z > s.params.ceiling) s.position.z = s.params.ceiling;
+    if (s.position.z > ceiling) s.position.z = ceiling;
 }
 
-void flight_step(MissionState& s) { move_and_limit(s, s.pitch - 15, 5); }
+void flight_step(MissionState& s) {
+    move_and_limit(s, s.pitch - 15, s.params.climb_divisor > 0 ? s.params.climb_divisor : 1, s.params.ceiling);
+}
 
 void coasting_step(MissionState& s) {
-    move_and_limit(s, s.pitch, 2);
+    move_and_limit(s, s.pitch, 2, s.params.look_ceiling);
     if (s.position.z < s.params.look_floor) s.position.z = s.params.look_floor;
 }
 
 void flight_step_warnings(MissionState& s) {
-    const int32_t c = s.params.cell_size;
+    s.cockpit_bounds_step();
     const Vec3& p = s.position;
-    if (p.x < 0 || p.y < 0 || p.x / c > s.params.map_cells - 1 || p.y / c > s.params.map_cells - 1) {
-        warning_code = kWarnOutOfRange;
-        warning_timer = 10;
-    }
     if (p.z < s.params.pull_up_height) {
         if (warning_code != kWarnPullUp) {
             warning_code = kWarnPullUp;

@@ -40,7 +40,7 @@ void take_equipment(MissionState& s, const ProgressRecord& p) {
     clamp_equipment(s);
 }
 
-static void transform_models() {
+void transform_models() {
     model_swap_xy(4);
     model_scale(3, 2.0f, 2.0f, 2.0f);
     model_swap_yz(7);
@@ -68,7 +68,7 @@ void cockpit_images_load(MissionState& s, const std::string& dos_path) {
     std::fclose(f);
 }
 
-void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign) {
+void stage_pools_and_controls(MissionState& s, const std::string& campaign) {
     create_combat_pools(s);
     for (Explosion* e : s.explosions)
         if (e) e->size_divisor = s.params.explosion_size;
@@ -76,8 +76,9 @@ void mission_build(MissionState& s, int32_t mission_number, const std::string& c
     s.control_setup = new ControlSetup();
     controls_read(*s.control_setup, campaign + "ktsetup.dat");
     apply_drawing_settings(*s.control_setup);
+}
 
-    transform_models();
+void stage_weapons(MissionState& s) {
     take_equipment(s, progress);
 
     s.missile_count = s.params.missile_count;
@@ -87,6 +88,17 @@ void mission_build(MissionState& s, int32_t mission_number, const std::string& c
 
     s.gun_sprites = new GunSprites(gun_file_name(s.gun_level));
     for (int i = 0; i < s.missile_count; ++i) s.missiles[i] = new PlayerMissile();
+}
+
+void stage_samples_and_images(MissionState& s) {
+    for (int i = 0; i < kEffectSamples; ++i) s.samples[i] = sample_load(kEffectSampleNames[i]);
+    cockpit_images_load(s, "screen00.ktf");
+}
+
+void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign) {
+    stage_pools_and_controls(s, campaign);
+    transform_models();
+    stage_weapons(s);
 
     s.sky = sky_create(mission_number);
     s.terrain = terrain_create(mission_number);
@@ -95,8 +107,7 @@ void mission_build(MissionState& s, int32_t mission_number, const std::string& c
         if (s.terrain->objects) place_objects(s, *s.terrain->objects);
     }
 
-    for (int i = 0; i < kEffectSamples; ++i) s.samples[i] = sample_load(kEffectSampleNames[i]);
-    cockpit_images_load(s, "screen00.ktf");
+    stage_samples_and_images(s);
 }
 
 void mission_teardown(MissionState& s, const std::string& campaign) {

@@ -19,6 +19,17 @@ void take_equipment(MissionState& s, const ProgressRecord& p);
 // most MissionState::kImageMax; image_count says how many.
 void cockpit_images_load(MissionState& s, const std::string& dos_path);
 
+// The pieces every stage built on MissionState runs, in this order:
+// pools and control settings (with the drawing settings),
+void stage_pools_and_controls(MissionState& s, const std::string& campaign_dir);
+// the fixed changes of model slots 4, 3, 7, 8 and 9,
+void transform_models();
+// equipment from the campaign record, missile rack and gun (after the
+// stage has set the player's start),
+void stage_weapons(MissionState& s);
+// and, after the world, the effect samples and "screen00.ktf".
+void stage_samples_and_images(MissionState& s);
+
 // Everything a mission needs: pools, control settings, models' transforms,
 // equipment, gun, missiles, sky, terrain, objects, samples, cockpit images.
 void mission_build(MissionState& s, int32_t mission_number, const std::string& campaign_dir);

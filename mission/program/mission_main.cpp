@@ -71,6 +71,10 @@ bool has_handover_word(int argc, char** argv) {
     return false;
 }
 
+bool shut_down = false;
+
+}  // namespace
+
 void swap_gun_colours() {
     // Gun level 1 shows its colours 41..47 with red and blue exchanged.
     pc::outp(0x3C8, 41);
@@ -83,9 +87,28 @@ void swap_gun_colours() {
     }
 }
 
-bool shut_down = false;
+void install_quit_hook() {
+    pc::on_quit([] {
+        if (shut_down) return;
+        shut_down = true;
+        kbd_restore();
+        sfx_stop_all();
+    });
+}
 
-}  // namespace
+void stage_frame_loop(MissionState& s, MissionRun& run, MissionTrace& trace) {
+    run.clock.reset(pc::clock_hundredths());
+    for (;;) {
+        if (cd_present) cd_keep_music(run.cd_track);
+        backbuf_clear(uint8_t(run.clear_colour));
+        draw_view(s);
+        frame_finish(s, run.mission_number);
+        const int32_t due = steps_due(run.clock);
+        step_loop(s, due - 1);
+        trace.frame(s, due);
+        if (end_of_frame(s, run)) break;
+    }
+}
 
 int32_t steps_due(StepClock& clock) {
     int32_t due = clock.due(pc::clock_hundredths());
@@ -106,6 +129,7 @@ bool end_of_frame(MissionState& s, MissionRun& run) {
             return true;
         }
     }
+    if (!s.params.ground_crash_ends) hold_at_ground_limit(s);
     run.ended = end_tests(s);
     if (run.ended != EndTest::kGoOn) {
         run.end_kind = end_kind_of(run.ended);
@@ -152,29 +176,16 @@ int ktmain_main(int argc, char** argv) {
     s.keys = KeyState;
     if (s.gun_level == 1) swap_gun_colours();
     kbd_install();
-    // Closing the window mid-mission: give back the keyboard and the timer.
-    pc::on_quit([] {
-        if (shut_down) return;
-        shut_down = true;
-        kbd_restore();
-        sfx_stop_all();
-    });
+    install_quit_hook();
 
     MissionTrace trace;
     mission_start_time = pc::calendar_time();
 
     MissionRun run{mission_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
-    run.clock.reset(pc::clock_hundredths());
-    for (;;) {
-        if (cd_present) cd_keep_music(mission_number + 1);
-        backbuf_clear(uint8_t(mission_clear_colour(mission_number)));
-        draw_view(s);
-        frame_finish(s, mission_number);
-        const int32_t due = steps_due(run.clock);
-        step_loop(s, due - 1);
-        trace.frame(s, due);
-        if (end_of_frame(s, run)) break;
-    }
+    run.cd_track = mission_number + 1;
+    run.clear_colour = mission_clear_colour(mission_number);
+    run.won_screen = mission_complete_screen;
+    stage_frame_loop(s, run, trace);
     mission_shutdown(state, run, trace);
 }
 
@@ -182,7 +193,7 @@ void mission_shutdown(std::unique_ptr<MissionState>& state, MissionRun& run, Mis
     MissionState& s = *state;
     kill_count = count_kills(s);
     models_free();
-    if (run.end_kind == kEndCompleted) mission_complete_screen(run.mission_number);
+    if (run.end_kind == kEndCompleted && run.won_screen) run.won_screen(run.mission_number);
     else if (run.end_kind == kEndFailed) run.outcome = mission_failed_screen();
     trace.end(int(run.ended), run.end_kind, run.outcome);
     mission_teardown(s, campaign_dir);

@@ -11,10 +11,15 @@
 
 int ktmain_main(int argc, char** argv);
 
-// The loop's own state: how the mission ended and what it hands back.
+// The loop's own state: how the mission ended and what it hands back, and
+// what its program chose for the frame (music track, clear colour) and for
+// a won end (its result screen).
 struct MissionRun {
     int32_t mission_number = 0;
     StepClock clock;
+    int32_t cd_track = 1;
+    int32_t clear_colour = 0;
+    void (*won_screen)(int32_t stage_number) = nullptr;
     int32_t end_kind = kEndFailed;
     int32_t outcome = 0;
     EndTest ended = EndTest::kGoOn;
@@ -35,6 +40,15 @@ private:
     FILE* file_ = nullptr;
     int32_t frames_ = 0;
 };
+
+// Gun level 1 shows colours 41..47 with red and blue exchanged (working
+// palette and DAC).
+void swap_gun_colours();
+// Gives back the keyboard and the timer when the window is closed mid-stage.
+void install_quit_hook();
+// The frame loop: draw, present, the steps due, the end of the frame; until
+// an end test or a menu choice ends the stage.
+void stage_frame_loop(MissionState& s, MissionRun& run, MissionTrace& trace);
 
 // Steps due after a frame, waiting until at least one is.
 int32_t steps_due(StepClock& clock);

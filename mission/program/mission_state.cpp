@@ -1,5 +1,7 @@
 #include "mission/program/mission_state.h"
 
+#include "engine/render/terrain.h"
+
 int32_t warning_code = 0;
 int32_t warning_timer = 0;
 int32_t lock_marker_drawn = 0;
@@ -36,4 +38,15 @@ bool MissionState::take_lock_marker() {
     if (lock_marker_drawn) return false;
     lock_marker_drawn = 1;
     return true;
+}
+
+void MissionState::draw_world(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p) {
+    if (terrain) terrain_draw(terrain, x, y, z, h, r, p);
+}
+
+void MissionState::cockpit_bounds_step() {
+    const int32_t c = params.cell_size;
+    const Vec3& p = position;
+    if (p.x < 0 || p.y < 0 || p.x / c > params.map_cells - 1 || p.y / c > params.map_cells - 1)
+        raise_warning(kWarnOutOfRange, 10);
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "engine/base/keyboard.h"
+#include "engine/base/scan_codes.h"
 #include "engine/base/trig.h"
 #include "mission/objects/world.h"
 #include "mission/program/controls.h"
@@ -32,6 +33,8 @@ struct MissionParams {
     int32_t fuel_period = 250;         // fuel falls when its counter hits a multiple
     int32_t ceiling = 5000;            // highest altitude
     int32_t look_floor = 1000;         // lowest altitude while a look view flies on
+    int32_t look_ceiling = 5000;       // highest altitude while a look view flies on
+    int32_t climb_divisor = 5;         // cockpit flight: z += velocity z / this
     int32_t floor_height = 0;          // ground level when there is no terrain
     int32_t ground_clearance = 50;     // ground_limit = ground + this
     int32_t pull_up_height = 500;      // PULL UP below this
@@ -41,9 +44,28 @@ struct MissionParams {
     int32_t other_view_damage = 100;
     int32_t shot_reach_ground = 500;   // enemy shots on the player
     int32_t shot_reach_air = 100;
+    int32_t shot_damage = 2;           // health one enemy shot takes
     int32_t explosion_size = 10;       // explosions' distance divisor
+    int32_t structure_explosion_size = 20;  // the same for a dying ground kind 7
     int32_t smoke_colour[4] = {31, 21, 36, 10};
     int32_t missile_count = 2;
+    int32_t launch_offset_z = -1;      // missile start below the aircraft
+    bool hits_count_targets = true;    // a destroyed mission target lowers targets_left
+    bool square_ends = true;           // leaving the map square ends the stage
+    bool ground_crash_ends = true;     // else the aircraft is held at its ground limit
+    bool refill_chord = true;
+    // Smoke puffs rise by this a drawing (negative: they sink), and are drawn
+    // before the gun flash and the pools instead of after them.
+    int32_t effects_rise = 10;
+    bool effects_first = false;
+    // Tactical map: grid spacing in pixels, the map's width in cells, and
+    // whether air objects show only once awake.
+    int32_t map_grid_step = 10;
+    int32_t map_width_cells = 256;
+    bool map_air_needs_awake = true;
+    // Pause menu: the key that confirms a choice; whether Esc leaves it.
+    int32_t menu_confirm_key = sc::kSpace;
+    bool menu_esc_leaves = true;
 };
 
 // Program-wide warning pair: what the cockpit overlay shows and for how many
@@ -135,6 +157,16 @@ struct MissionState : CombatWorld {
 
     // Ground under a point: the terrain's, or the stage's floor without one.
     int32_t ground_level(int32_t x, int32_t y) const override;
+
+    // ---- what a stage built on this record changes in the shared step and
+    // frame code
+    // The world under the objects for a camera (the terrain by default).
+    virtual void draw_world(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch);
+    // After the cockpit move: the map-square warning by default.
+    virtual void cockpit_bounds_step();
+    // After both object lists have been stepped in the cockpit.
+    virtual void after_object_steps() {}
+
     void raise_warning(int32_t code, int32_t timer) override;
     bool take_lock_marker() override;
     bool key(int code) const { return code >= 0 && code < kKeyStateSize && keys && keys[code] != 0; }

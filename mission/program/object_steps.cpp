@@ -56,7 +56,7 @@ void debris_step(MissionState& s, const Entity& e, bool ground) {
         x->position = Vec3{e.position.x + offset.x, e.position.y + offset.y, e.position.z + offset.z};
         x->velocity = Vec3{0, 0, 0};
         x->life = 20;
-        x->size_divisor = (ground && e.kind == 7) ? 2 * s.params.explosion_size : s.params.explosion_size;
+        x->size_divisor = (ground && e.kind == 7) ? s.params.structure_explosion_size : s.params.explosion_size;
     }
     if (ground)
         spawn_particles(s, e.position, 10, [] {
@@ -74,7 +74,7 @@ void enemy_shot_hit(MissionState& s, Entity& e, int32_t reach) {
         if (shot.life <= 0) continue;
         if (vec3_max_axis_distance(shot.position, s.position.x, s.position.y, s.position.z) >= reach) continue;
         shot.life = 0;
-        s.health -= 2;
+        s.health -= s.params.shot_damage;
         s.shake = 15;
         s.play_sample(kSampleHitMe);
         s.danger_sound_count = 0;

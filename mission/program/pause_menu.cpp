@@ -55,8 +55,8 @@ int32_t pause_menu_run(MissionState& s, int32_t) {
             sfx_play(127, 0, move);
         }
         if (kbd_take(keys, sc::kF10)) break;
-        if (kbd_take(keys, sc::kEsc)) break;
-        if (kbd_take(keys, sc::kSpace)) {
+        if (s.params.menu_esc_leaves && kbd_take(keys, sc::kEsc)) break;
+        if (kbd_take(keys, s.params.menu_confirm_key & 0x7F)) {
             sfx_play(127, 0, select);
             result = selection;
             break;

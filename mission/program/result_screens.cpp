@@ -122,8 +122,16 @@ std::string hit_rate_text(int32_t kills, int32_t shots) {
     return buf;
 }
 
-void mission_complete_screen(int32_t m) {
-    record_mission_won(campaign_dir + "mission.ktd", m);
+void mission_complete_screen(int32_t m) { stage_complete_screen(m, WonScreen{}); }
+
+void stage_complete_screen(int32_t m, const WonScreen& w) {
+    const std::string path = campaign_dir + "mission.ktd";
+    if (w.reload_and_experience) {
+        record_mission_won(path, m);
+    } else {
+        if (m >= 0 && m < kMissionCount) progress.completed[m] = 1;
+        progress_save(path.c_str());
+    }
     const int32_t played = int32_t(pc::calendar_time() - mission_start_time);
     red_fade();
     ImageSlot* picture = bare_picture_load("complet.ktf");
@@ -139,14 +147,11 @@ void mission_complete_screen(int32_t m) {
         for (uint8_t& x : v) x = uint8_t(t + 1);
         dac_colours(249, v, 9);
     }
-    for (bool moved = true; moved;) {
-        moved = false;
+    // Each step lowers every colour by 1, not below its target.
+    for (int32_t t = 0; t < w.flash_down_steps; ++t) {
         for (int k = 0; k < 9; ++k)
-            if (v[k] > kHighlight[k]) {
-                v[k] -= 1;
-                moved = true;
-            }
-        if (moved) dac_colours(249, v, 9);
+            if (v[k] > kHighlight[k]) v[k] -= 1;
+        dac_colours(249, v, 9);
     }
 
     char kills[16];
@@ -164,7 +169,7 @@ void mission_complete_screen(int32_t m) {
         }
         if (s > 100) {
             const int32_t a = std::max(350 - s, 0);
-            if (a & 1) glyph_text_right(300 - a, 220, "level up", 162);
+            if (!w.second_caption_blinks || (a & 1)) glyph_text_right(300 - a, 220, w.second_caption, 162);
         }
         if (s > 150) {
             const int32_t a = std::max(400 - s, 0);

@@ -8,8 +8,22 @@
 
 struct ImageSlot;
 
-// Marks the mission done (and 90 experience) in "%smission.ktd", then shows
-// the kills, the time played and the hit rate for five seconds (Esc ends it).
+// What the won screens of the stages differ in.
+struct WonScreen {
+    // Re-read "%smission.ktd" and add 90 experience before marking the
+    // stage done; else the record in memory is marked and saved as it is.
+    bool reload_and_experience = true;
+    const char* second_caption = "level up";
+    bool second_caption_blinks = true;
+    // Steps of the highlight colours down toward their targets after the
+    // flash (64 reaches them all).
+    int32_t flash_down_steps = 64;
+};
+
+// Marks the stage done in "%smission.ktd", then shows the kills, the time
+// played and the hit rate for five seconds (Esc ends it).
+void stage_complete_screen(int32_t stage_number, const WonScreen& w);
+// The mission program's: reloaded record, 90 experience.
 void mission_complete_screen(int32_t mission_number);
 // 4 when Y is pressed, 5 for N or after 120 seconds without an answer.
 int32_t mission_failed_screen();

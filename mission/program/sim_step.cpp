@@ -110,6 +110,7 @@ void cockpit_step(MissionState& s) {
     missile_step(s, true);
     object_list_step(s, /*ground=*/true);
     object_list_step(s, /*ground=*/false);
+    s.after_object_steps();
     target_bearing_step(s);
     levelling_step(s);
     s.previous_arrow_key = s.arrow_key;
@@ -118,6 +119,7 @@ void cockpit_step(MissionState& s) {
     gun_heat_step(s);
     weapon_fire_step(s);
     weapon_select_step(s);
+    s.last_position = s.position;
     flight_step(s);
     flight_step_warnings(s);
     s.last_position = s.position;

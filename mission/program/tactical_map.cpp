@@ -12,23 +12,26 @@
 int32_t map_blink_phase = 0;
 const int32_t kMapBlinkColours[8] = {7, 8, 9, 10, 10, 9, 8, 7};
 
-int32_t map_offset(int32_t world, int32_t cell_size) {
+int32_t map_offset(int32_t world, int32_t cell_size, int32_t width_cells) {
     if (cell_size <= 0) cell_size = 1000;
-    return int32_t(int64_t(world) * 300 / cell_size / 256);
+    if (width_cells <= 0) width_cells = 256;
+    return int32_t(int64_t(world) * 300 / cell_size / width_cells);
 }
 
 void tactical_map(MissionState& s, int32_t) {
     const int32_t cell = s.terrain && s.terrain->cell_size > 0 ? s.terrain->cell_size : s.params.cell_size;
     const int32_t blink = kMapBlinkColours[map_blink_phase & 7];
-    auto mx = [cell](int32_t x) { return 320 + map_offset(x, cell); };
-    auto my = [cell](int32_t y) { return 10 + map_offset(y, cell); };
+    const int32_t width = s.params.map_width_cells;
+    auto mx = [cell, width](int32_t x) { return 320 + map_offset(x, cell, width); };
+    auto my = [cell, width](int32_t y) { return 10 + map_offset(y, cell, width); };
 
     fill_rect(320, 10, 620, 310, 0);
     draw_rect(318, 8, 622, 312, 15);
     draw_rect(320, 10, 620, 310, 16);
-    for (int32_t k = 0; k <= 29; ++k) {
-        draw_line(320 + 10 * k, 10, 320 + 10 * k, 310, 16);
-        draw_line(320, 10 + 10 * k, 620, 10 + 10 * k, 16);
+    const int32_t step = s.params.map_grid_step > 0 ? s.params.map_grid_step : 10;
+    for (int32_t k = 0; k < 300; k += step) {
+        draw_line(320 + k, 10, 320 + k, 310, 16);
+        draw_line(320, 10 + k, 620, 10 + k, 16);
     }
 
     const int32_t ground = std::clamp(s.ground_count, 0, int32_t(CombatWorld::kListMax));
@@ -41,7 +44,7 @@ void tactical_map(MissionState& s, int32_t) {
     const int32_t air = std::clamp(s.air_count, 0, int32_t(CombatWorld::kListMax));
     for (int32_t i = 0; i < air; ++i) {
         const Entity* e = s.air_objects[i];
-        if (!e || !e->awake || e->hit_points <= 0) continue;
+        if (!e || (s.params.map_air_needs_awake && !e->awake) || e->hit_points <= 0) continue;
         const int32_t px = mx(e->position.x), py = my(e->position.y);
         draw_triangle(px, py - 2, px - 2, py + 2, px + 2, py + 2, e->is_target ? blink : 15);
     }

@@ -13,4 +13,4 @@ extern const int32_t kMapBlinkColours[8];
 
 void tactical_map(MissionState& s, int32_t mission_number);
 // Map point of a world position for a cell size (truncating divisions).
-int32_t map_offset(int32_t world, int32_t cell_size);
+int32_t map_offset(int32_t world, int32_t cell_size, int32_t width_cells = 256);

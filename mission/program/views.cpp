@@ -63,13 +63,18 @@ void cockpit_scene(MissionState& s) {
     if (s.sky) sky_draw(s.sky, c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     terrain_switch(s);
     zbuf_clear();
-    if (s.terrain_visible != 0 && s.terrain) terrain_draw(s.terrain, c.x, c.y, c.z, c.heading, c.roll, c.pitch);
+    if (s.terrain_visible != 0) s.draw_world(c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     draw_list(s, true, c, false);
     zbuf_clear();
     draw_list(s, false, c, false);
+    // The puffs do not shake.
+    auto effects = [&s] {
+        effects_draw(s.position.x, s.position.y, s.position.z, s.heading, s.roll, s.pitch, s.params.effects_rise);
+    };
+    if (s.params.effects_first) effects();
     if (s.gun_sprites) gun_sprites_draw(*s.gun_sprites);
     draw_pools(s, c);
-    effects_draw(s.position.x, s.position.y, s.position.z, s.heading, s.roll, s.pitch);
+    if (!s.params.effects_first) effects();
 }
 
 }  // namespace
@@ -104,7 +109,7 @@ void outside_view_draw(MissionState& s) {
     const Cam c{s.position.x, s.position.y, s.position.z, s.saved_view.heading, s.saved_view.roll,
                 s.saved_view.pitch};
     if (s.sky) sky_draw(s.sky, c.x, c.y, c.z, c.heading, c.roll, c.pitch);
-    if (s.terrain) terrain_draw(s.terrain, c.x, c.y, c.z, c.heading, c.roll, c.pitch);
+    s.draw_world(c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     zbuf_clear();
     draw_list(s, true, c, true);
     draw_list(s, false, c, true);

@@ -44,7 +44,7 @@ bool missile_hits_list(MissionState& s, PlayerMissile& m, bool ground, int32_t r
         const Vec3 point = m.position;
         const int32_t r = e->hit_test_point(point, radius, damage);
         if (r == 0) continue;
-        if (r == 2) s.targets_left -= 1;
+        if (r == 2 && s.params.hits_count_targets) s.targets_left -= 1;
         m.life = -10;
         if (jolt) blast_jolt(s, *e);
         return true;
@@ -103,7 +103,7 @@ void gun_hit_step(MissionState& s) {
             if (!e) continue;
             const int32_t r = e->hit_by_gun(1);
             if (r == 0) continue;
-            if (r == 2) s.targets_left -= 1;
+            if (r == 2 && s.params.hits_count_targets) s.targets_left -= 1;
             break;
         }
     }
@@ -142,7 +142,7 @@ void weapon_fire_step(MissionState& s) {
     PlayerMissile& m = *s.missiles[index];
     s.play_sample(kSampleMissile);
     const int32_t side = (index & 1) ? 50 : -50;
-    rotate_points(&s.launch_offset.x, &s.launch_offset.y, &s.launch_offset.z, side, 0, -1, s.heading, s.roll,
+    rotate_points(&s.launch_offset.x, &s.launch_offset.y, &s.launch_offset.z, side, 0, s.params.launch_offset_z, s.heading, s.roll,
                   s.pitch);
     m.position = Vec3{s.position.x + s.launch_offset.x, s.position.y + s.launch_offset.y,
                       s.position.z + s.launch_offset.z};
