@@ -33,7 +33,7 @@ void fatal_error(const std::string& message, const std::string& dos_path, const 
 }
 
 void fatal_out_of_memory(const std::string& what, int status) {
-    fatal_error("Not enough memory for the " + what, {}, "out of memory", status);
+    fatal_error("Not enough memory for the " + what, {}, "out of memory for the " + what, status);
 }
 
 }  // namespace pc

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/image.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace scene {
@@ -16,10 +17,7 @@ size_t workbuf_size = 0;
 void workbuf_alloc(size_t bytes) {
     if (workbuf) return;
     workbuf = static_cast<uint8_t*>(std::malloc(bytes));
-    if (!workbuf) {
-        std::fprintf(stderr, "Not enough memory for the picture buffer\n");
-        pc::exit_program(-1);
-    }
+    if (!workbuf) pc::fatal_out_of_memory("picture buffer");
     workbuf_size = bytes;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/base/hangul.h"
 
 #include "engine/base/screen.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <cstdarg>
@@ -142,10 +143,7 @@ void screen_text_fonts_load(const char* hangul_file, const char* english_file) {
     size_t sizes[2] = {sizeof screen_hangul_font, sizeof screen_english_font};
     for (int i = 0; i < 2; ++i) {
         FILE* f = pc::fopen(names[i], "rb");
-        if (!f) {
-            pc::text_print(std::string("\n'") + names[i] + "' file NOT found");
-            pc::exit_program(0);
-        }
+        if (!f) pc::fatal_error(std::string("\n'") + names[i] + "' file NOT found", names[i], "not found", 0);
         read_table(f, tables[i], sizes[i]);
         std::fclose(f);
     }

@@ -19,6 +19,8 @@ void kbd_install() {
     saved_vector = pc::dos_get_vector(kKeyboardVector);
     pc::dos_set_vector(kKeyboardVector, kbd_isr);
     installed = true;
+    // However the program ends, the keyboard goes back to the system.
+    pc::on_quit(kbd_restore);
 }
 
 void kbd_restore() {

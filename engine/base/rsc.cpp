@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 RscArchive rsc_archive;
@@ -108,6 +109,13 @@ int rsc_open(const char* path) {
     rsc_archive.open = 1;
     rsc_message = "RSC Initializing Ok....";
     return 1;
+}
+
+void rsc_open_or_quit(const char* path) {
+    const int result = rsc_open(path);
+    if (result >= 0) return;
+    pc::fatal_error("Couldn't Found 'vosk.dat'", path ? path : "",
+                    std::string(rsc_message) + " (" + std::to_string(result) + ")", 0);
 }
 
 void rsc_close() {

@@ -51,6 +51,9 @@ extern const char* rsc_message;
 
 // 1 on success, -1 .. -5 on failure (rsc_message says which).
 int rsc_open(const char* path);
+// rsc_open, or the game's "Couldn't Found 'vosk.dat'" and the end of the
+// program (exit status 0) when the archive cannot be opened.
+void rsc_open_or_quit(const char* path);
 void rsc_close();
 // Index of the member with the stream at its first byte, or -1.
 int rsc_seek(const char* name);

@@ -8,6 +8,7 @@
 #include "engine/base/hangul.h"
 #include "engine/base/trig.h"
 #include "engine/render/zbuf.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 Viewport viewport;
@@ -38,10 +39,7 @@ int64_t viewport_offset() {
 
 void* alloc_or_quit(size_t size, const char* what) {
     void* p = std::calloc(size ? size : 1, 1);
-    if (!p) {
-        pc::text_print(std::string("Not enough memory for the ") + what + "\n");
-        pc::exit_program(-1);
-    }
+    if (!p) pc::fatal_out_of_memory(what);
     return p;
 }
 

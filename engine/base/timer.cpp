@@ -39,6 +39,8 @@ void timer_install() {
         previous_handler = pc::dos_get_vector(kTimerVector);
         pc::dos_set_vector(kTimerVector, timer_isr);
         installed = true;
+        // However the program ends, the clock goes back to the BIOS.
+        pc::on_quit(timer_remove);
     }
     irq_enable();
 }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 SinTables sin_tables;
@@ -13,10 +14,7 @@ namespace {
 template <typename T>
 T* alloc_table(const char* what) {
     T* p = static_cast<T*>(std::malloc(sizeof(T) * kSinTableSize));
-    if (!p) {
-        pc::text_print(std::string("Not enough memory for the ") + what + "\n");
-        pc::exit_program(-1);
-    }
+    if (!p) pc::fatal_out_of_memory(what);
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/base/trig.h"
 #include "engine/render/internal.h"
 #include "engine/render/raster.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <cmath>
@@ -35,10 +36,7 @@ float rdf(const uint8_t* p) {
 template <typename T>
 T* alloc_array(size_t count) {
     T* p = static_cast<T*>(std::calloc(count ? count : 1, sizeof(T)));
-    if (!p) {
-        std::fprintf(stderr, "Not enough memory for a model\n");
-        std::exit(1);
-    }
+    if (!p) pc::fatal_out_of_memory("models");
     return p;
 }
 

@@ -5,6 +5,7 @@
 #include "engine/render/internal.h"
 #include "engine/render/model.h"
 #include "engine/render/raster.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -18,10 +19,7 @@ constexpr size_t kGridBytes = size_t(kMapSize) * kMapSize;
 
 void* must_alloc(size_t n) {
     void* p = std::calloc(1, n);
-    if (!p) {
-        std::fprintf(stderr, "Not enough memory for the terrain\n");
-        std::exit(1);
-    }
+    if (!p) pc::fatal_out_of_memory("terrain");
     return p;
 }
 

@@ -1,5 +1,7 @@
 #include "engine/render/zbuf.h"
 
+#include "platform/fatal.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -15,10 +17,7 @@ static int16_t* zbuf_block = nullptr;
 void zbuf_alloc() {
     if (zbuf_block) return;
     zbuf_block = static_cast<int16_t*>(std::malloc(sizeof(int16_t) * kZbufRows * kZbufCols));
-    if (!zbuf_block) {
-        std::fprintf(stderr, "Not enough memory for the z-buffer\n");
-        std::exit(1);
-    }
+    if (!zbuf_block) pc::fatal_out_of_memory("z-buffer");
     std::memset(zbuf_block, 0x7F, sizeof(int16_t) * kZbufRows * kZbufCols);
     for (int r = 0; r < kZbufRows; ++r) zbuffer.rows[r] = zbuf_block + r * kZbufCols;
 }

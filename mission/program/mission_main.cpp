@@ -148,10 +148,7 @@ int ktmain_main(int argc, char** argv) {
     if (!has_handover_word(argc, argv)) return 0;
     sound_on = sound_config_present();
     if (sound_on == -1) return 0;
-    if (rsc_open("vwd.dat") < 0) {
-        pc::text_print("Couldn't Found 'vosk.dat'\n");
-        pc::exit_program(0);
-    }
+    rsc_open_or_quit("vwd.dat");
 
     glyph_fonts_load();
     gfx_init();

@@ -1,7 +1,12 @@
 #include "tests/support/headless_run.h"
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <iterator>
 
 extern char** environ;
 
@@ -22,8 +27,10 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
     return env;
 }
 
-int spawn_and_wait(const std::string& program, const std::vector<std::string>& args,
-                   const std::vector<std::string>& env) {
+namespace {
+
+int spawn(const std::string& program, const std::vector<std::string>& args, const std::vector<std::string>& env,
+          const posix_spawn_file_actions_t* actions) {
     std::vector<std::string> argv_s = {program};
     argv_s.insert(argv_s.end(), args.begin(), args.end());
     std::vector<std::string> env_s = env;
@@ -33,10 +40,45 @@ int spawn_and_wait(const std::string& program, const std::vector<std::string>& a
     for (auto& e : env_s) envp.push_back(e.data());
     envp.push_back(nullptr);
     pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    if (posix_spawn(&pid, program.c_str(), actions, nullptr, argv.data(), envp.data()) != 0) return -1;
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string slurp_and_remove(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    std::error_code ec;
+    fs::remove(p, ec);
+    return text;
+}
+
+}  // namespace
+
+int spawn_and_wait(const std::string& program, const std::vector<std::string>& args,
+                   const std::vector<std::string>& env) {
+    return spawn(program, args, env, nullptr);
+}
+
+ProgramRun spawn_and_capture(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env) {
+    char tmpl[] = "/tmp/vosk-output-XXXXXX";
+    ProgramRun r;
+    if (!mkdtemp(tmpl)) return r;
+    const fs::path dir = tmpl;
+    const std::string out = (dir / "out").string(), err = (dir / "err").string();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    r.exit_code = spawn(program, args, env, &actions);
+    posix_spawn_file_actions_destroy(&actions);
+    r.out = slurp_and_remove(out);
+    r.err = slurp_and_remove(err);
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return r;
 }
 
 void copy_demo_drives(const fs::path& demo, const fs::path& dir) {

@@ -17,6 +17,14 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
 int spawn_and_wait(const std::string& program, const std::vector<std::string>& args,
                    const std::vector<std::string>& env);
 
+// The same with the program's stdout and stderr kept.
+struct ProgramRun {
+    int exit_code = -1;
+    std::string out, err;
+};
+ProgramRun spawn_and_capture(const std::string& program, const std::vector<std::string>& args,
+                             const std::vector<std::string>& env);
+
 // Copies the demo drives `demo`/c and `demo`/d into `dir`/c and `dir`/d and
 // makes the campaign folder C:\VOSK\.
 void copy_demo_drives(const std::filesystem::path& demo, const std::filesystem::path& dir);
