@@ -209,6 +209,7 @@ void dos_reset() {
     }
     if (const char* s = ::getenv("VOSK_START"); s && *s) {
         if (!chdir(s)) std::fprintf(stderr, "vosk: VOSK_START '%s' is no folder on a mapped drive\n", s);
+        else if (s[1] == ':') d.drive = std::toupper(static_cast<unsigned char>(s[0])) - 'A';
     }
     d.blocks = {{0x1000, 0x9000, false}};  // conventional memory 64 KB .. 640 KB
 }
@@ -262,7 +263,7 @@ void dos_adopt_folders(const std::string& report) {
             drive = std::toupper(static_cast<unsigned char>(line[6])) - 'A';
         }
     }
-    d.drive = keep_drive;  // chdir with a drive letter moved it
+    d.drive = keep_drive;
     if (drive >= 0) set_current_drive(drive);
 }
 
@@ -561,9 +562,75 @@ bool chdir(const std::string& dos_path) {
         if (!c.empty()) host_comps.push_back(c);
         i = j;
     }
-    D().cwd[drive] = host_comps;
-    if (dos_path.size() >= 2 && dos_path[1] == ':') D().drive = drive;
+    D().cwd[drive] = host_comps;  // as DOS: the current drive stays
     return true;
+}
+
+namespace {
+
+// One part (name or extension) against its DOS wildcard part: '*' takes the
+// rest of the part, '?' one character or none at the part's end.
+bool wild_part(const std::string& pat, const std::string& s) {
+    size_t i = 0;
+    for (size_t k = 0; k < pat.size(); ++k) {
+        const char c = pat[k];
+        if (c == '*') return true;
+        if (c == '?') {
+            if (i < s.size()) ++i;
+            continue;
+        }
+        if (i >= s.size() || std::tolower(static_cast<unsigned char>(c)) != std::tolower(static_cast<unsigned char>(s[i])))
+            return false;
+        ++i;
+    }
+    return i == s.size();
+}
+
+void split_ext(const std::string& s, std::string& name, std::string& ext) {
+    const size_t dot = s.rfind('.');
+    name = dot == std::string::npos ? s : s.substr(0, dot);
+    ext = dot == std::string::npos ? "" : s.substr(dot + 1);
+}
+
+}  // namespace
+
+bool dos_wildcard_match(const std::string& pattern, const std::string& name) {
+    std::string pn, pe, nn, ne;
+    split_ext(pattern, pn, pe);
+    split_ext(name, nn, ne);
+    return wild_part(pn, nn) && wild_part(pe, ne);
+}
+
+std::optional<std::vector<std::string>> list_files(const std::string& dos_pattern) {
+    m();
+    std::string p = dos_pattern;
+    std::replace(p.begin(), p.end(), '/', '\\');
+    const size_t cut = p.find_last_of("\\:");
+    std::string folder = cut == std::string::npos ? "" : p.substr(0, cut + 1);
+    const std::string pattern = cut == std::string::npos ? p : p.substr(cut + 1);
+    if (pattern.empty() || pattern.find_first_of("\\:") != std::string::npos) return std::nullopt;
+    if (folder.empty()) folder = ".";
+    auto dir = resolve(folder);
+    if (!dir || !is_dir(*dir)) return std::nullopt;
+    std::vector<std::string> names;
+    if (DIR* d = ::opendir(dir->c_str())) {
+        while (dirent* e = ::readdir(d)) {
+            const std::string n = e->d_name;
+            if (!valid_component(n) || !dos_wildcard_match(pattern, n)) continue;
+            const std::string host = *dir + "/" + n;
+            struct stat st;
+            if (::lstat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) continue;
+            // As DOS lists them: hidden and system files are left out.
+            const std::string dos = (folder.back() == '\\' || folder.back() == ':' ? folder : folder + "\\") + n;
+            if (auto a = get_attributes(dos); !a || (*a & (kHidden | kSystem))) continue;
+            names.push_back(n);
+        }
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+        return upper(a) < upper(b) || (upper(a) == upper(b) && a < b);
+    });
+    return names;
 }
 
 std::string getcwd() {

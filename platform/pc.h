@@ -155,6 +155,12 @@ bool mkdir(const std::string& dos_path);
 // Writes a whole file safely: a temporary file beside it, then rename.
 bool write_file_atomic(const std::string& dos_path, const void* data, size_t size);
 std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path);
+// Files of a folder that match a DOS wildcard ("D:\\KT\\*.EXE", "staff1.*"):
+// '*' takes the rest of the name or of the extension, '?' one character.
+// Names as the host spells them, sorted; folders, hidden and system files
+// are left out.  Empty when the folder is not there.
+std::optional<std::vector<std::string>> list_files(const std::string& dos_pattern);
+bool dos_wildcard_match(const std::string& pattern, const std::string& name);
 
 // File attributes (INT 21h 4300h/4301h).
 enum Attr : uint8_t { kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kArchive = 0x20 };
@@ -164,7 +170,9 @@ std::optional<uint8_t> get_attributes(const std::string& dos_path);
 // Current drive (0 = A) and folder of each drive.
 int current_drive();
 bool set_current_drive(int drive);
-bool chdir(const std::string& dos_path);   // may name a drive too (it becomes current)
+// Changes the folder of the named drive (or the current one), as DOS "cd"
+// does: a drive in the path does not become the current drive.
+bool chdir(const std::string& dos_path);
 std::string getcwd();                      // "D:\\" or "C:\\VOSK"
 
 // Environment (getenv/putenv): starts from the host variables KTDIR, BLASTER,

@@ -23,6 +23,43 @@ TEST_F(PcDos, PathsResolveCaseInsensitivelyInsideTheDrive) {
     EXPECT_EQ(pc::host_path("D:\\").value_or(""), drive_d.string());
 }
 
+TEST_F(PcDos, WildcardListing) {
+    for (const char* n : {"KT2.EXE", "hall.exe", "mofl.Exe", "staff1.ktv", "staff1", "staff10.ktv", "readme.txt",
+                          "exe", "a.exe.bak"})
+        write(drive_d / "KT" / n, "x");
+    fs::create_directories(drive_d / "KT" / "dir.exe");
+    write(drive_d / "KT" / "hidden.exe", "x");
+    ASSERT_TRUE(pc::set_attributes("D:\\KT\\hidden.exe", pc::kHidden));
+    using V = std::vector<std::string>;
+    struct Case {
+        const char* pattern;
+        std::optional<V> want;
+    } cases[] = {
+        {"D:\\KT\\*.exe", V{"hall.exe", "KT2.EXE", "mofl.Exe"}},
+        {"d:/kt/staff1.*", V{"staff1", "staff1.ktv"}},
+        {"D:\\KT\\staff?.ktv", V{"staff1.ktv"}},
+        {"D:\\KT\\staff1?.ktv", V{"staff1.ktv", "staff10.ktv"}},
+        {"D:\\KT\\*.*", V{"a.exe.bak", "exe", "hall.exe", "KT2.EXE", "mofl.Exe", "readme.txt", "staff1",
+                              "staff1.ktv", "staff10.ktv"}},
+        {"D:\\KT\\*", V{"exe", "staff1"}},
+        {"D:\\KT\\README.TXT", V{"readme.txt"}},
+        {"D:\\nothere\\*.exe", std::nullopt},
+        {"E:\\*.exe", std::nullopt},
+        {"D:\\..\\*.exe", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pattern);
+        auto got = pc::list_files(c.pattern);
+        ASSERT_EQ(got.has_value(), c.want.has_value());
+        if (got) {
+            EXPECT_EQ(*got, *c.want);
+        }
+    }
+    ASSERT_TRUE(pc::chdir("D:\\KT"));
+    ASSERT_TRUE(pc::set_current_drive(3));
+    EXPECT_EQ(pc::list_files("m*.exe").value_or(V{}), V{"mofl.Exe"});
+}
+
 TEST_F(PcDos, EscapesAndBadNamesAreRefused) {
     fs::create_directories(drive_c / "vosk");
     fs::create_symlink(tmp, drive_c / "out");
@@ -51,6 +88,19 @@ TEST_F(PcDos, CurrentDriveAndFolder) {
     EXPECT_EQ(pc::getcwd(), "D:\\");
     // Each drive keeps its own folder.
     EXPECT_EQ(pc::host_path("c:z.dat").value_or(""), (drive_c / "VOSK" / "z.dat").string());
+
+    // As DOS "cd": a folder on another drive changes that drive's folder only.
+    fs::create_directories(drive_d / "KT");
+    ASSERT_TRUE(pc::set_current_drive(2));
+    ASSERT_TRUE(pc::chdir("D:\\kt"));
+    EXPECT_EQ(pc::current_drive(), 2);
+    EXPECT_EQ(pc::getcwd(), "C:\\VOSK");
+    ASSERT_TRUE(pc::set_current_drive(3));
+    EXPECT_EQ(pc::getcwd(), "D:\\KT");
+    EXPECT_FALSE(pc::chdir("D:\\nothere"));
+    EXPECT_EQ(pc::getcwd(), "D:\\KT");  // a failed cd keeps the folder
+    ASSERT_TRUE(pc::chdir("\\"));
+    EXPECT_EQ(pc::getcwd(), "D:\\");
 
     ::setenv("VOSK_START", "d:\\", 1);
     pc::reset();

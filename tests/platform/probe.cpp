@@ -12,6 +12,7 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
+#include <cctype>
 #include "platform/pc.h"
 
 #include <cstdio>
@@ -73,7 +74,12 @@ int main(int argc, char** argv) {
         std::fclose(f);
         return 0;
     }
-    if (what == "cd" && argc > 2) return pc::chdir(argv[2]) ? 0 : 3;
+    if (what == "cd" && argc > 2) {
+        // "D:" then "cd D:\FILMS", as a batch file would.
+        const std::string arg = argv[2];
+        if (arg.size() >= 2 && arg[1] == ':' && !pc::set_current_drive(std::toupper(arg[0]) - 'A')) return 3;
+        return pc::chdir(arg) ? 0 : 3;
+    }
     if (what == "clockwait" && argc > 2) {
         const uint32_t start = pc::clock_hundredths(), n = uint32_t(std::atoi(argv[2]));
         uint32_t last = start, reads = 0, skipped = 0;

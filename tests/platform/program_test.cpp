@@ -37,6 +37,7 @@ TEST_F(PcPrograms, ChildrenInheritEnvironmentAndCurrentFolder) {
     const fs::path out = tmp / "env.txt";
     pc::setenv("KTDIR", "C:\\VOSK\\");
     ASSERT_TRUE(pc::chdir("D:\\films"));
+    ASSERT_TRUE(pc::set_current_drive(3));
     EXPECT_EQ(pc::run_program("platform_probe", {"env", out.string(), "KTDIR"}), 0);
     EXPECT_EQ(slurp(out), "C:\\VOSK\\|D:\\Films");
 }
@@ -319,7 +320,7 @@ TEST_F(PcPrograms, CurrentFoldersAreTheMachinesNotTheProgramsOwn) {
         EXPECT_EQ(pc::run_program("platform_probe", {"cd", c.arg}), c.code) << c.arg;
         EXPECT_EQ(pc::getcwd(), c.cwd) << c.arg;
         const int drive = pc::current_drive();
-        ASSERT_TRUE(pc::chdir("D:"));
+        ASSERT_TRUE(pc::set_current_drive(3));
         EXPECT_EQ(pc::getcwd(), c.on_d) << c.arg;
         pc::set_current_drive(drive);
     }
