@@ -200,6 +200,39 @@ KeyScript parse_key_script(const std::string& text, const std::string& program, 
     return ks;
 }
 
+void fire_script_event(const ScriptEvent& e) {
+    Machine& M = m_raw();
+    if (e.move) mouse_motion(e.dx, e.dy);
+    else if (e.button >= 0) mouse_button(e.button, e.button_down);
+    else kbc_push(e.bytes);
+    if (e.tap) {
+        ScriptEvent up = e;
+        up.tap = false;
+        up.bytes = e.up_bytes;
+        up.button_down = false;
+        schedule_event(M.now + kUnitsPerSecond * 5 / 100, [up] { fire_script_event(up); }, Lane::kScriptRelease);
+    }
+}
+
+namespace {
+
+// The timed events come one at a time: each schedules the next.
+void script_schedule_next() {
+    Machine& M = m_raw();
+    if (M.script_timed_next >= M.script.timed.size()) return;
+    const Units at = Units((M.script.timed[M.script_timed_next].when * kUnitsPerSecond + 99) / 100);
+    schedule_event(at, [] {
+        Machine& M = m_raw();
+        ScriptEvent e = M.script.timed[M.script_timed_next++];
+        fire_script_event(e);
+        script_schedule_next();
+    }, Lane::kScript);
+}
+
+}  // namespace
+
+void script_start() { script_schedule_next(); }
+
 void script_on_present() {
     Machine& M = m_raw();
     bool any = false;

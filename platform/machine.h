@@ -58,6 +58,38 @@ KeyScript parse_key_script(const std::string& text, const std::string& program, 
 // Scan-code bytes of a key name or hex code (make; break when up).
 bool key_bytes(const std::string& name, bool up, std::vector<uint8_t>& out);
 
+// ---- devices: ports and events
+// A device claims the ports it answers, first..last inclusive; a later claim
+// of a port replaces an earlier one.  Reads of a port nobody claims give FFh,
+// writes to it are dropped.
+using PortRead = std::function<uint8_t(uint16_t port)>;
+using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
+void claim_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write);
+void release_ports(uint16_t first, uint16_t last);
+
+// Something a device wants done at a future machine time.  Events are
+// delivered at defined points in time order; events due at the same unit go
+// by lane, then in the order they were scheduled.
+enum class Lane : uint8_t { kTimer, kScript, kScriptRelease, kDevice };
+using EventId = uint64_t;
+EventId schedule_event(Units when, std::function<void()> fire, Lane lane = Lane::kDevice);
+void cancel_event(EventId id);  // an event already delivered or unknown: nothing
+
+struct PortClaim {
+    PortRead read;
+    PortWrite write;
+};
+struct EventKey {
+    Units when;
+    Lane lane;
+    EventId id;
+    bool operator<(const EventKey& o) const {
+        if (when != o.when) return when < o.when;
+        if (lane != o.lane) return lane < o.lane;
+        return id < o.id;
+    }
+};
+
 // Video card state (video.cpp).
 struct Video;
 // Audio mixer state (audio.cpp).
@@ -79,6 +111,12 @@ struct Machine {
     Units next_event = 0;       // earliest time something is due (fast path)
     uint64_t host_start_ns = 0; // window back end: host clock at boot
     Units last_pump = 0;        // window back end: last event pump
+
+    // --- devices
+    std::vector<PortClaim> port_claims;      // [0] is the empty claim
+    std::vector<uint16_t> port_owner;        // per port: index into port_claims
+    std::map<EventKey, std::function<void()>> events;
+    EventId next_event_id = 1;
 
     // --- interrupts
     std::array<Handler, 256> vectors{};
@@ -102,6 +140,7 @@ struct Machine {
     Units pit0_start = 0;            // when channel 0 started its current count
     Units pit0_next = 0;             // next INT 8
     bool pit0_running = true;
+    EventId pit0_event = 0;
     uint8_t port61 = 0;
 
     // --- keyboard controller
@@ -117,7 +156,6 @@ struct Machine {
     KeyScript script;
     size_t script_timed_next = 0;
     size_t script_present_next = 0;
-    std::vector<std::pair<Units, ScriptEvent>> delayed_keys;  // tap releases
 
     // --- mouse (INT 33h)
     int mouse_x = 320, mouse_y = 100;
@@ -165,13 +203,38 @@ void point(Units cost);
 void advance_to(Units t);
 Units host_now();
 void recompute_next_event();
-void deliver_interrupts();
-void raise_irq(int irq);
-void kbc_push(const std::vector<uint8_t>& bytes);
-void bios_keys_flush();  // empties the BIOS key buffer (INT 21h 0Ch)
 void check_limit();
+
+// Interrupt controller (pic.cpp)
+void pic_reset();
+void raise_irq(int irq);
+void deliver_interrupts();
+
+// Interval timer and port 61h (pit.cpp)
+void pit_reset();
+
+// Keyboard controller (kbc.cpp)
+void kbc_reset();
+void kbc_push(const std::vector<uint8_t>& bytes);
+bool kbc_byte_waiting();  // a byte the controller can hand over now
+void kbc_hand_over();     // next byte to port 60h, IRQ 1, once the last was read
+
+// BIOS keyboard: INT 9, the key buffer, INT 16h (bios_keyboard.cpp)
+void bios_keyboard_reset();
+void bios_int16(Regs& r);
+void bios_keys_flush();  // empties the BIOS key buffer (INT 21h 0Ch)
+
+// BIOS timer: INT 8, the time of day, INT 1Ah (bios_timer.cpp)
+void bios_timer_reset();
+void bios_int1a(Regs& r);
+
+// Mouse driver, INT 33h (mouse.cpp)
+void mouse_int33(Regs& r);
 void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
+
+// Key script timing (headless.cpp)
+void script_start();
 
 // Video (video.cpp)
 void video_reset();

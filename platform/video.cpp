@@ -351,6 +351,9 @@ void video_reset() {
     for (int i = 0; i < 16; ++i) std::memset(v.dac + (16 + i) * 3, i * 4 + (i > 7), 3);
     std::memset(g_window, 0, sizeof g_window);
     set_mode(3, true);
+    claim_ports(
+        0x3C0, 0x3DF, [](uint16_t port) { bool handled; return video_port_read(port, handled); },
+        [](uint16_t port, uint8_t value) { video_port_write(port, value); });
 }
 
 uint8_t video_port_read(uint16_t port, bool& handled) {

@@ -1,0 +1,70 @@
+// The mouse driver (INT 33h): reset, position and buttons, ranges, motion
+// counters.  Host or scripted motion arrives through mouse_motion/mouse_button.
+#include "platform/machine.h"
+
+#include <algorithm>
+
+namespace pc::detail {
+
+void mouse_motion(int dx, int dy) {
+    Machine& M = m_raw();
+    M.mickey_x += dx;
+    M.mickey_y += dy;
+    M.mouse_x = std::clamp(M.mouse_x + dx, M.mouse_min_x, M.mouse_max_x);
+    M.mouse_y = std::clamp(M.mouse_y + dy, M.mouse_min_y, M.mouse_max_y);
+}
+
+void mouse_button(int button, bool down) {
+    Machine& M = m_raw();
+    if (button < 0 || button > 2) return;
+    if (down) M.mouse_buttons = uint8_t(M.mouse_buttons | (1 << button));
+    else M.mouse_buttons = uint8_t(M.mouse_buttons & ~(1 << button));
+}
+
+void mouse_int33(Regs& r) {
+    Machine& M = m();
+    auto clamp_pos = [&] {
+        M.mouse_x = std::clamp(M.mouse_x, M.mouse_min_x, M.mouse_max_x);
+        M.mouse_y = std::clamp(M.mouse_y, M.mouse_min_y, M.mouse_max_y);
+    };
+    switch (r.ax()) {
+    case 0x0000:
+        M.mouse_min_x = 0, M.mouse_max_x = 639, M.mouse_min_y = 0, M.mouse_max_y = 199;
+        M.mouse_x = 320, M.mouse_y = 100;
+        M.mickey_x = M.mickey_y = 0;
+        r.set_ax(0xFFFF);
+        r.set_bx(3);
+        if (!M.headless) host::mouse_capture(true);
+        return;
+    case 0x0001:
+    case 0x0002: return;  // pointer shown or hidden: there is none to draw
+    case 0x0003:
+        r.set_bx(M.mouse_buttons);
+        r.set_cx(uint16_t(M.mouse_x));
+        r.set_dx(uint16_t(M.mouse_y));
+        return;
+    case 0x0004:
+        M.mouse_x = int16_t(r.cx());
+        M.mouse_y = int16_t(r.dx());
+        clamp_pos();
+        return;
+    case 0x0007:
+        M.mouse_min_x = std::min<int>(int16_t(r.cx()), int16_t(r.dx()));
+        M.mouse_max_x = std::max<int>(int16_t(r.cx()), int16_t(r.dx()));
+        clamp_pos();
+        return;
+    case 0x0008:
+        M.mouse_min_y = std::min<int>(int16_t(r.cx()), int16_t(r.dx()));
+        M.mouse_max_y = std::max<int>(int16_t(r.cx()), int16_t(r.dx()));
+        clamp_pos();
+        return;
+    case 0x000B:
+        r.set_cx(uint16_t(int16_t(std::clamp<int32_t>(M.mickey_x, -32768, 32767))));
+        r.set_dx(uint16_t(int16_t(std::clamp<int32_t>(M.mickey_y, -32768, 32767))));
+        M.mickey_x = M.mickey_y = 0;
+        return;
+    default: return;  // other functions: accepted, nothing to report
+    }
+}
+
+}  // namespace pc::detail
