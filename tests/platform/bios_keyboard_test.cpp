@@ -6,12 +6,6 @@
 
 namespace {
 
-std::vector<int> drain() {
-    std::vector<int> out;
-    while (pc::kbhit()) out.push_back(pc::getch());
-    return out;
-}
-
 using PcBiosKeyboard = Machine;
 
 TEST_F(PcBiosKeyboard, ShiftKeysAndLocksSetTheFlags) {
@@ -66,7 +60,7 @@ TEST_F(PcBiosKeyboard, ShiftStatesGiveTheirCharacters) {
     for (const Case& c : cases) {
         pc::reset();
         pc::push_scancodes(c.bytes);
-        EXPECT_EQ(drain(), c.keys) << c.what;
+        EXPECT_EQ(drain_keys(), c.keys) << c.what;
     }
 }
 
@@ -76,7 +70,7 @@ TEST_F(PcBiosKeyboard, BufferAndInt16) {
     for (int i = 0; i < 20; ++i) bytes.insert(bytes.end(), {0x1E, 0x9E});
     pc::push_scancodes(bytes);
     pc::delay_ms(1);
-    EXPECT_EQ(drain().size(), 15u);
+    EXPECT_EQ(drain_keys().size(), 15u);
 
     struct Case {
         const char* what;

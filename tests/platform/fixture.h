@@ -9,8 +9,16 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
+
+// Every key waiting in the BIOS buffer, as getch gives them.
+inline std::vector<int> drain_keys() {
+    std::vector<int> out;
+    while (pc::kbhit()) out.push_back(pc::getch());
+    return out;
+}
 
 class Machine : public ::testing::Test {
 protected:

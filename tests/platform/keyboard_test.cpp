@@ -13,12 +13,6 @@ void recording_isr() {
     if (g_send_eoi) pc::outp(0x20, 0x20);
 }
 
-std::vector<int> drain() {
-    std::vector<int> out;
-    while (pc::kbhit()) out.push_back(pc::getch());
-    return out;
-}
-
 using PcKeyboard = Machine;
 
 TEST_F(PcKeyboard, BiosBufferTranslatesScanCodes) {
@@ -49,7 +43,7 @@ TEST_F(PcKeyboard, BiosBufferTranslatesScanCodes) {
         if (!c.numlock) pc::bios_keyboard_flags() &= uint8_t(~0x20);
         EXPECT_FALSE(pc::kbhit()) << c.what;
         pc::push_scancodes(c.bytes);
-        EXPECT_EQ(drain(), c.keys) << c.what;
+        EXPECT_EQ(drain_keys(), c.keys) << c.what;
     }
 }
 
@@ -122,7 +116,7 @@ TEST_F(PcKeyboard, KeysWaitWhileInterruptsAreDisabled) {
     pc::delay_ms(1000);
     EXPECT_FALSE(pc::kbhit());
     pc::irq_enable();
-    EXPECT_EQ(drain(), std::vector<int>{'a'});
+    EXPECT_EQ(drain_keys(), std::vector<int>{'a'});
 }
 
 TEST_F(PcKeyboard, GetchWaitsForAScriptedKey) {
