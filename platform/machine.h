@@ -278,6 +278,7 @@ void show(const uint8_t* rgb, int w, int h);  // a new picture
 void refresh();                               // show the newest picture if due
 void hide_window(bool hidden);
 void mouse_capture(bool on);                  // relative motion, no pointer
+void pointer_visible(bool on);                // the host's pointer over the window
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
 bool audio_open();

@@ -32,6 +32,9 @@ void boot(int argc, char** argv);
 // first, so a program can restore vectors, timer and text mode.
 void on_quit(std::function<void()> hook);
 bool headless();
+// The host's mouse pointer over the window: hidden in the game's programs,
+// shown by dialog-style programs.
+void show_pointer(bool on);
 
 // ---------------------------------------------------------------- I/O ports
 uint8_t inp(uint16_t port);

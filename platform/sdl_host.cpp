@@ -1,14 +1,15 @@
 // The window back end: an SDL2 window showing the picture at 640 x 480
 // logical size (4:3), keys by physical position as scan code set 1, and the
 // audio device that drains the mixed queue.
+#include "platform/host_keys.h"
 #include "platform/machine.h"
+#include "platform/window_settings.h"
 
 #include <SDL.h>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <set>
 
 namespace pc {
 namespace detail {
@@ -30,8 +31,10 @@ struct Host {
     uint64_t last_render_ms = 0;
     uint32_t host_period_ms = 16;
     bool hidden = false;
-    bool swallow_enter_up = false;
-    std::set<uint16_t> held;   // scan codes (E0xx for grey keys) now down
+    HostKeys keys;
+    WindowSettings settings;       // the player's choices, saved between programs
+    bool settings_dirty = false;
+    bool pointer_visible = false;  // the game's programs hide it
     SDL_AudioDeviceID audio = 0;
     bool audio_up = false;
     bool mouse_captured = false;
@@ -122,6 +125,47 @@ void send_key(uint16_t code, bool up) {
     kbc_push(bytes);
 }
 
+void send_keys(const std::vector<HostKeys::Out>& out) {
+    for (const auto& o : out) send_key(o.code, o.up);
+}
+
+void save_settings() {
+    Host& h = H();
+    if (!h.settings_dirty) return;
+    h.settings_dirty = false;
+    save_window_settings(h.settings);
+}
+
+// Where the window is and how big, as the player left it.  Right after a
+// fullscreen toggle only the toggle counts: the frame is not back yet.
+void note_window_state(bool just_toggled = false) {
+    Host& h = H();
+    if (!h.window) return;
+    const bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    WindowSettings s = h.settings;
+    s.fullscreen = fs;
+    if (!fs && !just_toggled) {
+        int x = 0, y = 0, w = 0, hgt = 0;
+        SDL_GetWindowPosition(h.window, &x, &y);
+        // Kept as the frame's corner, where a new window is placed.
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(h.window, &top, &left, nullptr, nullptr) == 0) {
+            x -= left;
+            y -= top;
+        }
+        SDL_GetWindowSize(h.window, &w, &hgt);
+        s.has_position = true;
+        s.x = x;
+        s.y = y;
+        const int sc = std::min(w / 640, hgt / 480);
+        if (sc >= 1 && w == 640 * sc && hgt == 480 * sc) s.scale = sc;
+    }
+    if (!(s == h.settings)) {
+        h.settings = s;
+        h.settings_dirty = true;
+    }
+}
+
 void user_quit() {
     mark_user_quit();
     exit_program(0);
@@ -146,24 +190,44 @@ bool video_up() {
     const char* asked = ::getenv("SDL_VIDEODRIVER");
     if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
         no_window("no display");
-    int scale = 0;
-    if (const char* s = ::getenv("VOSK_SCALE"); s && *s) scale = std::atoi(s);
-    int w = 640 * (scale > 0 ? scale : 2), hgt = 480 * (scale > 0 ? scale : 2);
-    SDL_DisplayMode dm;
-    if (scale <= 0 && SDL_GetDesktopDisplayMode(0, &dm) == 0 && (dm.w < w + 64 || dm.h < hgt + 96)) {
-        w = 640;
-        hgt = 480;
+    h.settings = load_window_settings();
+    const char* env_scale = ::getenv("VOSK_SCALE");
+    SDL_Rect usable{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    std::string why;
+    const int scale = choose_window_scale(env_scale, h.settings.scale, usable.w, usable.h, &why);
+    // The top program speaks for the whole game; its children open alike.
+    if (!why.empty() && m_raw().capture_prefix.empty() && !::getenv("VOSK_REPORT_FD"))
+        std::fprintf(stderr, "%s\n", why.c_str());
+    bool fullscreen = h.settings.fullscreen;
+    if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f) fullscreen = f[0] == '1';
+    int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
+    const int w = 640 * scale, hgt = 480 * scale;
+    if (h.settings.has_position) {
+        // Only where some display still shows the window's title bar.
+        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
+            SDL_Rect r;
+            if (SDL_GetDisplayBounds(d, &r) == 0 && h.settings.x >= r.x && h.settings.x + 64 <= r.x + r.w &&
+                h.settings.y >= r.y && h.settings.y + 16 <= r.y + r.h) {
+                x = h.settings.x;
+                y = h.settings.y;
+                break;
+            }
+        }
     }
     std::string title = "vosk - " + m_raw().program;
-    h.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, hgt,
-                                SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0));
+    h.window = SDL_CreateWindow(title.c_str(), x, y, w, hgt,
+                                SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0) |
+                                    (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!h.window) no_window(SDL_GetError());
+    SDL_ShowCursor(h.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
+    SDL_DisplayMode dm;
     h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!h.renderer) h.renderer = SDL_CreateRenderer(h.window, -1, 0);
     if (!h.renderer) no_window(SDL_GetError());
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "nearest");
     SDL_RenderSetLogicalSize(h.renderer, 640, 480);
-    if (scale > 0) SDL_RenderSetIntegerScale(h.renderer, SDL_TRUE);
+    if (env_scale && *env_scale) SDL_RenderSetIntegerScale(h.renderer, SDL_TRUE);
     if (SDL_GetWindowDisplayMode(h.window, &dm) == 0 && dm.refresh_rate > 0)
         h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
     h.video_up = true;
@@ -198,6 +262,7 @@ namespace host {
 void pump() {
     Host& h = H();
     if (!h.video_up) return;
+    send_keys(h.keys.tick(SDL_GetTicks64()));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -206,33 +271,27 @@ void pump() {
             if (e.window.event == SDL_WINDOWEVENT_CLOSE) user_quit();
             if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                 // Keys held while the window loses focus are let go.
-                for (uint16_t c : h.held) send_key(c, true);
-                h.held.clear();
+                send_keys(h.keys.release_all());
             }
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED) h.dirty = true;
+            if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
+                !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+                note_window_state();
             break;
         case SDL_KEYDOWN:
         case SDL_KEYUP: {
             const bool down = e.type == SDL_KEYDOWN;
             if (e.key.repeat) break;  // the host's repeat is dropped
-            if (down && e.key.keysym.scancode == SDL_SCANCODE_RETURN && (e.key.keysym.mod & KMOD_ALT)) {
-                bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(h.window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                h.swallow_enter_up = true;
-                break;
-            }
-            if (!down && h.swallow_enter_up && e.key.keysym.scancode == SDL_SCANCODE_RETURN) {
-                h.swallow_enter_up = false;
-                break;
-            }
             uint16_t code = set1_of(e.key.keysym.scancode);
             if (!code) break;
-            if (down) {
-                if (!h.held.insert(code).second) break;
-            } else {
-                if (!h.held.erase(code)) break;
+            bool toggle = false;
+            send_keys(h.keys.key(code, down, SDL_GetTicks64(), &toggle));
+            if (toggle) {
+                bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+                SDL_SetWindowFullscreen(h.window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                note_window_state(true);
+                save_settings();
             }
-            send_key(code, !down);
             break;
         }
         case SDL_MOUSEMOTION:
@@ -271,16 +330,27 @@ void hide_window(bool hidden) {
     Host& h = H();
     h.hidden = hidden;
     if (!h.window) return;
-    if (hidden) SDL_HideWindow(h.window);
-    else SDL_ShowWindow(h.window);
-    for (uint16_t c : h.held) send_key(c, true);
-    h.held.clear();
+    if (hidden) {
+        // The next program opens its window as the player left this one.
+        note_window_state();
+        save_settings();
+        SDL_HideWindow(h.window);
+    } else {
+        SDL_ShowWindow(h.window);
+    }
+    send_keys(h.keys.release_all());
 }
 
 void mouse_capture(bool on) {
     Host& h = H();
     h.mouse_captured = on;
     if (h.video_up) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+}
+
+void pointer_visible(bool on) {
+    Host& h = H();
+    h.pointer_visible = on;
+    if (h.video_up) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
 }
 
 bool audio_open() {
@@ -316,6 +386,8 @@ void shutdown() {
         SDL_CloseAudioDevice(h.audio);
         h.audio_up = false;
     }
+    note_window_state();
+    save_settings();
     if (h.texture) SDL_DestroyTexture(h.texture);
     if (h.renderer) SDL_DestroyRenderer(h.renderer);
     if (h.window) SDL_DestroyWindow(h.window);
@@ -331,4 +403,8 @@ void shutdown() {
 
 }  // namespace host
 }  // namespace detail
+void show_pointer(bool on) {
+    if (!detail::m().headless) detail::host::pointer_visible(on);
+}
+
 }  // namespace pc
