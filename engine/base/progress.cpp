@@ -33,6 +33,10 @@ int32_t* file_field(ProgressRecord& r, int i) {
 
 ProgressRecord progress = default_record();
 
+int32_t* progress_file_field(ProgressRecord& r, int i) {
+    return i >= 0 && i < kProgressValues ? file_field(r, i) : nullptr;
+}
+
 void progress_defaults() { progress = default_record(); }
 
 int32_t progress_level() { return progress.experience / 100; }

@@ -30,6 +30,9 @@ extern ProgressRecord progress;
 // They are in place before main; this puts them back.
 void progress_defaults();
 int32_t progress_level();
+// Field i (0..25) of a record in the file's order; null outside it.  Save
+// slots store the first 25 of them.
+int32_t* progress_file_field(ProgressRecord& r, int i);
 void progress_load(const char* path);
 // Writes the whole file (temporary file, then rename) and makes it hidden.
 // When the write fails it says so on one line, keeps the old file and
