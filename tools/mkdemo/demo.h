@@ -5,6 +5,7 @@
 // bytes on every run (seeded noise only, no clocks).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -62,6 +63,15 @@ void put_str(Bytes& b, const std::string& s);
 // the colour at (col, row); stored transposed, as the cockpit drawing reads it.
 using Pattern = std::function<uint8_t(int col, int row)>;
 void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f);
+
+// A 640 x 400 8-bit picture file (.dat, .kbd): a 1078-byte BMP header with
+// the palette's colours, then the rows bottom row first.  palette: 768
+// bytes of 6-bit values, or empty for a grey header palette.
+Bytes picture_file(const Pattern& f, const Bytes& palette);
+
+// The 8 x 16 ASCII glyph of GNU Unifont (Debian package unifont), bit 7 the
+// leftmost pixel; blank for characters it lacks.
+const std::array<uint8_t, 16>& ascii_glyph(char c);
 
 }  // namespace demo
 

@@ -195,28 +195,6 @@ Bytes screen_images() {
     return out;
 }
 
-// ASCII 8 x 16 glyphs of GNU Unifont (Debian package unifont).
-std::map<char, std::array<uint8_t, 16>> ascii_glyphs() {
-    std::map<char, std::array<uint8_t, 16>> out;
-    std::ifstream f("/usr/share/unifont/unifont.hex");
-    if (!f) {
-        std::fprintf(stderr, "mkdemo: cannot read /usr/share/unifont/unifont.hex (Debian package unifont)\n");
-        std::exit(1);
-    }
-    std::string line;
-    while (std::getline(f, line)) {
-        const auto colon = line.find(':');
-        if (colon == std::string::npos) continue;
-        const unsigned long cp = std::strtoul(line.substr(0, colon).c_str(), nullptr, 16);
-        if (cp < 0x20 || cp > 0x7E || line.size() - colon - 1 != 32) continue;
-        std::array<uint8_t, 16> g{};
-        for (int r = 0; r < 16; ++r)
-            g[size_t(r)] = uint8_t(std::strtoul(line.substr(colon + 1 + 2 * size_t(r), 2).c_str(), nullptr, 16));
-        out[char(cp)] = g;
-    }
-    return out;
-}
-
 constexpr int kCols = 420;  // screen columns the picture covers
 constexpr int kRows = 84;   // screen rows
 constexpr int kScale = 3;
@@ -224,7 +202,6 @@ constexpr int kScale = 3;
 // Screen-oriented picture: a bevelled plate with the caption in the
 // highlight colours, its top rows white, the middle gold, the foot amber.
 Bytes result_picture(const std::string& caption, int plate_hue) {
-    static const auto glyphs = ascii_glyphs();
     std::array<std::array<uint8_t, kCols>, kRows> px{};
     for (int y = 0; y < kRows; ++y)
         for (int x = 0; x < kCols; ++x) {
@@ -238,11 +215,10 @@ Bytes result_picture(const std::string& caption, int plate_hue) {
     const int text_w = int(caption.size()) * 8 * kScale;
     const int x0 = (kCols - text_w) / 2, y0 = (kRows - 16 * kScale) / 2;
     for (size_t k = 0; k < caption.size(); ++k) {
-        auto it = glyphs.find(caption[k]);
-        if (it == glyphs.end()) continue;
+        const auto& glyph = demo::ascii_glyph(caption[k]);
         for (int gy = 0; gy < 16; ++gy)
             for (int gx = 0; gx < 8; ++gx) {
-                if (!(it->second[size_t(gy)] & (0x80 >> gx))) continue;
+                if (!(glyph[size_t(gy)] & (0x80 >> gx))) continue;
                 const uint8_t c = gy < 6 ? 249 : (gy < 11 ? 250 : 251);
                 for (int sy = 0; sy < kScale; ++sy)
                     for (int sx = 0; sx < kScale; ++sx) {

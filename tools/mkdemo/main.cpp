@@ -4,10 +4,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
 
 namespace fs = std::filesystem;
 
@@ -60,6 +62,63 @@ void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
     put16(out, uint32_t(h));
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) put8(out, f(i, j));
+}
+
+Bytes picture_file(const Pattern& f, const Bytes& palette) {
+    constexpr int kW = 640, kH = 400;
+    Bytes b;
+    put_str(b, "BM");
+    put32(b, uint32_t(1078 + kW * kH));
+    put32(b, 0);
+    put32(b, 1078);
+    put32(b, 40);
+    put32(b, kW);
+    put32(b, kH);
+    put16(b, 1);
+    put16(b, 8);
+    put32(b, 0);
+    put32(b, uint32_t(kW * kH));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, 256);
+    put32(b, 0);
+    for (int i = 0; i < 256; ++i) {  // blue, green, red, 0
+        for (int c = 2; c >= 0; --c) {
+            const size_t at = size_t(i * 3 + c);
+            const uint32_t v = palette.size() == 768 ? palette[at] : uint32_t(i >> 2);
+            put8(b, (v << 2) | (v >> 4));
+        }
+        put8(b, 0);
+    }
+    for (int y = kH - 1; y >= 0; --y)
+        for (int x = 0; x < kW; ++x) put8(b, f(x, y));
+    return b;
+}
+
+const std::array<uint8_t, 16>& ascii_glyph(char c) {
+    static const std::map<char, std::array<uint8_t, 16>> glyphs = [] {
+        std::map<char, std::array<uint8_t, 16>> out;
+        std::ifstream f("/usr/share/unifont/unifont.hex");
+        if (!f) {
+            std::fprintf(stderr, "mkdemo: cannot read /usr/share/unifont/unifont.hex (Debian package unifont)\n");
+            std::exit(1);
+        }
+        std::string line;
+        while (std::getline(f, line)) {
+            const auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            const unsigned long cp = std::strtoul(line.substr(0, colon).c_str(), nullptr, 16);
+            if (cp < 0x20 || cp > 0x7E || line.size() - colon - 1 != 32) continue;
+            std::array<uint8_t, 16> g{};
+            for (int r = 0; r < 16; ++r)
+                g[size_t(r)] = uint8_t(std::strtoul(line.substr(colon + 1 + 2 * size_t(r), 2).c_str(), nullptr, 16));
+            out[char(cp)] = g;
+        }
+        return out;
+    }();
+    static const std::array<uint8_t, 16> blank{};
+    const auto it = glyphs.find(c);
+    return it == glyphs.end() ? blank : it->second;
 }
 
 }  // namespace demo
