@@ -73,6 +73,10 @@ Bytes picture_file(const Pattern& f, const Bytes& palette);
 // leftmost pixel; blank for characters it lacks.
 const std::array<uint8_t, 16>& ascii_glyph(char c);
 
+// myp.pal: 16 hues of 16 shades (hue 0 the grey ramp; 1 red, 2 orange, ...,
+// 13 pink, 14 brown, 15 sand), 6-bit components.
+Bytes standard_palette();
+
 }  // namespace demo
 
 #define DEMO_CAT2(a, b) a##b

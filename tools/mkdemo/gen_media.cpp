@@ -13,14 +13,10 @@
 #include <string>
 #include <vector>
 
-namespace {
-
-using demo::Bytes;
-
 // ---------------------------------------------------------------- palette
 // 16 hues x 16 shades; shade 0 darkest.  Hue 0 is the grey ramp (0 black,
 // 15 white); the others run from dark through the full colour toward white.
-Bytes make_palette() {
+demo::Bytes demo::standard_palette() {
     static const int hues[16][3] = {
         {63, 63, 63},  // 0 grey
         {63, 8, 8},    // 1 red
@@ -56,6 +52,10 @@ Bytes make_palette() {
             }
     return p;
 }
+
+namespace {
+
+using demo::Bytes;
 
 // ---------------------------------------------------------------- Unifont
 using Glyph16 = std::array<uint16_t, 16>;  // rows, bit 15 leftmost
@@ -470,7 +470,7 @@ Bytes make_config() {
 }
 
 void generate(demo::Output& out) {
-    out.disc_file("myp.pal", make_palette());
+    out.disc_file("myp.pal", demo::standard_palette());
     Unifont u("/usr/share/unifont/unifont.hex");
     out.disc_file("HXBHAN.FON", make_hangul_font(u));
     out.disc_file("HXBENG.FON", make_english_font(u));

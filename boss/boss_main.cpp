@@ -1,0 +1,78 @@
+#include "boss/boss_main.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "boss/boss_state.h"
+#include "boss/boss_world.h"
+#include "engine/base/cdaudio.h"
+#include "engine/base/image.h"
+#include "engine/base/keyboard.h"
+#include "engine/base/progress.h"
+#include "engine/base/rsc.h"
+#include "engine/base/screen.h"
+#include "engine/base/sound.h"
+#include "mission/program/mission_main.h"
+#include "mission/program/result_screens.h"
+#include "platform/fatal.h"
+#include "platform/pc.h"
+
+namespace {
+
+bool has_guard_word(int argc, char** argv) {
+    for (int i = 0; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
+    return false;
+}
+
+}  // namespace
+
+int ktboss_main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    if (!has_guard_word(argc, argv)) return 0;
+    if (rsc_open("vwd.dat") < 0) {
+        pc::text_print("Couldn't Found 'vosk.dat'\n");
+        pc::exit_program(0);
+    }
+    sound_on = sound_config_present();
+    if (sound_on == -1) {
+        rsc_close();
+        return -1;
+    }
+    glyph_fonts_load();
+    campaign_dir = ktdir_prefix();
+    boss_progress_load((campaign_dir + "mission.ktd").c_str());
+    kttool_read(campaign_dir + "kttool.ktd");
+    cd_present = cd_init() != 0 ? 1 : 0;
+    int32_t stage_number = 0;
+    if (argc >= 2) stage_number = int32_t(std::strtol(argv[1], nullptr, 10));
+    sound_config_apply();
+    boss_models_load("boss3dk.ktd");
+    gfx_init();
+    vga_set_line_mode(3);
+
+    auto boss = std::make_unique<BossState>();
+    BossState& s = *boss;
+    boss_build(s, stage_number, campaign_dir);
+    if (!boss_parts_present(s)) {
+        // Without its three parts the pool would read past the list (or the
+        // fight would be won at once): no fight, and no result for kt2.
+        gfx_shutdown();
+        pc::fatal_error("", "boss.lnd", "the boss needs three ground objects at the head of its list");
+    }
+    s.keys = KeyState;
+    if (s.gun_level == 1) swap_gun_colours();
+    kbd_install();
+    install_quit_hook();
+
+    MissionTrace trace;
+    mission_start_time = pc::calendar_time();
+    MissionRun run{stage_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
+    run.cd_track = 7;
+    run.clear_colour = 0;
+    run.won_screen = boss_complete_screen;
+    stage_frame_loop(s, run, trace);
+    std::unique_ptr<MissionState> state = std::move(boss);
+    mission_shutdown(state, run, trace);
+}
