@@ -168,6 +168,7 @@ void voice_stop(int voice) { pc::mod_voice_stop(voice); }
 
 int voice_is_free(int voice) {
     if (voice < 0 || voice >= pc::kModMaxVoices) return 0;
+    pc::mod_voice_poll();
     irq_disable();
     const pc::ModVoice& v = pc::mod_voices[voice];
     bool free = v.position == nullptr || v.position == v.end;

@@ -43,6 +43,8 @@ int sfx_play(int32_t level, int32_t loop, ModSample* sample);
 int sfx_free_voice();
 void voice_play(int voice, int32_t level, int32_t loop, ModSample* sample);
 void voice_stop(int voice);
+// 1 when the voice is idle.  A defined point (it costs machine time like a
+// key poll), so a loop waiting for a voice ends.
 int voice_is_free(int voice);
 void voices_stop_all();
 void sfx_stop_effects();

@@ -1,6 +1,7 @@
 // The sample-mixing kit: see modkit.h.
 #include "platform/soundkit/modkit.h"
 
+#include "platform/machine.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -130,6 +131,8 @@ void mod_poll() {
     // Nobody drains (no output running): keep only the newest frames.
     if (buffered(k) > kMaxBuffered) k.head = k.fifo.size() - kMaxBuffered;
 }
+
+void mod_voice_poll() { detail::point(detail::kCostKeyPoll); }
 
 void mod_voice_play(int voice, const void* sample) {
     Kit& k = kit();

@@ -42,6 +42,10 @@ void mod_stop();
 void mod_poll();
 void mod_voice_play(int voice, const void* sample);
 void mod_voice_stop(int voice);
+// A look at the voices from the program: a defined point that costs a
+// little machine time, like a key poll, so a loop waiting for a voice to
+// finish lets the timer (and with it the mixing) go on.
+void mod_voice_poll();
 int mod_detect_card(uint16_t* port, uint8_t* irq, uint8_t* dma);
 bool mod_running();
 
