@@ -50,8 +50,10 @@ inline int32_t div32(int32_t a, int32_t b) {
 }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 
-inline bool odd_row_hidden(int32_t row) { return interlace && (row & 1); }
-inline bool zrow_ok(int32_t row) { return row >= 0 && row < kZbufRows && zbuffer.rows[row]; }
+inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
+inline int16_t* zrow(const RasterTarget& t, int32_t row) {
+    return row >= 0 && row < t.zbuf_rows && t.zbuf ? t.zbuf[row] : nullptr;
+}
 
 // Per-pixel step of a value over a span of n pixels, 16.16.
 inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16(low16(c1) - low16(c0)), n); }
@@ -97,14 +99,14 @@ inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int
 
 // The polygon walk shared by both families.  fill(y, A, B) fills row y.
 template <bool Depth, bool StepFirst, typename Fill>
-inline void walk(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill) {
+inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill) {
     if (count < 1) return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
         if (ys[i] < ys[top]) top = i;
         if (ys[i] > ys[bottom]) bottom = i;
     }
-    if (ys[top] >= last_drawn_row || ys[bottom] <= first_drawn_row) return;
+    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
     Walker a, b;
     a.prev = a.target = b.prev = b.target = top;
     a.x = b.x = fix16(xs[top]);
@@ -112,7 +114,7 @@ inline void walk(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_
     const int32_t ybot = ys[bottom];
     int32_t y = ys[top];
     int32_t restarts = 0;  // horizontal edges passed on this row
-    while (y < ybot && y <= last_drawn_row) {
+    while (y < ybot && y <= t.last_row) {
         if (y >= ys[a.target]) {
             int32_t next = a.target == 0 ? count - 1 : a.target - 1;
             if (!walker_advance<Depth>(a, next, xs, ys, zs, y)) {
@@ -156,9 +158,9 @@ struct RowF {
     int32_t start, n, z0, z1;
 };
 template <int Extra, bool SkipOdd>
-inline bool row_f(int32_t y, const Walker& a, const Walker& b, RowF& r) {
-    if (y < first_drawn_row || y < 0) return false;
-    if (SkipOdd && odd_row_hidden(y)) return false;
+inline bool row_f(const RasterTarget& t, int32_t y, const Walker& a, const Walker& b, RowF& r) {
+    if (y < t.first_row || y < 0) return false;
+    if (SkipOdd && odd_row_hidden(t, y)) return false;
     int32_t xa = ipart(a.x), xb = ipart(b.x);
     r.n = std::abs(xa - xb) + Extra;
     if (xa < xb) {
@@ -174,8 +176,8 @@ inline bool row_f(int32_t y, const Walker& a, const Walker& b, RowF& r) {
         r.n += r.start;
         r.start = 0;
     }
-    if (r.start + r.n > kPictureWidth) r.n = kPictureWidth - r.start;
-    return !(r.start > kPictureWidth || r.n < 0);
+    if (r.start + r.n > t.width) r.n = t.width - r.start;
+    return !(r.start > t.width || r.n < 0);
 }
 
 // Row of family T: the start walker first.
@@ -185,7 +187,7 @@ struct RowT {
     const Walker* e;
 };
 template <int Extra>
-inline bool row_t(int32_t y, const Walker& a, const Walker& b, RowT& r) {
+inline bool row_t(const RasterTarget& t, const Walker& a, const Walker& b, RowT& r) {
     int32_t xa = ipart(a.x), xb = ipart(b.x);
     r.n = std::abs(xa - xb) + Extra;
     if (xa < xb) {
@@ -197,19 +199,18 @@ inline bool row_t(int32_t y, const Walker& a, const Walker& b, RowT& r) {
         r.s = &b;
         r.e = &a;
     }
-    (void)y;
-    return !(r.n <= 0 || r.start >= kPictureWidth || r.start + r.n <= 0);
+    return !(r.n <= 0 || r.start >= t.width || r.start + r.n <= 0);
 }
 
-// Clips a self-clipping span to columns 0..639; false when nothing is left.
-inline bool clip_span(int32_t& x, int32_t& n, int32_t& skip) {
+// Clips a self-clipping span to the target's columns; false when nothing is left.
+inline bool clip_span(const RasterTarget& t, int32_t& x, int32_t& n, int32_t& skip) {
     skip = 0;
     if (x < 0) {
         skip = -x;
         n += x;
         x = 0;
     }
-    if (x + n > kPictureWidth) n = kPictureWidth - x;
+    if (x + n > t.width) n = t.width - x;
     return n > 0;
 }
 
@@ -275,14 +276,14 @@ inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t
 
 // ---------------------------------------------------------------- spans
 
-void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
-    if (odd_row_hidden(row) || n <= 0 || !zrow_ok(row)) return;
+void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
+    if (odd_row_hidden(t, row) || n <= 0 || !zrow(t, row)) return;
     const int32_t dz = span_step(z0, z1, n);
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
+    if (!clip_span(t, x, n, skip)) return;
     const uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
-    int16_t* __restrict zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
+    int16_t* __restrict zr = zrow(t, row) + x;
     const uint8_t c = uint8_t(colour);
 #if defined(RASTER_SSE2)
     // The last step is moved back to end on the span's last pixel: pixels
@@ -306,20 +307,20 @@ void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int
     }
 }
 
-void span_hue(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour) {
-    if (odd_row_hidden(row) || n <= 0) return;
+void span_hue(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour) {
+    if (odd_row_hidden(t, row) || n <= 0) return;
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    if (!clip_span(t, x, n, skip)) return;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
     const uint8_t hue = uint8_t(colour & 0xF0);
     for (int32_t i = 0; i < n; ++i) p[i] = uint8_t(hue | (p[i] & 0x0F));
 }
 
-void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) {
-    if (odd_row_hidden(row) || n <= 0) return;
+void span_shade(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) {
+    if (odd_row_hidden(t, row) || n <= 0) return;
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    if (!clip_span(t, x, n, skip)) return;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
     for (int32_t i = 0; i < n; ++i) {
         int32_t s = (p[i] & 0x0F) + delta;
         s = s < 0 ? 0 : (s > 15 ? 15 : s);
@@ -327,32 +328,32 @@ void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) 
     }
 }
 
-void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
+void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
                          int32_t v0, int32_t u1, int32_t v1) {
-    if (odd_row_hidden(row) || n <= 0 || !texture) return;
+    if (odd_row_hidden(t, row) || n <= 0 || !texture) return;
     int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t u = fix16(low16(u0)), v = fix16(low16(v0));
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
+    if (!clip_span(t, x, n, skip)) return;
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
     for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
         uint8_t t = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
         if (t) p[i] = t;
     }
 }
 
-void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
+void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
                    int32_t v0, int32_t u1, int32_t v1) {
-    if (odd_row_hidden(row) || n <= 0 || !texture) return;
+    if (odd_row_hidden(t, row) || n <= 0 || !texture) return;
     int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t u = fix16(low16(u0)), v = fix16(low16(v0));
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
+    if (!clip_span(t, x, n, skip)) return;
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
     const uint32_t uu = uint32_t(u), vv = uint32_t(v), su = uint32_t(du), sv = uint32_t(dv);
 #if defined(RASTER_SSE2)
     // Eight pixels a step, the last step ending on the last pixel.
@@ -372,17 +373,17 @@ void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, i
     }
 }
 
-void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                      int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
-    if (n <= 0 || !texture || !zrow_ok(row)) return;
+    if (n <= 0 || !texture || !zrow(t, row)) return;
     const int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
+    if (!clip_span(t, x, n, skip)) return;
     uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
     uint32_t u = uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip));
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
-    int16_t* __restrict zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
+    int16_t* __restrict zr = zrow(t, row) + x;
 #if defined(RASTER_SSE2)
     // As in span_flat_z, the last step ends on the last pixel.
     if (n >= 8) {
@@ -405,18 +406,18 @@ void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
     }
 }
 
-void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                             int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base) {
-    if (odd_row_hidden(row) || n <= 0 || !texture || !zrow_ok(row)) return;
+    if (odd_row_hidden(t, row) || n <= 0 || !texture || !zrow(t, row)) return;
     int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t z = fix16(low16(z0)), u = fix16(low16(u0)), v = fix16(low16(v0));
     int32_t skip;
-    if (!clip_span(x, n, skip)) return;
+    if (!clip_span(t, x, n, skip)) return;
     z += mul32(dz, skip);
     u += mul32(du, skip);
     v += mul32(dv, skip);
-    uint8_t* __restrict p = buf + row * kPictureWidth + x;
-    int16_t* __restrict zr = zbuffer.rows[row] + x;
+    uint8_t* __restrict p = buf + row * t.pitch + x;
+    int16_t* __restrict zr = zrow(t, row) + x;
     for (int32_t i = 0; i < n; ++i, z += dz, u += du, v += dv) {
         int32_t zi = z >> 16;
         if (zi > 0 && zi < zr[i]) {
@@ -435,93 +436,93 @@ void span_dither(uint8_t* first, int32_t colour, int32_t n, int32_t row) {
 
 // ---------------------------------------------------------------- family F
 
-void poly_flat_z(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
+void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
                  int32_t colour) {
-    walk<true, true>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<true, true>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<2, false>(y, a, b, r)) span_flat_z(buf, r.start, r.n, r.z0, r.z1, y, colour);
+        if (row_f<2, false>(t, y, a, b, r)) span_flat_z(t, buf, r.start, r.n, r.z0, r.z1, y, colour);
     });
 }
 
-void poly_hue(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
-    walk<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+void poly_hue(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<1, false>(y, a, b, r)) span_hue(buf, r.start, r.n, y, colour);
+        if (row_f<1, false>(t, y, a, b, r)) span_hue(t, buf, r.start, r.n, y, colour);
     });
 }
 
-void poly_shade(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta) {
-    walk<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<1, false>(y, a, b, r)) span_shade(buf, r.start, r.n, y, delta);
+        if (row_f<1, false>(t, y, a, b, r)) span_shade(t, buf, r.start, r.n, y, delta);
     });
 }
 
-void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
     const uint8_t c = uint8_t(colour);
-    walk<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<1, true>(y, a, b, r) && r.n > 0) std::memset(buf + y * kPictureWidth + r.start, c, size_t(r.n));
+        if (row_f<1, true>(t, y, a, b, r) && r.n > 0) std::memset(buf + y * t.pitch + r.start, c, size_t(r.n));
     });
 }
 
-void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
-    walk<false, true>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<1, true>(y, a, b, r)) span_dither(buf + y * kPictureWidth + r.start, colour, r.n, y);
+        if (row_f<1, true>(t, y, a, b, r)) span_dither(buf + y * t.pitch + r.start, colour, r.n, y);
     });
 }
 
 // ---------------------------------------------------------------- family T
 
-void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                          const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<false, false>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < first_drawn_row || y < 0) return;
+    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<1>(y, a, b, r)) return;
-        span_textured_keyed(buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
                             edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
-void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                    const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<false, false>(xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < first_drawn_row || y < 0) return;
+    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<2>(y, a, b, r)) return;
-        span_textured(buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
+        if (!row_t<2>(t, a, b, r)) return;
+        span_textured(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
                       edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
-void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                      const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<true, false>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < first_drawn_row || y < 0 || odd_row_hidden(y)) return;
+    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
+        if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
-        if (!row_t<1>(y, a, b, r)) return;
-        span_textured_z(buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_value(us, ys, *r.s),
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_z(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_value(us, ys, *r.s),
                         edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
-void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                             const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
                             int32_t base) {
-    walk<true, false>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < 0) return;
         RowT r;
-        if (!row_t<1>(y, a, b, r)) return;
-        span_textured_z_tinted(buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
                                edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e),
                                edge_value(vs, ys, *r.e), base);
     });
 }
 
 // Every value of every walker from its edge's corners, nothing accumulated.
-void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
     if (count < 1) return;
     int32_t top = 0, bottom = 0;
@@ -529,7 +530,7 @@ void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* 
         if (ys[i] < ys[top]) top = i;
         if (ys[i] > ys[bottom]) bottom = i;
     }
-    if (ys[top] >= last_drawn_row || ys[bottom] <= first_drawn_row) return;
+    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
     struct Edge {
         int32_t prev, target, h, k;
         int32_t at(const int32_t* vals) const {
@@ -540,7 +541,7 @@ void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* 
     const int32_t ybot = ys[bottom];
     int32_t y = ys[top];
     int32_t restarts = 0;
-    while (y < ybot && y <= last_drawn_row) {
+    while (y < ybot && y <= t.last_row) {
         if (y >= ys[a.target]) {
             a.prev = a.target;
             a.target = a.target == 0 ? count - 1 : a.target - 1;
@@ -562,20 +563,95 @@ void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* 
             }
         }
         restarts = 0;
-        if (y >= first_drawn_row && y >= 0 && !odd_row_hidden(y)) {
+        if (y >= t.first_row && y >= 0 && !odd_row_hidden(t, y)) {
             int32_t xa = a.at(xs), xb = b.at(xs);
             const Edge* s = xa < xb ? &a : &b;
             const Edge* e = xa < xb ? &b : &a;
             int32_t start = xa < xb ? xa : xb;
             int32_t n = std::abs(xa - xb) + 1;
-            if (!(n <= 0 || start >= kPictureWidth || start + n <= 0))
-                span_textured_z(buf, texture, start, n, s->at(zs), e->at(zs), y, s->at(us), s->at(vs), e->at(us),
+            if (!(n <= 0 || start >= t.width || start + n <= 0))
+                span_textured_z(t, buf, texture, start, n, s->at(zs), e->at(zs), y, s->at(us), s->at(vs), e->at(us),
                                 e->at(vs));
         }
         ++a.k;
         ++b.k;
         ++y;
     }
+}
+
+// ---------------------------------------------------------------- the screen
+
+RasterTarget screen_raster_target() {
+    return {kPictureWidth, kPictureWidth, first_drawn_row, last_drawn_row, last_drawn_row, interlace != 0,
+            zbuffer.rows, kZbufRows};
+}
+
+void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
+    span_flat_z(screen_raster_target(), buf, x, n, z0, z1, row, colour);
+}
+
+void span_hue(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour) {
+    span_hue(screen_raster_target(), buf, x, n, row, colour);
+}
+
+void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) {
+    span_shade(screen_raster_target(), buf, x, n, row, delta);
+}
+
+void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+    span_textured_keyed(screen_raster_target(), buf, texture, x, n, row, u0, v0, u1, v1);
+}
+
+void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+    span_textured(screen_raster_target(), buf, texture, x, n, row, u0, v0, u1, v1);
+}
+
+void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+    span_textured_z(screen_raster_target(), buf, texture, x, n, z0, z1, row, u0, v0, u1, v1);
+}
+
+void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base) {
+    span_textured_z_tinted(screen_raster_target(), buf, texture, x, n, z0, z1, row, u0, v0, u1, v1, base);
+}
+
+void poly_flat_z(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, int32_t colour) {
+    poly_flat_z(screen_raster_target(), buf, xs, ys, zs, count, colour);
+}
+
+void poly_hue(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    poly_hue(screen_raster_target(), buf, xs, ys, count, colour);
+}
+
+void poly_shade(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta) {
+    poly_shade(screen_raster_target(), buf, xs, ys, count, delta);
+}
+
+void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+    poly_textured_keyed(screen_raster_target(), buf, texture, xs, ys, us, vs, count);
+}
+
+void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+    poly_textured(screen_raster_target(), buf, texture, xs, ys, us, vs, count);
+}
+
+void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    poly_textured_z(screen_raster_target(), buf, texture, xs, ys, zs, us, vs, count);
+}
+
+void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    poly_textured_z_exact(screen_raster_target(), buf, texture, xs, ys, zs, us, vs, count);
+}
+
+void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base) {
+    poly_textured_z_tinted(screen_raster_target(), buf, texture, xs, ys, zs, us, vs, count, base);
+}
+
+void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    poly_flat(screen_raster_target(), buf, xs, ys, count, colour);
+}
+
+void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
+    poly_dither(screen_raster_target(), buf, xs, ys, count, colour);
 }
 
 // ---------------------------------------------------------------- triangles

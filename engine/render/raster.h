@@ -12,6 +12,25 @@
 
 constexpr int kPictureWidth = 640;
 
+// Where a filler draws: rows of `pitch` bytes, columns 0..width-1, rows
+// first_row..last_row; a polygon whose top row is at top_limit or below is
+// skipped whole.  Depth-tested spans use zbuf[row] (rows 0..zbuf_rows-1; a
+// missing row is not drawn).  Under interlace odd rows are left alone.
+struct RasterTarget {
+    int32_t pitch;
+    int32_t width;
+    int32_t first_row;
+    int32_t last_row;
+    int32_t top_limit;
+    bool interlace;
+    int16_t* const* zbuf;
+    int32_t zbuf_rows;
+};
+
+// The 640 x 400 screen with the renderer's z-buffer and drawn-row window,
+// which every filler without a target argument draws into.
+RasterTarget screen_raster_target();
+
 // ---------------------------------------------------------------- spans
 // x is the first column, n the pixel count, row the screen row; start and end
 // values belong to the first and last pixel.
@@ -48,6 +67,25 @@ void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t*
                             int32_t base);
 void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+
+// ---------------------------------------------------------------- on a target
+void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour);
+void span_hue(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour);
+void span_shade(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta);
+void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base);
+void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, int32_t colour);
+void poly_hue(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta);
+void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base);
+void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 
 // ---------------------------------------------------------------- triangles
 // Twice the signed area: positive when the corners run clockwise on the
