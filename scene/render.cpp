@@ -48,9 +48,9 @@ void each_face(const SceneModelSlot& s, const std::vector<ScreenPoint>& p, Fn fn
 // false when the model is not to be drawn (depth below 1 or beyond
 // draw_distance).
 bool centre_for_camera(int32_t* ox, int32_t* oy, int32_t* od, int32_t px, int32_t py, int32_t pz, int32_t ca,
-                       int32_t cb, int32_t cc) {
+                       int32_t cb, int32_t cc, int32_t focal = 400) {
     int32_t x, y, d;
-    project_point_hall(&x, &y, &d, px, py, pz, ca, cb, cc);
+    project_point_hall(&x, &y, &d, px, py, pz, ca, cb, cc, focal);
     if (ox) *ox = x;
     if (oy) *oy = y;
     if (od) *od = d;
@@ -59,25 +59,29 @@ bool centre_for_camera(int32_t* ox, int32_t* oy, int32_t* od, int32_t px, int32_
 
 // Screen points of the vertices for the camera renderers.
 void place_for_camera(const SceneModelSlot& s, std::vector<ScreenPoint>& pts, int32_t px, int32_t py, int32_t pz,
-                      int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc) {
+                      int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
+                      const CameraView& view = CameraView{}) {
     pts.resize(s.vertex_count);
+    const int32_t first = view.negate_first_angle ? -oa : oa;
     for (uint32_t i = 0; i < s.vertex_count; ++i) {
         const ModelVertex& v = s.vertices[i];
         int32_t rx, ry, rz, sx, sy, dv;
-        rotate_point_hall(&rx, &ry, &rz, v.x, v.y, v.z, -oa, ob, oc);
-        project_point_hall(&sx, &sy, &dv, add32(px, rx), add32(py, ry), add32(pz, rz), ca, cb, cc);
-        pts[i] = {add32(kCentreX, sx), sub32(kCentreY, sy), dv};
+        rotate_point_hall(&rx, &ry, &rz, v.x, v.y, v.z, first, ob, oc);
+        project_point_hall(&sx, &sy, &dv, add32(px, rx), add32(py, ry), add32(pz, rz), ca, cb, cc, view.focal);
+        pts[i] = {add32(view.centre_x, sx), sub32(view.centre_y, sy), dv};
     }
 }
 
-void fill_textured(const SceneModelSlot& s, const uint8_t* texture, const std::vector<ScreenPoint>& pts) {
-    uint8_t* buf = viewport_pixels();
+void fill_textured(const SceneModelSlot& s, const uint8_t* texture, const std::vector<ScreenPoint>& pts,
+                   const CameraView& view = CameraView{}) {
+    uint8_t* buf = view.pixels ? view.pixels : viewport_pixels();
     if (!buf) return;
+    const RasterTarget target = view.raster ? *view.raster : screen_raster_target();
     each_face(s, pts, [&](uint32_t i, const ScreenPoint& a, const ScreenPoint& b, const ScreenPoint& c, int32_t w) {
         if (w >= 0) return;
         const int32_t xs[3] = {a.x, b.x, c.x}, ys[3] = {a.y, b.y, c.y}, zs[3] = {a.d, b.d, c.d};
         const FaceUV& uv = s.face_uvs[i];
-        poly_textured_z(buf, texture, xs, ys, zs, uv.u, uv.v, 3);
+        poly_textured_z(target, buf, texture, xs, ys, zs, uv.u, uv.v, 3);
     });
 }
 
@@ -125,15 +129,21 @@ void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32
 void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
                          int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
                          int slot) {
+    model_draw_textured(CameraView{}, out_x, out_y, out_depth, px, py, pz, ca, cb, cc, oa, ob, oc, slot);
+}
+
+void model_draw_textured(const CameraView& view, int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px,
+                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob,
+                         int32_t oc, int slot) {
     // Without texture coordinates nothing, not even the outputs; without a
     // texture or a model the centre is still reported.
     if (slot < 0 || slot >= kSceneSlots || !scene_models[slot].face_uvs) return;
-    if (!centre_for_camera(out_x, out_y, out_depth, px, py, pz, ca, cb, cc)) return;
+    if (!centre_for_camera(out_x, out_y, out_depth, px, py, pz, ca, cb, cc, view.focal)) return;
     const SceneModelSlot* s = loaded(slot);
     if (!s || !scene_textures[slot]) return;
     std::vector<ScreenPoint> pts;
-    place_for_camera(*s, pts, px, py, pz, ca, cb, cc, oa, ob, oc);
-    fill_textured(*s, scene_textures[slot], pts);
+    place_for_camera(*s, pts, px, py, pz, ca, cb, cc, oa, ob, oc, view);
+    fill_textured(*s, scene_textures[slot], pts, view);
 }
 
 void model_draw_textured_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot) {

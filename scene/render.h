@@ -6,11 +6,26 @@
 
 #include <cstdint>
 
+#include "engine/render/raster.h"
+
 namespace scene {
 
 // Screen centre of the two camera renderers (the Viewport's).
 constexpr int32_t kCentreX = 320;
 constexpr int32_t kCentreY = 200;
+
+// Where and how the textured camera renderer draws.  The default is the
+// hall's: focal length 400 about (320, 200), the first model angle negated,
+// into the Viewport and the renderer's z-buffer.  A shooting stage passes
+// its own 320 x 200 screen.
+struct CameraView {
+    int32_t focal = 400;
+    int32_t centre_x = kCentreX;
+    int32_t centre_y = kCentreY;
+    bool negate_first_angle = true;
+    uint8_t* pixels = nullptr;             // null: the Viewport
+    const RasterTarget* raster = nullptr;  // null: the screen target
+};
 
 // Flat-shaded model at (px, py, pz) relative to the camera.  The projected
 // centre goes to the outputs (before the screen centre is added) even when
@@ -23,6 +38,9 @@ void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32
 void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
                          int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
                          int slot);
+void model_draw_textured(const CameraView& view, int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px,
+                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob,
+                         int32_t oc, int slot);
 // Textured model turned by (a, b, c) and drawn at a screen point, scaled by
 // 400 / depth.
 void model_draw_textured_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot);

@@ -25,8 +25,8 @@ void rotate_point_hall(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t
 }
 
 void project_point_hall(int32_t* ox, int32_t* oy, int32_t* od, int32_t x, int32_t y, int32_t z, int32_t a,
-                        int32_t b, int32_t c) {
-    project_point(ox, oy, od, x, y, z, hall_angle(a), hall_angle(b), hall_angle(c));
+                        int32_t b, int32_t c, int32_t focal) {
+    project_point_focal(ox, oy, od, x, y, z, hall_angle(a), hall_angle(b), hall_angle(c), focal);
 }
 
 void camera_look_at_value(ViewMatrix& m, CameraAim aim, int32_t roll) {

@@ -89,14 +89,19 @@ void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, 
 
 void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                    int32_t a, int32_t b, int32_t c) {
+    project_point_focal(ox, oy, oz, x, y, z, a, b, c, 400);
+}
+
+void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
+                         int32_t a, int32_t b, int32_t c, int32_t focal) {
     int32_t rx, ry, rz;
     rotate_point(&rx, &ry, &rz, x, y, z, a, b, c);
     int32_t m = abs32(rx);
     if (abs32(ry) > m) m = abs32(ry);
     if (abs32(rz) > m) m = abs32(rz);
     if (m <= 0) m = 1;  // all zero (or only -2^31, whose magnitude wraps)
-    *ox = wrap32(int64_t(400) * rx) / m;
-    *oy = wrap32(int64_t(400) * rz) / m;
+    *ox = wrap32(int64_t(focal) * rx) / m;
+    *oy = wrap32(int64_t(focal) * rz) / m;
     *oz = ry;
 }
 

@@ -49,6 +49,10 @@ void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, 
 // relative to the camera.  Callers draw only depths of 1 or more.
 void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                    int32_t a, int32_t b, int32_t c);
+// The same with another focal length (a point off to the side is held at
+// the edge of the +-focal square).
+void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
+                         int32_t a, int32_t b, int32_t c, int32_t focal);
 
 struct Vec3 {
     int32_t x = 0;
