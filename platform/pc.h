@@ -188,6 +188,9 @@ void setenv(const std::string& name, const std::string& value);
 // and returns its exit code, or -1 when no such program exists.  The child
 // shares the drives, environment and back end settings.
 int run_program(const std::string& name, const std::vector<std::string>& args);
+// The host folder sibling programs are looked for in (VOSK_BIN, else the
+// running program's own folder).
+std::string program_folder();
 // Tests replace the program starter to record what would run.
 using Starter = std::function<int(const std::string&, const std::vector<std::string>&)>;
 void set_program_starter(Starter s);  // empty = the real one

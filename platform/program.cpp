@@ -75,6 +75,7 @@ std::string find_program(const std::string& want) {
     return hits.front();
 }
 
+
 constexpr int kReportFd = 250;
 
 int real_starter(const std::string& name, const std::vector<std::string>& args) {
@@ -197,6 +198,8 @@ void program_reset() { g_runs.clear(); }
 }  // namespace detail
 
 using namespace detail;
+
+std::string program_folder() { return bin_dir(); }
 
 int run_program(const std::string& name, const std::vector<std::string>& args) {
     m();

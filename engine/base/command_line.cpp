@@ -90,7 +90,8 @@ int command_run(std::string_view line, std::string_view who) {
     }
     int status = pc::run_program(cmd->program, cmd->args);
     if (status == -1) {
-        pc::text_print(prefix + cmd->program + " is not installed (\"" + shown + "\"), going on without it\n");
+        pc::text_print(prefix + "the program " + cmd->program + " (\"" + shown + "\") is missing from " +
+                       pc::program_folder() + ", going on without it\n");
         return -1;
     }
     return status;

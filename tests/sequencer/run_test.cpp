@@ -71,6 +71,7 @@ public:
     ~Machine() { fs::remove_all(root_); }
 
     const fs::path& root() const { return root_; }
+    fs::path bin() const { return root_ / "bin"; }
     fs::path campaign(const std::string& name) const { return root_ / "c" / "VOSK" / name; }
     void set(const std::string& var, const std::string& value) { env_[var] = value; }
     void keys(const std::string& script) { std::ofstream(root_ / "keys.txt") << script; }
@@ -205,7 +206,8 @@ TEST(SequencerRun, CampaignLoopEndsAtTheTitleQuit) {
     // Programs that are not there are named on the terminal, one line each.
     for (const auto& [p, is_there] : present) {
         if (!is_there) {
-            EXPECT_NE(m.output().find(p + " is not installed"), std::string::npos) << p;
+            EXPECT_NE(m.output().find("the program " + p + " "), std::string::npos) << p;
+            EXPECT_NE(m.output().find("is missing from " + m.bin().string()), std::string::npos) << p;
         }
     }
     EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
@@ -254,7 +256,7 @@ TEST(SequencerRun, EndlessLoopEndsAtTheTimeLimit) {
     m.set("VOSK_MAX_VTIME", "20");
     m.keys("[title]\n@50 tap enter\n");
     EXPECT_EQ(m.run("kt2"), 124) << m.output();
-    EXPECT_NE(m.output().find("hall is not installed"), std::string::npos);
+    EXPECT_NE(m.output().find("the program hall (\"Hall.exe\") is missing from " + m.bin().string()), std::string::npos);
 }
 
 }  // namespace
