@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -413,7 +414,11 @@ std::optional<std::string> host_path(const std::string& dos_path) {
 FILE* fopen(const std::string& dos_path, const char* mode) {
     auto p = host_path(dos_path);
     if (!p || !mode) return nullptr;
-    if (is_dir(*p)) return nullptr;
+    struct stat st;
+    if (::stat(p->c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+        return nullptr;
+    }
     if (text_mode_requested(mode)) return text_mode_open(p->c_str(), mode);
     return ::fopen(p->c_str(), mode);
 }
@@ -454,13 +459,48 @@ bool mkdir(const std::string& dos_path) {
     return p && ::mkdir(p->c_str(), 0777) == 0;
 }
 
+namespace {
+
+// "<name>.~<pid>" files beside `host` whose writer is gone.
+void remove_stale_temporaries(const std::string& host) {
+    const size_t slash = host.rfind('/');
+    const std::string dir = slash == std::string::npos ? "." : host.substr(0, slash);
+    const std::string prefix = host.substr(slash == std::string::npos ? 0 : slash + 1) + ".~";
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return;
+    while (dirent* e = ::readdir(d)) {
+        const std::string n = e->d_name;
+        if (n.size() <= prefix.size() || n.compare(0, prefix.size(), prefix) != 0) continue;
+        const std::string digits = n.substr(prefix.size());
+        if (digits.find_first_not_of("0123456789") != std::string::npos || digits.size() > 9) continue;
+        const pid_t pid = pid_t(std::atol(digits.c_str()));
+        if (pid == ::getpid() || (::kill(pid, 0) != 0 && errno == ESRCH)) ::unlink((dir + "/" + n).c_str());
+    }
+    ::closedir(d);
+}
+
+}  // namespace
+
 bool write_file_atomic(const std::string& dos_path, const void* data, size_t size) {
     auto p = host_path(dos_path);
-    if (!p || is_dir(*p)) return false;
+    if (!p) {
+        errno = ENOENT;
+        return false;
+    }
     struct stat st;
-    if (::stat(p->c_str(), &st) == 0 && !(st.st_mode & S_IWUSR)) return false;  // read-only
+    if (::stat(p->c_str(), &st) == 0) {
+        if (!S_ISREG(st.st_mode)) {
+            errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
+            return false;
+        }
+        if (!(st.st_mode & S_IWUSR)) {  // read-only
+            errno = EACCES;
+            return false;
+        }
+    }
+    remove_stale_temporaries(*p);
     std::string tmp = *p + ".~" + std::to_string(::getpid());
-    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0666);
     if (fd < 0) return false;
     const uint8_t* b = static_cast<const uint8_t*>(data);
     size_t done = 0;
@@ -477,9 +517,23 @@ bool write_file_atomic(const std::string& dos_path, const void* data, size_t siz
     if (ok && ::fsync(fd) != 0) ok = false;
     if (::close(fd) != 0) ok = false;
     if (ok && ::rename(tmp.c_str(), p->c_str()) != 0) ok = false;
-    if (!ok) ::unlink(tmp.c_str());
-    else D().attr_fallback.erase(*p);
+    if (!ok) {
+        const int why = errno;
+        ::unlink(tmp.c_str());
+        errno = why;
+    } else {
+        D().attr_fallback.erase(*p);
+    }
     return ok;
+}
+
+bool save_file(const std::string& dos_path, const void* data, size_t size) {
+    if (write_file_atomic(dos_path, data, size)) return true;
+    const std::string why = std::strerror(errno);
+    auto host = host_path(dos_path);
+    text_print("Can't write '" + dos_path + "' (" + (host ? *host : std::string("outside the game's drives")) +
+               "): " + why + "\n");
+    return false;
 }
 
 std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path) {

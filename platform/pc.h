@@ -146,7 +146,8 @@ constexpr int kRandMax = 0x7FFF;
 // Host path of a DOS path; for a file that does not exist yet the last
 // component is kept as given.  Empty when the path leaves the drives.
 std::optional<std::string> host_path(const std::string& dos_path);
-// fopen() through the mapping; null on failure, as fopen.  A 't' in the
+// fopen() through the mapping; null on failure, as fopen.  Only regular
+// files open (a pipe or device in a data file's place would block).  A 't' in the
 // mode opens the file in DOS text mode: CR-LF reads as LF, LF writes as
 // CR-LF, a Ctrl-Z ends the text; positions stay byte positions.  Other modes
 // are binary.
@@ -156,7 +157,12 @@ bool remove(const std::string& dos_path);
 bool rename(const std::string& from, const std::string& to);
 bool mkdir(const std::string& dos_path);
 // Writes a whole file safely: a temporary file beside it, then rename.
+// Temporaries an earlier program left behind (killed mid-write) go first.
+// On failure errno tells why and the old file is kept.
 bool write_file_atomic(const std::string& dos_path, const void* data, size_t size);
+// write_file_atomic that says on one line when the write fails:
+// "Can't write '<path>' (<host path>): <reason>".
+bool save_file(const std::string& dos_path, const void* data, size_t size);
 std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path);
 // Files of a folder that match a DOS wildcard ("D:\\KT\\*.EXE", "staff1.*"):
 // '*' takes the rest of the name or of the extension, '?' one character.

@@ -56,7 +56,7 @@ std::optional<InstallConfig> install_config_read(const std::string& dos_path) {
 
 bool install_config_write(const InstallConfig& cfg, const std::string& dos_path) {
     auto bytes = install_config_bytes(cfg);
-    if (!pc::write_file_atomic(dos_path, bytes.data(), bytes.size())) return false;
+    if (!pc::save_file(dos_path, bytes.data(), bytes.size())) return false;
     return pc::set_attributes(dos_path, pc::kHidden | pc::kArchive);
 }
 

@@ -110,10 +110,7 @@ bool kttool_write(const std::string& dos_path) {
         const uint32_t v = uint32_t(*kttool_field(i));
         for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
     }
-    if (!pc::write_file_atomic(dos_path, bytes, sizeof bytes)) {
-        pc::text_print("Can't write '" + dos_path + "'\n");
-        return false;
-    }
+    if (!pc::save_file(dos_path, bytes, sizeof bytes)) return false;
     return true;
 }
 
@@ -124,10 +121,7 @@ bool progress_save(const char* path) {
         const uint32_t v = uint32_t(*file_field(progress, i));
         for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
     }
-    if (!pc::write_file_atomic(name, bytes, sizeof bytes)) {
-        pc::text_print("Can't write '" + name + "'\n");
-        return false;
-    }
+    if (!pc::save_file(name, bytes, sizeof bytes)) return false;
     pc::set_attributes(name, pc::kHidden);
     return true;
 }

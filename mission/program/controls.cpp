@@ -52,5 +52,5 @@ void controls_serialise(const ControlSetup& c, uint8_t out[ControlSetup::kFileBy
 bool controls_write(const ControlSetup& c, const std::string& dos_path) {
     uint8_t bytes[ControlSetup::kFileBytes];
     controls_serialise(c, bytes);
-    return pc::write_file_atomic(dos_path, bytes, sizeof bytes);
+    return pc::save_file(dos_path, bytes, sizeof bytes);
 }

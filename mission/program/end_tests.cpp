@@ -49,5 +49,5 @@ std::string stage_result_text(int32_t outcome) { return std::to_string(outcome);
 
 bool write_stage_result(const std::string& dos_path, int32_t outcome) {
     const std::string text = stage_result_text(outcome);
-    return pc::write_file_atomic(dos_path, text.data(), text.size());
+    return pc::save_file(dos_path, text.data(), text.size());
 }

@@ -39,14 +39,8 @@ void draw_menu(int selected) {
 }
 
 void write_result(int choice) {
-    const std::string name = ktdir_path("kt.dat");
-    FILE* f = pc::fopen(name, "w");
-    if (!f) {
-        pc::text_print("title: cannot write " + name + "\n");
-        return;
-    }
-    std::fprintf(f, "%d", choice);
-    std::fclose(f);
+    const std::string text = std::to_string(choice);
+    pc::save_file(ktdir_path("kt.dat"), text.data(), text.size());
 }
 
 }  // namespace

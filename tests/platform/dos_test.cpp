@@ -1,6 +1,10 @@
 // Drives, DOS paths, files, attributes and the environment.
 #include "fixture.h"
 
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstring>
 
 namespace {
@@ -288,4 +292,49 @@ TEST_F(PcDos, TextModeTranslatesLineEnds) {
 
     EXPECT_EQ(pc::fopen("c:\\missing.txt", "rt"), nullptr);
     EXPECT_EQ(pc::fopen("c:\\..\\x.txt", "wt"), nullptr);
+}
+
+TEST_F(PcDos, StaleTemporariesOfAKilledWriterAreCleared) {
+    // A writer that died mid-write: a process that has ended.
+    pid_t dead = ::fork();
+    if (dead == 0) ::_exit(0);
+    ::waitpid(dead, nullptr, 0);
+    const std::string stale = "mission.ktd.~" + std::to_string(dead);
+    write(drive_c / stale, "half");
+    write(drive_c / "other.ktd.~1", "not ours");          // another file's, pid 1 is alive
+    write(drive_c / ("mission.ktd.~" + std::to_string(::getppid())), "live writer");
+    ASSERT_TRUE(pc::write_file_atomic("c:\\mission.ktd", "new", 3));
+    EXPECT_FALSE(fs::exists(drive_c / stale));
+    EXPECT_TRUE(fs::exists(drive_c / "other.ktd.~1"));
+    EXPECT_TRUE(fs::exists(drive_c / ("mission.ktd.~" + std::to_string(::getppid()))));
+    EXPECT_EQ(slurp(drive_c / "mission.ktd"), "new");
+}
+
+TEST_F(PcDos, OnlyRegularFilesOpen) {
+    ASSERT_EQ(::mkfifo((drive_d / "film.fli").c_str(), 0644), 0);
+    fs::create_directories(drive_d / "dir.dat");
+    for (const char* mode : {"rb", "r", "rt", "wb", "r+b"}) {
+        EXPECT_EQ(pc::fopen("d:\\film.fli", mode), nullptr) << mode;  // would block in open
+        EXPECT_EQ(pc::fopen("d:\\dir.dat", mode), nullptr) << mode;
+    }
+    EXPECT_FALSE(pc::read_file("d:\\film.fli"));
+    EXPECT_FALSE(pc::write_file_atomic("d:\\film.fli", "x", 1));
+    EXPECT_TRUE(fs::is_fifo(drive_d / "film.fli"));
+}
+
+TEST_F(PcDos, FailedSaveSaysSoOnOneLine) {
+    write(drive_c / "VOSK" / "mission.ktd", "old");
+    ASSERT_TRUE(pc::set_attributes("C:\\VOSK\\mission.ktd", pc::kReadOnly));
+    testing::internal::CaptureStdout();
+    const bool ok = pc::save_file("C:\\VOSK\\mission.ktd", "x", 1);
+    const bool off_drive = pc::save_file("Q:\\kt.dat", "1", 1);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(ok);
+    EXPECT_EQ(slurp(drive_c / "VOSK" / "mission.ktd"), "old");
+    EXPECT_NE(out.find("Can't write 'C:\\VOSK\\mission.ktd' (" + (drive_c / "VOSK" / "mission.ktd").string() + "): "),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(off_drive);
+    EXPECT_NE(out.find("Can't write 'Q:\\kt.dat' (outside the game's drives)"), std::string::npos) << out;
+    EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 2) << out;
 }
