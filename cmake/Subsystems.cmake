@@ -24,11 +24,12 @@ function(vosk_program name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
 endfunction()
 
-# vosk_test(name SOURCES ... DEPS ...) : a GoogleTest executable registered with CTest.
+# vosk_test(name SOURCES ... DEPS ...) : a GoogleTest executable registered with
+# CTest, linked with the shared helpers of tests/support.
 function(vosk_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VOSK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     VOSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"

@@ -45,9 +45,7 @@ bool refill_chord(MissionState& s) {
     return true;
 }
 
-std::string stage_result_text(int32_t outcome) { return std::to_string(outcome); }
-
 bool write_stage_result(const std::string& dos_path, int32_t outcome) {
-    const std::string text = stage_result_text(outcome);
+    const std::string text = std::to_string(outcome);
     return pc::save_file(dos_path, text.data(), text.size());
 }

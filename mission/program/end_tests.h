@@ -34,5 +34,4 @@ extern const int kRefillChord[5];
 bool refill_chord(MissionState& s);
 
 // Stage result for the sequencer: "%d" with no line end, the file written whole.
-std::string stage_result_text(int32_t outcome);
 bool write_stage_result(const std::string& dos_path, int32_t outcome);

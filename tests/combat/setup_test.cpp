@@ -1,18 +1,15 @@
 // The machine the combat tests run on: headless, drive D the demo disc,
-// drive C a scratch folder.  Set before anything starts the machine.
-#include <cstdlib>
-#include <filesystem>
+// drive C a scratch folder, empty at the start of every test.  Set before
+// anything starts the machine.
 #include <string>
+
+#include "tests/support/scratch.h"
 
 namespace {
 
 const bool machine_set = [] {
-    const std::string scratch = (std::filesystem::temp_directory_path() / "vosk-combat-tests").string();
-    std::filesystem::create_directories(scratch);
-    setenv("VOSK_BACKEND", "headless", 1);
-    setenv("VOSK_DRIVE_C", scratch.c_str(), 1);
-    setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
-    setenv("VOSK_START", "D:\\KT\\", 1);
+    testing_support::set_machine_environment(testing_support::per_test_folder("combat"),
+                                             std::string(VOSK_DEMO_DIR) + "/d", "D:\\KT\\");
     return true;
 }();
 

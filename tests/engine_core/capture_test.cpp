@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,7 @@ class Capture : public ::testing::TestWithParam<int> {};
 TEST_P(Capture, PresentedPictureShowsTheFadedPalette) {
     const int steps = GetParam();
     const std::string folder = core_test::drive_c() + "/capture" + std::to_string(steps);
-    ASSERT_EQ(std::system(("mkdir -p '" + folder + "'").c_str()), 0);
+    std::filesystem::create_directories(folder);
     ASSERT_EQ(run_capture(folder, steps), 0);
     Picture pic;
     ASSERT_TRUE(read_png(folder + "/last.png", pic)) << folder << "/last.png";

@@ -1,5 +1,5 @@
 // Shared set-up for the engine core tests: a headless machine whose drive C
-// is a fresh temporary folder.
+// is an empty folder at the start of every test.
 #pragma once
 
 #include <cstdint>
@@ -12,35 +12,16 @@
 #include <vector>
 
 #include "platform/pc.h"
+#include "tests/support/scratch.h"
 
 namespace core_test {
 
-// Host folder behind drive C (made once per process).
+// Host folder behind drive C (and D), empty at the start of every test.
 inline const std::string& drive_c() {
     static const std::string dir = [] {
-        char tmpl[] = "/tmp/vosk-core-XXXXXX";
-        const char* made = mkdtemp(tmpl);
-        if (!made) {
-            std::perror("mkdtemp");
-            std::abort();
-        }
-        std::string d = made;
-        setenv("VOSK_DRIVE_C", d.c_str(), 1);
-        setenv("VOSK_DRIVE_D", d.c_str(), 1);
-        setenv("VOSK_BACKEND", "headless", 1);
-        setenv("VOSK_START", "C:\\", 1);
-        unsetenv("VOSK_CAPTURE");
-        unsetenv("VOSK_KEYS");
-        unsetenv("KTDIR");
-        // Removed again when the test process ends.
-        static struct Cleanup {
-            std::string dir;
-            ~Cleanup() {
-                std::error_code ec;
-                std::filesystem::remove_all(dir, ec);
-            }
-        } cleanup{d};
-        return d;
+        const auto& d = testing_support::per_test_folder("core");
+        testing_support::set_machine_environment(d, d, "C:\\");
+        return d.string();
     }();
     return dir;
 }

@@ -4,7 +4,10 @@
 // Regenerate the golden image with `engine_media_headless --update` (or
 // VOSK_UPDATE_GOLDEN=1); look at it before committing.
 #include <gtest/gtest.h>
+#include "tests/support/golden.h"
+#include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
+#include "tests/support/scratch.h"
 
 #include <cmath>
 #include <cstdio>
@@ -13,13 +16,10 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
-#include <sys/wait.h>
-#include <unistd.h>
-
-extern char** environ;
 
 namespace fs = std::filesystem;
 
@@ -32,6 +32,7 @@ const fs::path kGolden = fs::path(VOSK_SOURCE_DIR) / "tests/engine_media/golden/
 struct ProbeRun {
     int status = -1;
     std::string out;
+    std::shared_ptr<testing_support::TempFolder> folder;
     fs::path dir;
 };
 
@@ -39,8 +40,8 @@ struct ProbeRun {
 // Started by argument vector with its own environment (no shell).
 ProbeRun probe(const std::string& scene, const std::map<std::string, std::string>& extra_env = {}) {
     ProbeRun r;
-    r.dir = fs::temp_directory_path() / ("vosk-media-probe-" + scene + "-" + std::to_string(::getpid()));
-    fs::remove_all(r.dir);
+    r.folder = std::make_shared<testing_support::TempFolder>("media-probe-" + scene);
+    r.dir = r.folder->path();
     fs::create_directories(r.dir / "c");
     fs::copy_file(fs::path(VOSK_DEMO_DIR) / "c/vosk.cfg", r.dir / "c/vosk.cfg");
     std::map<std::string, std::string> env = {
@@ -53,38 +54,12 @@ ProbeRun probe(const std::string& scene, const std::map<std::string, std::string
         {"VOSK_WAV", (r.dir / "out.wav").string()},
     };
     for (const auto& [k, v] : extra_env) env[k] = v;
-    std::vector<std::string> env_strings;
-    for (char** e = environ; *e; ++e) {
-        std::string kv = *e;
-        std::string key = kv.substr(0, kv.find('='));
-        if (key == "VOSK_CDROM" || key == "VOSK_KEYS" || env.count(key)) continue;
-        env_strings.push_back(kv);
-    }
-    for (const auto& [k, v] : env) env_strings.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_strings) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::string exe = std::string(VOSK_BIN_DIR) + "/media_probe";
-    std::vector<char*> argv = {exe.data(), const_cast<char*>(scene.c_str()), nullptr};
-
-    int out[2];
-    if (::pipe(out) != 0) return r;
-    pid_t pid = ::fork();
-    if (pid < 0) return r;
-    if (pid == 0) {
-        ::dup2(out[1], 1);
-        ::close(out[0]);
-        ::close(out[1]);
-        ::execve(exe.c_str(), argv.data(), envp.data());
-        ::_exit(127);
-    }
-    ::close(out[1]);
-    char buf[256];
-    for (ssize_t n; (n = ::read(out[0], buf, sizeof buf)) > 0;) r.out.append(buf, size_t(n));
-    ::close(out[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::vector<std::string> settings;
+    for (const auto& [k, v] : env) settings.push_back(k + "=" + v);
+    const auto run = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/media_probe", {scene},
+                                                        testing_support::clean_environment(settings));
+    r.status = run.exit_code;
+    r.out = run.out;
     return r;
 }
 
@@ -97,7 +72,7 @@ TEST(MediaHeadless, TextMatchesTheGoldenImage) {
     ASSERT_EQ(r.status, 0) << r.out;
     fs::path shot = r.dir / "last.png";
     ASSERT_TRUE(fs::exists(shot)) << r.out;
-    if (g_update || std::getenv("VOSK_UPDATE_GOLDEN")) {
+    if (g_update || testing_support::updating_golden()) {
         fs::create_directories(kGolden.parent_path());
         fs::copy_file(shot, kGolden, fs::copy_options::overwrite_existing);
         std::printf("golden image written: %s\n", kGolden.c_str());
@@ -107,10 +82,10 @@ TEST(MediaHeadless, TextMatchesTheGoldenImage) {
     ASSERT_TRUE(read_png(kGolden, want)) << "no golden image; run with --update";
     ASSERT_EQ(got.width, want.width);
     ASSERT_EQ(got.height, want.height);
-    size_t differ = 0;
-    for (size_t i = 0; i < got.rgb.size(); i += 3)
-        if (std::memcmp(&got.rgb[i], &want.rgb[i], 3)) ++differ;
-    EXPECT_EQ(differ, 0u) << "pixels differ from " << kGolden;
+    const size_t differ = testing_support::differing_pixels(got.rgb, want.rgb);
+    if (differ)
+        ADD_FAILURE() << differ << " pixels differ from " << kGolden << "; the picture is "
+                      << testing_support::keep_failed_picture(shot, "media-text");
     // The text really is there: lit pixels in the Hangul line's band.
     size_t lit = 0;
     int w = got.width, top = 40 + 20;

@@ -1,7 +1,9 @@
-// The virtual PC for the media tests: drives C and D in a fresh host folder.
+// The virtual PC for the media tests: drives C and D in a host folder that is
+// empty at the start of every test.
 #pragma once
 
 #include "platform/pc.h"
+#include "tests/support/scratch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -14,24 +16,14 @@ namespace media_test {
 
 inline const std::filesystem::path& root() {
     static const std::filesystem::path r = [] {
-        auto p = std::filesystem::temp_directory_path() / ("vosk-media-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(p / "c");
-        std::filesystem::create_directories(p / "d");
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", (p / "c").c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", (p / "d").c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::unsetenv("VOSK_CDROM");
-        ::unsetenv("VOSK_WAV");
-        ::unsetenv("VOSK_CAPTURE");
+        const auto& p = testing_support::per_test_folder("media");
+        testing_support::set_machine_environment(p / "c", p / "d", "C:\\");
         pc::boot(0, nullptr);
-        static std::filesystem::path cleanup = p;
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(cleanup, ec);
-        });
         return p;
     }();
+    // Emptied before every test: drives C and D are made again.
+    std::filesystem::create_directories(r / "c");
+    std::filesystem::create_directories(r / "d");
     return r;
 }
 

@@ -91,12 +91,6 @@ TEST_F(EndTests, RefillChordNeedsAllFiveKeys) {
     EXPECT_TRUE(down(kRefillChord[0]));  // not consumed
 }
 
-TEST(StageResult, DecimalWithoutLineEnd) {
-    EXPECT_EQ(stage_result_text(0), "0");
-    EXPECT_EQ(stage_result_text(5), "5");
-    EXPECT_EQ(stage_result_text(-1), "-1");
-}
-
 TEST(Equipment, LoadTopSpeedAndRangeChecks) {
     MissionState s;
     s.ammunition[0] = 20;

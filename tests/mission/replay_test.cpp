@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -52,12 +54,8 @@ protected:
         const fs::path demo = VOSK_DEMO_DIR;
         if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "3dk.ktd"))
             GTEST_SKIP() << "demo data not built";
-        char tmpl[] = "/tmp/ktmain-replay-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
+        folder_ = std::make_unique<testing_support::TempFolder>("ktmain-replay");
+        root_ = folder_->path();
     }
 
     // A fresh copy of the demo drives for one run.
@@ -127,6 +125,7 @@ protected:
         return r;
     }
 
+    std::unique_ptr<testing_support::TempFolder> folder_;
     fs::path root_;
     fs::path last_dir_;
 };

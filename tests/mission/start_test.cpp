@@ -2,13 +2,13 @@
 // and its reason, exit status 0 and no result file.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -35,9 +35,8 @@ TEST(MissionStart, BrokenDiscEndsWithTheGamesMessageAndTheArchivesReason) {
         {"truncated archive", truncated_archive, "Icorrect(Or Corrupt) RSC File... (-2)"},
     };
     for (const BrokenDisc& c : cases) {
-        char tmpl[] = "/tmp/ktmain-start-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        const fs::path dir = tmpl;
+        const testing_support::TempFolder folder("ktmain-start");
+        const fs::path& dir = folder.path();
         testing_support::copy_demo_drives(demo, dir);
         const fs::path kt = dir / "d" / "KT";
         c.damage(kt);
@@ -56,7 +55,6 @@ TEST(MissionStart, BrokenDiscEndsWithTheGamesMessageAndTheArchivesReason) {
         EXPECT_EQ(run.out, "Couldn't Found 'vosk.dat'\n") << c.what;
         EXPECT_EQ(run.err, "ktmain: 'vwd.dat' (" + (kt / "vwd.dat").string() + "): " + c.reason + "\n") << c.what;
         EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "kt.dat")) << c.what;
-        fs::remove_all(dir);
     }
 }
 

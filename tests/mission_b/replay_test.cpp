@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/golden.h"
 #include "tests/support/png_io.h"
+#include "tests/support/scratch.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -19,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -70,12 +73,9 @@ protected:
         const fs::path demo = VOSK_DEMO_DIR;
         if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "complet.ktf"))
             GTEST_SKIP() << "demo data not built";
-        char tmpl[] = "/tmp/ktmain-b-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        if (!root_.empty() && !std::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root_);
+        folder_ = std::make_unique<testing_support::TempFolder>("ktmain-b");
+        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
+        root_ = folder_->path();
     }
 
     fs::path prepare(const std::string& name) {
@@ -115,6 +115,7 @@ protected:
         return r;
     }
 
+    std::unique_ptr<testing_support::TempFolder> folder_;
     fs::path root_;
 };
 
@@ -220,9 +221,13 @@ std::map<std::string, std::string> read_golden() {
     return g;
 }
 
-void check_captures(const std::map<std::string, std::string>& got) {
+// Named captures against their golden hashes; the picture of a capture that
+// differs is kept and named.
+void check_captures(const std::map<std::string, fs::path>& captures) {
+    std::map<std::string, std::string> got;
+    for (auto& [name, png] : captures) got[name] = picture_hash(png);
     auto golden = read_golden();
-    if (std::getenv("VOSK_UPDATE_GOLDEN")) {
+    if (testing_support::updating_golden()) {
         for (auto& [k, v] : got) golden[k] = v;
         std::ofstream f(VOSK_GOLDEN_FILE);
         for (auto& [k, v] : golden) f << k << ' ' << v << '\n';
@@ -230,7 +235,9 @@ void check_captures(const std::map<std::string, std::string>& got) {
     }
     for (auto& [k, v] : got) {
         ASSERT_TRUE(golden.count(k)) << k << " has no golden hash (run with VOSK_UPDATE_GOLDEN=1)";
-        EXPECT_EQ(v, golden[k]) << k;
+        if (v != golden[k])
+            ADD_FAILURE() << k << ": hash " << v << ", golden " << golden[k]
+                          << "; the picture is " << testing_support::keep_failed_picture(captures.at(k), "mission_b-" + k);
     }
 }
 
@@ -250,17 +257,16 @@ TEST_F(MissionReplay, CapturesOfEveryViewMatchTheirGoldenHashes) {
     const std::map<int, std::string> names = {{50, "cockpit"},      {70, "side_right"},  {100, "side_left"},
                                               {130, "back"},        {165, "look_around"}, {188, "missile_camera"},
                                               {233, "tactical_map"}, {280, "pause_menu"}, {400, "failure_screen"}};
-    std::map<std::string, std::string> got;
-    for (auto& [present, name] : names) got[name] = picture_hash(r.capture(present));
-    check_captures(got);
+    std::map<std::string, fs::path> captures;
+    for (auto& [present, name] : names) captures[name] = r.capture(present);
+    check_captures(captures);
 }
 
 TEST_F(MissionReplay, StatisticsScreenCaptureMatchesItsGoldenHash) {
     const fs::path dir = prepare("stats");
     const RunResult r = run(dir, kWinFlight, "752,780", "300", "4");
     EXPECT_EQ(r.kt, "0");
-    check_captures({{"complete_screen", picture_hash(r.capture(752))},
-                    {"statistics", picture_hash(r.capture(780))}});
+    check_captures({{"complete_screen", r.capture(752)}, {"statistics", r.capture(780)}});
 }
 
 TEST_F(MissionReplay, RunsAreIdentical) {

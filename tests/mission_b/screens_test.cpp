@@ -92,7 +92,7 @@ std::vector<int32_t> read_progress(const std::filesystem::path& p) {
 
 TEST_F(Screens, AWinMarksOnlyMissionsOfTheRecordAndAddsExperience) {
     const auto file = drive_c() / "mission.ktd";
-    std::filesystem::remove(file);
+    progress_defaults();  // the record in memory as at program start
     for (int32_t m : {3, 16, -1, 99}) record_mission_won("C:\\mission.ktd", m);
     const auto v = read_progress(file);
     ASSERT_EQ(v.size(), 26u);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "platform/pc.h"
+#include "tests/support/scratch.h"
 
 #include <gtest/gtest.h>
 
@@ -22,33 +23,20 @@ inline std::vector<int> drain_keys() {
 
 class Machine : public ::testing::Test {
 protected:
-    fs::path tmp;
-    fs::path drive_c, drive_d;
+    testing_support::TempFolder folder{"platform"};  // this test's own
+    fs::path tmp = folder.path();
+    fs::path drive_c = tmp / "c", drive_d = tmp / "d";
 
     void SetUp() override {
-        tmp = fs::temp_directory_path() /
-              ("vosk_platform_" + std::to_string(::getpid()) + "_" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(tmp);
-        drive_c = tmp / "c";
-        drive_d = tmp / "d";
         fs::create_directories(drive_c);
         fs::create_directories(drive_d);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", drive_c.c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", drive_d.c_str(), 1);
-        for (const char* v : {"VOSK_START", "VOSK_KEYS", "VOSK_CAPTURE", "VOSK_CAPTURE_AT", "VOSK_WAV",
-                              "VOSK_MAX_VTIME", "KTDIR", "BLASTER", "COMSPEC", "VOSK_BIN"})
-            ::unsetenv(v);
+        testing_support::set_machine_environment(drive_c, drive_d, "");
         pc::reset();
     }
 
     void TearDown() override {
         pc::set_port_recorder({});
         pc::set_program_starter({});
-        std::error_code ec;
-        fs::permissions(tmp, fs::perms::owner_all, fs::perm_options::add, ec);
-        fs::remove_all(tmp, ec);
     }
 
     static void write(const fs::path& p, const std::string& s) {

@@ -12,6 +12,7 @@
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>
+#include "tests/support/golden.h"
 #include "tests/support/png_io.h"
 
 #include <cstdio>
@@ -32,10 +33,8 @@ TEST(Scene, DemoMissionTwoMatchesTheGolden) {
     ASSERT_TRUE(render_demo_scene(pic.px(), rgb));
     EXPECT_TRUE(pic.guards_intact());
 
-    const std::string out = std::string(VOSK_BIN_DIR) + "/scene_mission2.png";
-    ASSERT_TRUE(write_png(out, rgb, 640, 400));
     const std::string golden = std::string(RENDER_GOLDEN_DIR) + "/mission2.png";
-    if (const char* u = std::getenv("VOSK_UPDATE_GOLDEN"); u && *u == '1') {
+    if (testing_support::updating_golden()) {
         ASSERT_TRUE(write_png(golden, rgb, 640, 400));
         GTEST_SKIP() << "golden image written: " << golden;
     }
@@ -45,10 +44,10 @@ TEST(Scene, DemoMissionTwoMatchesTheGolden) {
                                               << " (run with VOSK_UPDATE_GOLDEN=1 to make it)";
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 400);
-    size_t differ = 0;
-    for (size_t i = 0; i < rgb.size(); i += 3)
-        differ += std::memcmp(&rgb[i], &want[i], 3) != 0;
-    EXPECT_EQ(differ, 0u) << "pixels differ from the golden; the picture is " << out;
+    const size_t differ = testing_support::differing_pixels(rgb, want);
+    if (differ)
+        ADD_FAILURE() << differ << " pixels differ from the golden; the picture is "
+                      << testing_support::write_failed_picture("renderer-mission2", rgb, 640, 400);
 }
 
 // Pictures of the other demo missions, and of every mission's start view,

@@ -3,6 +3,7 @@
 #include "engine/base/trig.h"
 #include "engine/render/zbuf.h"
 #include "platform/pc.h"
+#include "tests/support/scratch.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,29 +13,13 @@
 namespace fs = std::filesystem;
 
 const std::string& scratch_dir() {
-    static const std::string dir = [] {
-        fs::path p = fs::temp_directory_path() / ("vosk-render-test-" + std::to_string(::getpid()));
-        fs::remove_all(p);
-        fs::create_directories(p);
-        return p.string();
-    }();
-    // The folder goes when the test program ends.
-    static const struct Cleanup {
-        std::string path;
-        ~Cleanup() {
-            std::error_code ec;
-            fs::remove_all(path, ec);
-        }
-    } cleanup{dir};
+    static const std::string dir = testing_support::per_test_folder("render").string();
     return dir;
 }
 
 void renderer_test_boot() {
     static bool done = [] {
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", scratch_dir().c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", (std::string(VOSK_DEMO_DIR) + "/d").c_str(), 1);
-        ::setenv("VOSK_START", "D:\\KT\\", 1);
+        testing_support::set_machine_environment(scratch_dir(), std::string(VOSK_DEMO_DIR) + "/d", "D:\\KT\\");
         char arg0[] = "renderer_tests";
         char* argv[] = {arg0, nullptr};
         pc::boot(1, argv);

@@ -8,7 +8,7 @@
 
 // Boots the virtual PC once (headless, drives mapped) and builds the trig tables.
 void renderer_test_boot();
-// Host folder of drive C (scratch, emptied at start).
+// Host folder of drive C (scratch, empty at the start of every test).
 const std::string& scratch_dir();
 // Writes a file on drive C; returns its DOS name ("C:\\name").
 std::string put_file(const std::string& name, const std::vector<uint8_t>& data);

@@ -4,6 +4,7 @@
 //
 // VOSK_UPDATE_GOLDEN=1 rewrites tests/scene/golden/scene16.png.
 #include <gtest/gtest.h>
+#include "tests/support/golden.h"
 #include "tests/support/png_io.h"
 
 #include <cmath>
@@ -221,9 +222,7 @@ TEST(SceneCapture, SixteenModelsAndHallText) {
     std::vector<uint8_t> shot = pc::screenshot_rgb(&w, &h);
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 480);
-    const std::string actual = disc_folder() + "/scene16.png";
-    ASSERT_TRUE(write_png(actual, shot, w, h));
-    if (const char* up = std::getenv("VOSK_UPDATE_GOLDEN"); up && *up == '1') {
+    if (testing_support::updating_golden()) {
         ASSERT_TRUE(write_png(kGolden, shot, w, h));
         GTEST_SKIP() << "golden image rewritten: " << kGolden;
     }
@@ -236,8 +235,7 @@ TEST(SceneCapture, SixteenModelsAndHallText) {
     for (size_t i = 0; i < golden.size(); ++i)
         if (golden[i] != shot[i] && differ++ == 0) first = i;
     if (differ) {
-        const std::string keep = std::string(VOSK_BIN_DIR) + "/scene16-actual.png";
-        write_png(keep, shot, w, h);
+        const std::string keep = testing_support::write_failed_picture("scene-scene16", shot, w, h);
         FAIL() << differ << " bytes differ from the golden image, first at pixel (" << (first / 3) % 640 << ", "
                << (first / 3) / 640 << "); this run's picture: " << keep;
     }

@@ -173,6 +173,7 @@ TEST_F(SceneStore, StageListKeepsLoadedSlots) {
     EXPECT_EQ(scene_models[1].vertices[0].x, 1);
 
     static std::vector<int> freed;
+    freed.clear();
     models_free_16([](int slot) { freed.push_back(slot); model_slot_free(slot); });
     EXPECT_EQ(freed.size(), 16u);
     EXPECT_EQ(freed.front(), 0);

@@ -10,6 +10,7 @@
 #include "engine/render/zbuf.h"
 #include "platform/pc.h"
 #include "scene/raster.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -17,26 +18,18 @@ namespace scene_test {
 
 namespace {
 
-// The scratch disc is mapped before the machine boots, once a process.
+// The scratch disc is mapped before the machine boots, once a process, and
+// is empty at the start of every test.  The key script lives beside it.
 struct Disc {
     std::string folder;
+    testing_support::TempFolder keys_folder{"scene-keys"};
     Disc() {
-        std::string tmpl = (fs::temp_directory_path() / "scene-test-XXXXXX").string();
-        if (!mkdtemp(tmpl.data())) std::abort();
-        folder = tmpl;
-        ::setenv("VOSK_DRIVE_D", folder.c_str(), 1);
-        ::setenv("VOSK_DRIVE_C", folder.c_str(), 1);
-        ::setenv("VOSK_START", "D:\\", 1);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::unsetenv("VOSK_CAPTURE");
+        folder = testing_support::per_test_folder("scene").string();
+        testing_support::set_machine_environment(folder, folder, "D:\\");
         // Keys for the message box: a letter, then an extended key.
-        const std::string keys = folder + "/keys.txt";
+        const std::string keys = (keys_folder / "keys.txt").string();
         std::ofstream(keys) << "@1 tap y\n@2 tap up\n";
         ::setenv("VOSK_KEYS", keys.c_str(), 1);
-    }
-    ~Disc() {
-        std::error_code ec;
-        fs::remove_all(folder, ec);
     }
 };
 Disc& disc() {

@@ -17,6 +17,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/scratch.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -42,8 +44,6 @@ std::vector<std::string> read_lines(const fs::path& p) {
 class Machine {
 public:
     Machine() {
-        char tmpl[] = "/tmp/kt2_run_XXXXXX";
-        root_ = ::mkdtemp(tmpl);
         fs::create_directories(root_ / "c" / "VOSK");
         fs::create_directories(root_ / "bin");
         fs::path cfg = fs::path(kDemo) / "c" / "vosk.cfg";
@@ -68,7 +68,6 @@ public:
         };
         std::ofstream(root_ / "keys.txt");
     }
-    ~Machine() { fs::remove_all(root_); }
 
     const fs::path& root() const { return root_; }
     fs::path bin() const { return root_ / "bin"; }
@@ -114,7 +113,8 @@ public:
     std::vector<std::string> log() const { return read_lines(root_ / "log.txt"); }
 
 private:
-    fs::path root_;
+    testing_support::TempFolder folder_{"kt2-run"};
+    fs::path root_ = folder_.path();
     fs::path output_;
     std::map<std::string, std::string> env_;
 };

@@ -16,6 +16,7 @@
 #include "platform/pc.h"
 #include "engine/base/command_line.h"
 #include "sequencer/kt2.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -23,22 +24,18 @@ namespace {
 
 const char* const kCampaign = "C:\\VOSK\\";
 
-// One headless machine with a temporary drive C for the whole test program.
+// One headless machine for the whole test program; its drive C is empty at
+// the start of every test.
 class MachineEnv : public ::testing::Environment {
 public:
     void SetUp() override {
-        char tmpl[] = "/tmp/kt2_test_XXXXXX";
-        root = ::mkdtemp(tmpl);
-        fs::create_directories(root + "/c/VOSK");
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", (root + "/c").c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::unsetenv("VOSK_KEYS");
+        root = testing_support::per_test_folder("kt2").string();
+        testing_support::set_machine_environment(root + "/c", root + "/d", "C:\\");
+        fs::create_directories(root + "/c");
         static char arg0[] = "sequencer_test";
         static char* argv[] = {arg0, nullptr};
         pc::boot(1, argv);
     }
-    void TearDown() override { fs::remove_all(root); }
     static std::string root;
 };
 std::string MachineEnv::root;
@@ -68,8 +65,7 @@ const Outcome kNotInstalled{Outcome::kNotInstalled, ""};
 class Sequencer : public ::testing::Test {
 protected:
     void SetUp() override {
-        for (auto& e : fs::directory_iterator(MachineEnv::root + "/c/VOSK")) fs::remove_all(e.path());
-        fs::remove(MachineEnv::root + "/c/vosk.cfg");
+        fs::create_directories(MachineEnv::root + "/c/VOSK");
         write_dos("c:\\vosk.cfg", std::string(86, ' '));
         pc::setenv("KTDIR", kCampaign);
         pc::set_program_starter([this](const std::string& name, const std::vector<std::string>& args) {

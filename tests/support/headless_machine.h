@@ -1,36 +1,23 @@
-// The headless machine for in-process drawing tests: drive C in a fresh host folder,
-// the back buffer up.
+// The headless machine for in-process drawing tests: drive C in a host folder
+// that is empty at the start of every test, the back buffer up.
 #pragma once
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
 #include "engine/base/screen.h"
 #include "platform/pc.h"
+#include "tests/support/scratch.h"
 
-inline std::filesystem::path& drive_c() {
-    static std::filesystem::path p;
+// Drive C (and D): empty at the start of every test.
+inline const std::filesystem::path& drive_c() {
+    static const std::filesystem::path p = testing_support::per_test_folder("mission");
     return p;
 }
 
 inline void boot_headless() {
     static const bool booted = [] {
-        drive_c() = std::filesystem::temp_directory_path() / ("vosk-mission-tests-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(drive_c());
-        std::atexit([] {
-            std::error_code ec;
-            std::filesystem::remove_all(drive_c(), ec);
-        });
-        ::setenv("VOSK_DRIVE_C", drive_c().c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", drive_c().c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
-        ::unsetenv("VOSK_WAV");
+        testing_support::set_machine_environment(drive_c(), drive_c(), "C:\\");
         pc::boot(0, nullptr);
         gfx_init();
         return true;
