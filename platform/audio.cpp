@@ -216,6 +216,8 @@ void audio_suspend() {
     a.suspended = true;
 }
 
+uint64_t audio_mixed_frames() { return A().mixed; }
+
 void audio_resume() {
     Audio& a = A();
     a.suspended = false;

@@ -269,6 +269,8 @@ void boot(int argc, char** argv) {
     kbc_reset();
     bios_timer_reset();
     bios_keyboard_reset();
+    dma_reset();
+    sound_card_reset();
     video_reset();
     audio_reset();
     dos_reset();
@@ -457,6 +459,13 @@ void idle() {
     if (M.in_delivery) return;
     Units target = std::min(M.now + kIdleStep, std::max(M.next_event, M.now + 1));
     advance_to(target);
+}
+
+void spin(uint32_t turns) {
+    Machine& M = m();
+    M.last_was_3da_read = false;
+    if (M.in_delivery) return;
+    advance_to(M.now + Units(turns) * kUnitsPerSecond / kSpinTurnsPerSecond);
 }
 
 void delay_ms(uint32_t ms) {

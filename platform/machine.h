@@ -94,6 +94,9 @@ struct EventKey {
 struct Video;
 // Audio mixer state (audio.cpp).
 struct Audio;
+// DMA controller and sound card state (dma.cpp, sound_card.cpp).
+struct Dma;
+struct SoundCard;
 
 struct Machine {
     // --- identity and environment
@@ -170,6 +173,10 @@ struct Machine {
     // --- audio
     std::shared_ptr<Audio> audio;
 
+    // --- DMA controller and sound card
+    std::shared_ptr<Dma> dma;
+    std::shared_ptr<SoundCard> sound_card;
+
     // --- other
     std::vector<std::function<void()>> quit_hooks;
     std::function<void(const PortAccess&)> recorder;
@@ -233,6 +240,21 @@ void mouse_int33(Regs& r);
 void mouse_motion(int dx, int dy);
 void mouse_button(int button, bool down);
 
+// DMA controller (dma.cpp): a device's request on a channel moves up to n
+// bytes in the direction the channel's mode gives (memory to `data` for a
+// read transfer, `data` to memory for a write) while the channel is unmasked;
+// the bytes moved come back.  Terminal count masks the channel, or reloads
+// it in auto-init mode.  `dma_watch` calls back when a channel's mask changes.
+void dma_reset();
+size_t dma_transfer(int channel, uint8_t* data, size_t n);
+bool dma_ready(int channel);
+uint32_t dma_position(int channel);  // physical address of the next byte
+void dma_watch(int channel, std::function<void(int)> on_change);
+
+// Sound card (sound_card.cpp)
+void sound_card_reset();
+void sound_card_on_dma_write(uint16_t port, uint8_t value);  // before the controller takes it
+
 // Key script timing (headless.cpp)
 void script_start();
 
@@ -253,6 +275,7 @@ Units audio_next_due();
 void audio_finish(bool live);     // end of program: flush (silence unless live), close the WAV
 void audio_suspend();             // around a child program
 void audio_resume();
+uint64_t audio_mixed_frames();    // frames the mixer has pulled so far
 
 // DOS (dos.cpp)
 void dos_reset();

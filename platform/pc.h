@@ -133,6 +133,10 @@ int64_t calendar_time();
 void idle();
 // Sleep for n milliseconds of machine time (delay()).
 void delay_ms(uint32_t ms);
+// A driver's busy loop of n turns of an empty counting loop: a defined point
+// that lets machine time pass, one turn every 50 ns.
+void spin(uint32_t turns);
+constexpr uint32_t kSpinTurnsPerSecond = 20000000;
 // The run-time library's rand()/srand(): a fixed LCG, the same everywhere:
 //   seed = seed * 1103515245 + 12345;  rand = (seed >> 16) & 0x7FFF
 int rand();

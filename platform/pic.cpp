@@ -69,6 +69,12 @@ void bios_eoi_slave() {
     outp(0xA0, 0x20);
     outp(0x20, 0x20);
 }
+// Line 9 is where the AT wires the bus's line 2: the BIOS acknowledges the
+// slave and hands over to INT 0Ah, whose handler acknowledges the master.
+void bios_irq9() {
+    outp(0xA0, 0x20);
+    if (Handler h = m_raw().vectors[0x0A]) h();
+}
 
 }  // namespace
 
@@ -78,6 +84,7 @@ void pic_reset() {
     claim_ports(0xA0, 0xA1, pic_read, pic_write);
     for (int v = 0x0A; v <= 0x0F; ++v) M.vectors[size_t(v)] = bios_eoi_master;
     for (int v = 0x70; v <= 0x77; ++v) M.vectors[size_t(v)] = bios_eoi_slave;
+    M.vectors[0x71] = bios_irq9;
 }
 
 void raise_irq(int irq) { m_raw().pic_irr |= uint16_t(1u << irq); }

@@ -46,7 +46,9 @@ TEST_F(PcKbc, HandsOverOneBytePerInterrupt) {
         ASSERT_EQ(g_seen.size(), c.interrupts) << c.what;
         for (size_t i = 0; i < g_seen.size(); ++i) {
             EXPECT_EQ(g_seen[i].status & 1, 1) << c.what << ": output full at interrupt " << i;
-            if (c.read_data) EXPECT_EQ(g_seen[i].data, c.bytes[i]) << c.what << " " << i;
+            if (c.read_data) {
+                EXPECT_EQ(g_seen[i].data, c.bytes[i]) << c.what << " " << i;
+            }
         }
         EXPECT_EQ(pc::inp(0x64), c.status_after) << c.what;
     }

@@ -49,7 +49,9 @@ TEST_F(PcMouse, DriverCallsFollowMotionAndButtons) {
         pc::detail::mouse_motion(c.dx, c.dy);
         if (c.button >= 0) pc::detail::mouse_button(c.button, true);
         pc::Regs r = int33({c.function});
-        if (c.function == 0x0003) EXPECT_EQ(r.bx(), c.bx) << c.what;
+        if (c.function == 0x0003) {
+            EXPECT_EQ(r.bx(), c.bx) << c.what;
+        }
         EXPECT_EQ(r.cx(), c.cx) << c.what;
         EXPECT_EQ(r.dx(), c.dx_out) << c.what;
     }
