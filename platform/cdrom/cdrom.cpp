@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <cstring>
 #include <fstream>
+#include <map>
+#include <sys/stat.h>
 #include <sstream>
 
 namespace pc {
@@ -24,17 +26,40 @@ constexpr uint16_t kErrUnknownUnit = 0x01, kErrUnknownCommand = 0x03,
 constexpr int32_t kMaxTrackSectors = 80 * 60 * 75;
 constexpr int32_t kMaxDiscSectors = 99 * 60 * 75;
 
-// A track's audio as the file holds it, resampled to the output rate as it
-// plays: memory stays the size of the file whatever its rate says.
-struct Pcm {
-    std::vector<uint8_t> bytes;  // the data chunk
+// A track file's audio data chunk, read in one piece the first time one of
+// its tracks plays and resampled to the output rate as it plays: memory stays
+// the size of the files played, whatever their rates say.  Tracks naming the
+// same file share it.
+struct TrackFile {
+    std::string path;
+    uint64_t data_at = 0;
+    size_t data_len = 0;  // as far as the file really holds it
     uint32_t rate = 0, channels = 0, bits = 0;
-    size_t frames = 0;           // frames at the output rate
+    bool loaded = false;
+    std::vector<uint8_t> bytes;
 
-    // Output frame i, channel ch (0 left, 1 right).
+    size_t frame_bytes() const { return bits / 8 * channels; }
+    // Frames at the output rate, at most one track's longest.
+    size_t frames() const {
+        uint64_t f = uint64_t(data_len / frame_bytes()) * kAudioRate / rate;
+        return size_t(std::min<uint64_t>(f, uint64_t(kMaxTrackSectors) * kFramesPerSector));
+    }
+    void load() {
+        if (loaded) return;
+        loaded = true;
+        std::FILE* f = std::fopen(path.c_str(), "rb");
+        if (!f) return;
+        bytes.resize(data_len);
+        size_t got = 0;
+        if (::fseeko(f, off_t(data_at), SEEK_SET) == 0) got = std::fread(bytes.data(), 1, data_len, f);
+        bytes.resize(got);  // a file cut short since the disc went in plays silence after its end
+        std::fclose(f);
+    }
+    // Output frame i, channel ch (0 left, 1 right); silence past the data.
     int16_t at(size_t i, uint32_t ch) const {
-        size_t bpf = bits / 8 * channels;
+        size_t bpf = frame_bytes();
         size_t src = size_t(uint64_t(i) * rate / kAudioRate);
+        if (src >= bytes.size() / bpf) return 0;
         const uint8_t* s = bytes.data() + src * bpf + (ch % channels) * (bits / 8);
         if (bits == 8) return int16_t((int32_t(s[0]) - 128) * 256);
         return int16_t(uint16_t(s[0] | s[1] << 8));
@@ -45,7 +70,7 @@ struct Track {
     bool data = false;
     int32_t start = 0;    // HSG sector
     int32_t sectors = 0;
-    Pcm pcm;
+    int file = -1;        // index into Drive::files
 };
 
 struct Drive {
@@ -53,6 +78,7 @@ struct Drive {
     bool attach_tried = false;
     bool registered = false;
     std::vector<Track> tracks;  // tracks[0] is track 1
+    std::vector<TrackFile> files;
     int32_t leadout = 0;
     // play state, in output frames from sector 0
     bool playing = false, paused = false;
@@ -85,41 +111,37 @@ int32_t from_redbook(uint32_t a) {
     return int32_t((a >> 16) & 0xFF) * 4500 + int32_t((a >> 8) & 0xFF) * 75 + int32_t(a & 0xFF) - 150;
 }
 
-// A PCM WAV file (8 or 16 bit, mono or stereo); false when unreadable.
-bool load_wav(const std::string& path, Pcm& out) {
-    std::ifstream f(path, std::ios::binary);
+// The format and data chunk of a PCM WAV file (8 or 16 bit, mono or stereo),
+// from its chunk headers alone; false when it is not one.
+bool read_wav_header(TrackFile& out) {
+    std::FILE* f = std::fopen(out.path.c_str(), "rb");
     if (!f) return false;
-    std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4) || std::memcmp(b.data() + 8, "WAVE", 4)) return false;
-    uint32_t rate = 0, channels = 0, bits = 0;
-    size_t data_at = 0, data_len = 0;
-    bool have_data = false;
-    for (size_t p = 12; p + 8 <= b.size();) {
-        uint32_t len = rd32(&b[p + 4]);
-        size_t body = p + 8;
-        size_t avail = std::min<size_t>(len, b.size() - body);
-        if (!std::memcmp(&b[p], "fmt ", 4) && avail >= 16) {
-            if (rd16(&b[body]) != 1) return false;  // PCM only
-            channels = rd16(&b[body + 2]);
-            rate = rd32(&b[body + 4]);
-            bits = rd16(&b[body + 14]);
-        } else if (!std::memcmp(&b[p], "data", 4)) {
-            data_at = body;
-            data_len = avail;
+    struct stat st {};
+    uint8_t h[16];
+    bool ok = ::fstat(::fileno(f), &st) == 0 && S_ISREG(st.st_mode) && std::fread(h, 1, 12, f) == 12 &&
+              !std::memcmp(h, "RIFF", 4) && !std::memcmp(h + 8, "WAVE", 4);
+    const uint64_t size = ok ? uint64_t(st.st_size) : 0;
+    bool have_fmt = false, have_data = false;
+    for (uint64_t p = 12; ok && p + 8 <= size && !(have_fmt && have_data);) {
+        if (::fseeko(f, off_t(p), SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) break;
+        const uint64_t body = p + 8;
+        const uint64_t avail = std::min<uint64_t>(rd32(h + 4), size - body);
+        if (!std::memcmp(h, "fmt ", 4) && avail >= 16) {
+            if (std::fread(h, 1, 16, f) != 16 || rd16(h) != 1) ok = false;  // PCM only
+            out.channels = rd16(h + 2);
+            out.rate = rd32(h + 4);
+            out.bits = rd16(h + 14);
+            have_fmt = true;
+        } else if (!std::memcmp(h, "data", 4)) {
+            out.data_at = body;
+            out.data_len = size_t(avail);
             have_data = true;
         }
         p = body + avail + (avail & 1);
     }
-    if (!have_data || rate == 0 || (channels != 1 && channels != 2) || (bits != 8 && bits != 16)) return false;
-    size_t in_frames = data_len / (bits / 8 * channels);
-    uint64_t frames = uint64_t(in_frames) * kAudioRate / rate;
-    frames = std::min<uint64_t>(frames, uint64_t(kMaxTrackSectors) * kFramesPerSector);
-    out.bytes.assign(b.begin() + std::ptrdiff_t(data_at), b.begin() + std::ptrdiff_t(data_at + data_len));
-    out.rate = rate;
-    out.channels = channels;
-    out.bits = bits;
-    out.frames = size_t(frames);
-    return true;
+    std::fclose(f);
+    return ok && have_fmt && have_data && out.rate != 0 && (out.channels == 1 || out.channels == 2) &&
+           (out.bits == 8 || out.bits == 16);
 }
 
 void layout(Drive& d) {
@@ -145,12 +167,13 @@ void pull(int16_t* stereo, size_t frames) {
         const Track* t = nullptr;
         for (const auto& tr : d.tracks)
             if (sector >= tr.start && sector < tr.start + tr.sectors) t = &tr;
-        if (!t || t->data) continue;
+        if (!t || t->file < 0) continue;
+        TrackFile& file = d.files[size_t(t->file)];
+        file.load();
         size_t at = size_t(d.pos - int64_t(t->start) * kFramesPerSector);
-        if (at >= t->pcm.frames) continue;
         for (int c = 0; c < 2; ++c) {
             uint32_t in = d.channels[2 * c] & 1u;
-            int32_t v = int32_t(t->pcm.at(at, in)) * d.channels[2 * c + 1] / 255;
+            int32_t v = int32_t(file.at(at, in)) * d.channels[2 * c + 1] / 255;
             stereo[2 * i + c] = int16_t(std::clamp<int32_t>(stereo[2 * i + c] + v, -32768, 32767));
         }
     }
@@ -300,6 +323,9 @@ uint16_t device_request(Drive& d, uint8_t* h, uint8_t unit_drive) {
         d.playing = n > 0;
         d.paused = false;
         d.head = s;
+        // The first track's file is read now rather than at the first pull.
+        for (const auto& t : d.tracks)
+            if (t.file >= 0 && s >= t.start && s < t.start + t.sectors) d.files[size_t(t.file)].load();
         break;
     }
     case 133:  // stop: pauses a play, a second stop ends it
@@ -371,7 +397,11 @@ bool cdrom_attach_folder(const std::string& folder) {
     d.attach_tried = true;
     std::ifstream toc(folder + "/disc.toc");
     if (!toc) return false;
+    // Every limit is checked line by line before the next line is read; track
+    // files are only looked at (their headers), never read here.
     std::vector<Track> tracks;
+    std::vector<TrackFile> files;
+    std::map<std::string, int> file_index;
     int64_t total = 0;
     std::string line;
     while (std::getline(toc, line)) {
@@ -380,7 +410,7 @@ bool cdrom_attach_folder(const std::string& folder) {
         int n;
         std::string kind, arg;
         if (!(in >> n >> kind >> arg)) continue;
-        if (n != int(tracks.size()) + 1) return false;  // tracks in order from 1
+        if (n != int(tracks.size()) + 1 || n > 99) return false;  // tracks in order from 1, at most 99
         Track t;
         if (kind == "data") {
             t.data = true;
@@ -389,8 +419,15 @@ bool cdrom_attach_folder(const std::string& folder) {
         } else if (kind == "audio") {
             // Track files are plain names inside the disc's folder.
             if (arg.find('/') != std::string::npos || arg.find("..") != std::string::npos) return false;
-            if (!load_wav(folder + "/" + arg, t.pcm)) return false;
-            size_t frames = t.pcm.frames;
+            auto [it, fresh] = file_index.emplace(arg, int(files.size()));
+            if (fresh) {
+                TrackFile f;
+                f.path = folder + "/" + arg;
+                if (!read_wav_header(f)) return false;
+                files.push_back(std::move(f));
+            }
+            t.file = it->second;
+            size_t frames = files[size_t(t.file)].frames();
             t.sectors = std::max<int32_t>(1, int32_t((frames + kFramesPerSector - 1) / kFramesPerSector));
         } else {
             return false;
@@ -399,8 +436,9 @@ bool cdrom_attach_folder(const std::string& folder) {
         if (total > kMaxDiscSectors) return false;
         tracks.push_back(std::move(t));
     }
-    if (tracks.empty() || tracks.size() > 99) return false;
+    if (tracks.empty()) return false;
     d.tracks = std::move(tracks);
+    d.files = std::move(files);
     layout(d);
     install(d);
     return true;
@@ -410,6 +448,7 @@ void cdrom_attach_tracks(const std::vector<CdromTestTrack>& tracks) {
     Drive& d = drive();
     d.attach_tried = true;
     d.tracks.clear();
+    d.files.clear();
     for (const auto& t : tracks) {
         Track tr;
         tr.data = t.data;
@@ -436,12 +475,18 @@ void cdrom_detach() {
     Drive& d = drive();
     d.attached = false;
     d.tracks.clear();
+    d.files.clear();
     layout(d);
     if (d.source >= 0) remove_audio_source(d.source);
     d.source = -1;
 }
 
 bool cdrom_present() { return drive().attached; }
+size_t cdrom_audio_bytes_held() {
+    size_t n = 0;
+    for (const auto& f : drive().files) n += f.bytes.size();
+    return n;
+}
 void cdrom_set_recorder(std::function<void(const CdromRequest&)> recorder) { drive().recorder = std::move(recorder); }
 bool cdrom_playing() { return drive().playing; }
 int32_t cdrom_head_sector() { return current_sector(drive()); }

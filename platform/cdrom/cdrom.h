@@ -6,7 +6,8 @@
 //     <track> audio <file.wav>
 // '#' starts a comment.  Tracks lie back to back from sector 0; 75 sectors a
 // second; audio tracks are PCM WAV files (8 or 16 bit, mono or stereo, any
-// rate), played through the machine's audio output.  A track holds at most
+// rate), played through the machine's audio output; a file is read when one
+// of its tracks first plays.  A track holds at most
 // 80 minutes, the disc 99.  No folder: no drive; a folder whose disc cannot
 // be read: no drive and one line on stderr.
 //
@@ -43,6 +44,9 @@ struct CdromTestTrack {
     int32_t sectors;
 };
 void cdrom_attach_tracks(const std::vector<CdromTestTrack>& tracks);
+// Tests: bytes of track audio read into memory (a file is read when one of
+// its tracks first plays, once for all tracks naming it).
+size_t cdrom_audio_bytes_held();
 // Tests: the play state as the drive sees it.
 bool cdrom_playing();
 int32_t cdrom_head_sector();

@@ -263,6 +263,11 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
     EXPECT_FALSE(toc("1 data 300\n2 audio missing.wav\n"));
     EXPECT_FALSE(toc(""));
     EXPECT_FALSE(toc("1 data 99999999999\n2 data 99999999999\n")) << "a disc longer than 99 minutes";
+    {
+        std::string many;
+        for (int i = 1; i <= 3000; ++i) many += std::to_string(i) + " data 1\n";
+        EXPECT_FALSE(toc(many)) << "more than 99 tracks";
+    }
 
     // A track file whose rate makes it hours long: played as 80 minutes,
     // never decoded into memory whole.
@@ -284,6 +289,55 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
     EXPECT_EQ(cd_track_length(2), 80 * 60 * 75);
     std::filesystem::remove(folder / "disc.toc");
     EXPECT_FALSE(pc::cdrom_attach_folder(folder.string()));
+}
+
+// A 16-bit mono WAV at 22050 Hz whose data chunk claims `claimed` bytes and
+// holds `held`.
+void write_wav(const std::filesystem::path& path, uint32_t claimed, size_t held) {
+    Bytes w(44, 0);
+    std::memcpy(w.data(), "RIFF", 4);
+    std::memcpy(w.data() + 8, "WAVEfmt ", 8);
+    w[16] = 16, w[20] = 1, w[22] = 1, w[32] = 2, w[34] = 16;
+    w[24] = 0x22, w[25] = 0x56;  // 22050
+    std::memcpy(w.data() + 36, "data", 4);
+    for (int i = 0; i < 4; ++i) w[size_t(40 + i)] = uint8_t(claimed >> (8 * i));
+    w.resize(44 + held, 0x11);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+}
+
+TEST_F(CdTest, TrackFilesAreReadWhenTheyPlayOnceForEveryTrackNamingThem) {
+    media_test::root();
+    auto folder = media_test::root() / "disc";
+    std::filesystem::create_directories(folder);
+    // Two seconds held, though the header claims four gigabytes.
+    write_wav(folder / "a.wav", 0xFFFFFFF0u, 2 * 44100);
+    write_wav(folder / "b.wav", 44100, 44100);
+    std::ofstream(folder / "disc.toc") << "1 data 300\n2 audio a.wav\n3 audio b.wav\n4 audio a.wav\n";
+    ASSERT_TRUE(pc::cdrom_attach_folder(folder.string()));
+    EXPECT_EQ(pc::cdrom_audio_bytes_held(), 0u) << "nothing read before a track plays";
+    cd_release();
+    cd_state = CdState{};
+    cd_present = cd_init() != 0;
+    ASSERT_EQ(cd_present, 1);
+    EXPECT_EQ(cd_track_length(2), 2 * 75) << "the length the file really holds";
+    EXPECT_EQ(cd_track_length(3), 75);
+    EXPECT_EQ(cd_track_length(4), 2 * 75);
+
+    cd_play_track(2, 1);
+    EXPECT_EQ(pc::cdrom_audio_bytes_held(), 2u * 44100);
+    cd_play_track(4, 1);
+    EXPECT_EQ(pc::cdrom_audio_bytes_held(), 2u * 44100) << "a.wav is read once";
+    cd_play_track(3, 1);
+    EXPECT_EQ(pc::cdrom_audio_bytes_held(), 3u * 44100);
+
+    // A file cut short after the disc went in plays as silence to its end.
+    ASSERT_TRUE(pc::cdrom_attach_folder(folder.string()));
+    write_wav(folder / "b.wav", 44100, 100);
+    cd_play_track(3, 1);
+    EXPECT_EQ(pc::cdrom_audio_bytes_held(), 100u);
+    ASSERT_TRUE(pc::cdrom_playing());
+    pc::delay_ms(1200);
+    EXPECT_FALSE(pc::cdrom_playing());
 }
 
 TEST_F(CdTest, WithoutADriveNothingIsSent) {
