@@ -73,6 +73,9 @@ Bytes picture_file(const Pattern& f, const Bytes& palette);
 // leftmost pixel; blank for characters it lacks.
 const std::array<uint8_t, 16>& ascii_glyph(char c);
 
+// 8-bit mono PCM WAV with the canonical 44-byte header; samples -1..1.
+Bytes wav8(const std::vector<double>& samples, uint32_t rate);
+
 // myp.pal: 16 hues of 16 shades (hue 0 the grey ramp; 1 red, 2 orange, ...,
 // 13 pink, 14 brown, 15 sand), 6-bit components.
 Bytes standard_palette();

@@ -331,24 +331,7 @@ struct Noise {
 
 constexpr double kPi = 3.14159265358979323846;
 
-// 8-bit mono PCM with the canonical 44-byte header.
-Bytes wav8(const std::vector<double>& s, uint32_t rate) {
-    Bytes b;
-    demo::put_str(b, "RIFF");
-    demo::put32(b, uint32_t(36 + s.size()));
-    demo::put_str(b, "WAVEfmt ");
-    demo::put32(b, 16);
-    demo::put16(b, 1);
-    demo::put16(b, 1);
-    demo::put32(b, rate);
-    demo::put32(b, rate);
-    demo::put16(b, 1);
-    demo::put16(b, 8);
-    demo::put_str(b, "data");
-    demo::put32(b, uint32_t(s.size()));
-    for (double v : s) demo::put8(b, uint32_t(std::lround(128 + 127 * std::clamp(v, -1.0, 1.0))));
-    return b;
-}
+using demo::wav8;
 
 // 16-bit mono PCM.
 Bytes wav16(const std::vector<double>& s, uint32_t rate) {

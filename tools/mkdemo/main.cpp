@@ -3,6 +3,7 @@
 #include "tools/rscpack/rsc_writer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -92,6 +93,24 @@ Bytes picture_file(const Pattern& f, const Bytes& palette) {
     }
     for (int y = kH - 1; y >= 0; --y)
         for (int x = 0; x < kW; ++x) put8(b, f(x, y));
+    return b;
+}
+
+Bytes wav8(const std::vector<double>& s, uint32_t rate) {
+    Bytes b;
+    put_str(b, "RIFF");
+    put32(b, uint32_t(36 + s.size()));
+    put_str(b, "WAVEfmt ");
+    put32(b, 16);
+    put16(b, 1);
+    put16(b, 1);
+    put32(b, rate);
+    put32(b, rate);
+    put16(b, 1);
+    put16(b, 8);
+    put_str(b, "data");
+    put32(b, uint32_t(s.size()));
+    for (double v : s) put8(b, uint32_t(std::lround(128 + 127 * std::clamp(v, -1.0, 1.0))));
     return b;
 }
 
