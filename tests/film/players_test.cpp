@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "sequencer/command.h"
+#include "engine/base/command_line.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
 
@@ -55,7 +55,6 @@ protected:
             std::ofstream(dir_ / "keys.txt") << keys;
             env.push_back("VOSK_KEYS=" + (dir_ / "keys.txt").string());
         }
-        const fs::path out = dir_ / "out.txt";
         // The runner shares the test's stdout; the players' text goes there.
         Run r;
         r.dir = cap;
@@ -94,9 +93,10 @@ TEST_F(Players, EveryFilmCommandOfTheSequencerPlays) {
     int k = 0;
     for (const auto& [line, ends_black] : lines) {
         SCOPED_TRACE(line);
-        const auto cmd = kt2::command_parse(line);
-        ASSERT_EQ(cmd.program, "mofli");
-        const Run r = run(cmd.program, cmd.args, "20", "", "f" + std::to_string(k++));
+        const auto cmd = command_parse(line);
+        ASSERT_TRUE(cmd);
+        ASSERT_EQ(cmd->program, "mofli");
+        const Run r = run(cmd->program, cmd->args, "20", "", "f" + std::to_string(k++));
         EXPECT_EQ(r.exit_code, 0);
         // The page at present 20: a film frame on the unchained page.
         const auto mid = png(r.dir / "000020.png");
@@ -139,8 +139,11 @@ TEST_F(Players, LogoShowsItsFramesInMode13AndPlaysItsSounds) {
     size_t gold = 0;
     for (size_t i = 0; i + 2 < mid.rgb.size(); i += 3) gold += mid.rgb[i] > 100 && mid.rgb[i + 2] < mid.rgb[i];
     EXPECT_GT(gold, 2000u) << "the lettering is there";
-    // 72 frames are decoded, 71 shown, then the cleared screen.
-    EXPECT_TRUE(fs::exists(r.dir / "000071.png") || true);
+    // The screen is cleared at the end.
+    const auto last = png(r.dir / "last.png");
+    bool black = true;
+    for (uint8_t v : last.rgb) black = black && v == 0;
+    EXPECT_TRUE(black);
     EXPECT_GT(sound_bytes(r.dir / "sound.wav"), 5000u) << "the seven chimes";
 }
 
@@ -185,11 +188,7 @@ TEST_F(Players, WithoutTheModeFlagTheFilmStillGetsItsPage) {
 }
 
 TEST_F(Players, SaveFileHoldsTheLastDecodedFrame) {
-    // mofl plays the loose film of the disc; Esc ends it early, the save still comes.
-    fs::path film = dir_ / "d" / "KT" / "loose.fli";
-    {
-        // The start film out of the archive is not loose: use mofli with the archive instead.
-    }
+    // Esc ends the film early; the save still comes.
     const Run r = run("mofli", {"start.fli", "0", "1", "C:\\LAST.RAW"}, "", "#10 tap esc\n");
     EXPECT_EQ(r.exit_code, 0);
     const fs::path saved = dir_ / "c" / "LAST.RAW";

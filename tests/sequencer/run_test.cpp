@@ -248,6 +248,46 @@ TEST(SequencerRun, RealMissionProgramHandsBackToTheHall) {
     EXPECT_FALSE(fs::exists(m.campaign("kt.dat")));
 }
 
+// Every film command kt2 runs, each with the real player: missions 3, 4, 5
+// and 2 won, the boss stage left with "continue", then mission 2 lost for
+// good; the logo before the title.
+TEST(SequencerRun, EveryFilmCommandRunsTheRealPlayer) {
+    if (!fs::exists(fs::path(kBin) / "mofli")) GTEST_SKIP() << "mofli is not built";
+    Machine m;
+    m.install("vosk");
+    m.install("mofli");
+    m.install("title", /*stub_only=*/true);
+    m.set("SEQ_STUB_TITLE", "0,2");
+    m.install("hall", true);
+    m.set("SEQ_STUB_HALL", "3,4,5,2,10,2");
+    m.install("ktmain", true);
+    m.set("SEQ_STUB_KTMAIN", "0,0,0,0,5");
+    m.install("ktboss", true);
+    m.set("SEQ_STUB_KTBOSS", "4");
+    const fs::path cap = m.root() / "cap";
+    fs::create_directories(cap);
+    m.set("VOSK_CAPTURE", cap.string());
+    m.set("VOSK_MAX_VTIME", "900");
+    EXPECT_EQ(m.run("kt2"), 0) << m.output();
+
+    std::vector<std::string> films;
+    for (const auto& line : m.log())
+        if (line.rfind("mofli ", 0) == 0) films.push_back(line);
+    const std::vector<std::string> want = {
+        "mofli /start.seq 0 32", "mofli /myt.seq 0 48",      "mofli /end.seq 0 160",
+        "mofli /start.seq 0 32", "mofli /sum.seq 0 48",      "mofli /end.seq 0 160",
+        "mofli /start.seq 0 32", "mofli /dib.seq 0 97",      "mofli /end.seq 0 160",
+        "mofli /start.seq 0 32", "mofli /mic.seq 0 48",      "mofli /end.seq 0 160",
+        "mofli /start.seq 0 32", "mofli /beforebw.seq 0 33", "mofli /bom.seq 0 32",
+        "mofli /start.seq 0 32", "mofli /die.seq 0 32",
+    };
+    EXPECT_EQ(films, want) << m.output();
+    // Each run of the players presented pictures of its own.
+    EXPECT_TRUE(fs::exists(cap / "vosk-1-last.png"));
+    for (size_t k = 1; k <= want.size(); ++k)
+        EXPECT_TRUE(fs::exists(cap / ("mofli-" + std::to_string(k) + "-last.png"))) << want[k - 1];
+}
+
 // A title that always chooses to start while there is no hall: the loop
 // ends at the time limit, never hangs.
 TEST(SequencerRun, EndlessLoopEndsAtTheTimeLimit) {
