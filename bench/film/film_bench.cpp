@@ -6,14 +6,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "bench/support/timing.h"
 #include "film/display.h"
 #include "film/fli.h"
-#include "tests/support/headless_machine.h"
+#include "engine/base/screen.h"
+#include "platform/pc.h"
 #include "tools/fli/fli_writer.h"
 
 namespace {
@@ -49,9 +54,21 @@ std::vector<uint8_t> full_motion_film() {
 
 void setup() {
     static const bool done = [] {
-        boot_headless();
+        namespace fs = std::filesystem;
+        const fs::path c = fs::temp_directory_path() / ("vosk-film-bench-" + std::to_string(::getpid()));
+        fs::remove_all(c);
+        fs::create_directories(c);
+        ::setenv("VOSK_BACKEND", "headless", 1);
+        ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
+        ::setenv("VOSK_DRIVE_D", c.c_str(), 1);
+        ::setenv("VOSK_START", "C:\\", 1);
+        ::setenv("VOSK_MAX_VTIME", "1000000", 1);
+        ::unsetenv("VOSK_CAPTURE");
+        ::unsetenv("VOSK_KEYS");
+        pc::boot(0, nullptr);
+        gfx_init();
         const auto film = full_motion_film();
-        std::ofstream(drive_c() / "motion.fli", std::ios::binary)
+        std::ofstream(c / "motion.fli", std::ios::binary)
             .write(reinterpret_cast<const char*>(film.data()), std::streamsize(film.size()));
         pc::Regs r;
         r.eax = 0x0013;
@@ -59,6 +76,7 @@ void setup() {
         film::vga_set_scanline_mode();
         film::fli_alloc();
         if (film::fli_open("motion.fli", 0) != 0) std::abort();
+        fs::remove_all(c);
         return true;
     }();
     (void)done;

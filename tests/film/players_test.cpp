@@ -3,10 +3,10 @@
 // and the players' ends on missing files.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -14,12 +14,13 @@
 #include "engine/base/command_line.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-struct Run {
+struct PlayerRun {
     int exit_code = -1;
     fs::path dir;
     std::string output;
@@ -28,17 +29,16 @@ struct Run {
 class Players : public ::testing::Test {
 protected:
     void SetUp() override {
-        dir_ = fs::temp_directory_path() /
-               ("vosk-film-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir_);
+        tmp_ = std::make_unique<testing_support::TempFolder>("film");
+        dir_ = tmp_->path();
         testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir_);
     }
     void TearDown() override {
-        if (!std::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(dir_);
+        if (std::getenv("VOSK_KEEP_REPLAYS")) tmp_->keep();
+        tmp_.reset();
     }
 
-    Run run(const std::string& program, const std::vector<std::string>& args, const std::string& capture_at = "",
+    PlayerRun run(const std::string& program, const std::vector<std::string>& args, const std::string& capture_at = "",
             const std::string& keys = "", const std::string& tag = "run") {
         const fs::path cap = dir_ / ("cap-" + tag);
         fs::create_directories(cap);
@@ -56,7 +56,7 @@ protected:
             env.push_back("VOSK_KEYS=" + (dir_ / "keys.txt").string());
         }
         // The runner shares the test's stdout; the players' text goes there.
-        Run r;
+        PlayerRun r;
         r.dir = cap;
         r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/" + program, args,
                                                       testing_support::clean_environment(env));
@@ -78,6 +78,7 @@ protected:
             if (s[i] != 0 || s[i + 1] != 0) ++n;
         return n;
     }
+    std::unique_ptr<testing_support::TempFolder> tmp_;
     fs::path dir_;
 };
 
@@ -96,7 +97,7 @@ TEST_F(Players, EveryFilmCommandOfTheSequencerPlays) {
         const auto cmd = command_parse(line);
         ASSERT_TRUE(cmd);
         ASSERT_EQ(cmd->program, "mofli");
-        const Run r = run(cmd->program, cmd->args, "20", "", "f" + std::to_string(k++));
+        const PlayerRun r = run(cmd->program, cmd->args, "20", "", "f" + std::to_string(k++));
         EXPECT_EQ(r.exit_code, 0);
         // The page at present 20: a film frame on the unchained page.
         const auto mid = png(r.dir / "000020.png");
@@ -117,10 +118,10 @@ TEST_F(Players, EveryFilmCommandOfTheSequencerPlays) {
 }
 
 TEST_F(Players, CapturesAreTheSameOnEveryRun) {
-    const Run a = run("mofli", {"/start.seq", "0", "32"}, "10,25,40", "", "a");
-    const Run b = run("mofli", {"/start.seq", "0", "32"}, "10,25,40", "", "b");
-    const Run la = run("vosk", {}, "15,40,60", "", "la");
-    const Run lb = run("vosk", {}, "15,40,60", "", "lb");
+    const PlayerRun a = run("mofli", {"/start.seq", "0", "32"}, "10,25,40", "", "a");
+    const PlayerRun b = run("mofli", {"/start.seq", "0", "32"}, "10,25,40", "", "b");
+    const PlayerRun la = run("vosk", {}, "15,40,60", "", "la");
+    const PlayerRun lb = run("vosk", {}, "15,40,60", "", "lb");
     for (const auto& [x, y, name] : {std::tuple{&a, &b, "000025.png"}, std::tuple{&a, &b, "000040.png"},
                                      std::tuple{&la, &lb, "000040.png"}, std::tuple{&la, &lb, "000060.png"}}) {
         SCOPED_TRACE(name);
@@ -131,7 +132,7 @@ TEST_F(Players, CapturesAreTheSameOnEveryRun) {
 
 TEST_F(Players, LogoShowsItsFramesInMode13AndPlaysItsSounds) {
     // Keys do not skip the logo.
-    const Run r = run("vosk", {}, "5,40", "@10 tap esc\n@30 tap esc\n");
+    const PlayerRun r = run("vosk", {}, "5,40", "@10 tap esc\n@30 tap esc\n");
     EXPECT_EQ(r.exit_code, 0);
     const auto mid = png(r.dir / "000040.png");
     EXPECT_EQ(mid.width, 320);
@@ -158,7 +159,7 @@ TEST_F(Players, MissingFilesEndThePlayersCleanly) {
     }
     {
         SCOPED_TRACE("a script that is not there: nothing played");
-        const Run r = run("mofli", {"/nothere.seq", "0", "32"}, "", "", "noscript");
+        const PlayerRun r = run("mofli", {"/nothere.seq", "0", "32"}, "", "", "noscript");
         EXPECT_EQ(r.exit_code, 0);
     }
     {
@@ -168,7 +169,7 @@ TEST_F(Players, MissingFilesEndThePlayersCleanly) {
     {
         SCOPED_TRACE("no vosk.cfg: no film");
         fs::remove(dir_ / "c" / "vosk.cfg");
-        const Run r = run("mofli", {"/start.seq", "0", "32"}, "", "", "nocfg");
+        const PlayerRun r = run("mofli", {"/start.seq", "0", "32"}, "", "", "nocfg");
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_FALSE(fs::exists(r.dir / "last.png"));
     }
@@ -180,7 +181,7 @@ TEST_F(Players, MissingFilesEndThePlayersCleanly) {
 }
 
 TEST_F(Players, WithoutTheModeFlagTheFilmStillGetsItsPage) {
-    const Run r = run("mofli", {"/start.seq", "0", "0"}, "20");
+    const PlayerRun r = run("mofli", {"/start.seq", "0", "0"}, "20");
     EXPECT_EQ(r.exit_code, 0);
     const auto mid = png(r.dir / "000020.png");
     EXPECT_EQ(mid.width, 320);
@@ -189,7 +190,7 @@ TEST_F(Players, WithoutTheModeFlagTheFilmStillGetsItsPage) {
 
 TEST_F(Players, SaveFileHoldsTheLastDecodedFrame) {
     // Esc ends the film early; the save still comes.
-    const Run r = run("mofli", {"start.fli", "0", "1", "C:\\LAST.RAW"}, "", "#10 tap esc\n");
+    const PlayerRun r = run("mofli", {"start.fli", "0", "1", "C:\\LAST.RAW"}, "", "#10 tap esc\n");
     EXPECT_EQ(r.exit_code, 0);
     const fs::path saved = dir_ / "c" / "LAST.RAW";
     ASSERT_TRUE(fs::exists(saved));

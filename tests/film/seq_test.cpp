@@ -12,6 +12,7 @@
 #include "film/play.h"
 #include "film/seq.h"
 #include "platform/pc.h"
+#include "platform/soundkit/modkit.h"
 #include "tests/support/headless_machine.h"
 #include "tools/fli/fli_writer.h"
 
