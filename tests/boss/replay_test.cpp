@@ -1,0 +1,337 @@
+// The real ktboss, headless on a copy of the demo drives: a won fight
+// against a small test-made boss, the pause menu's answers, the failure
+// screen's, refused arena files, and kt2 taking the hall's 10 to the fight
+// and the fight's win to the ending.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/png_io.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
+    std::vector<int32_t> v(b.size() / 4);
+    std::memcpy(v.data(), b.data(), v.size() * 4);
+    return v;
+}
+
+void write_ints(const fs::path& p, const std::vector<int32_t>& v) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 4));
+}
+
+struct Record {
+    int32_t code, model, x, y, z, heading, roll, pitch;
+};
+
+// boss.lnd: the 1080-byte header, the 256 x 256 tile codes, the records.
+void write_arena(const fs::path& p, const std::vector<Record>& records) {
+    std::vector<uint8_t> b(1080 + 65536, 0);
+    for (const Record& r : records) {
+        const int32_t v[8] = {r.code, r.model, r.x, r.y, r.z, r.heading, r.roll, r.pitch};
+        const auto* bytes = reinterpret_cast<const uint8_t*>(v);
+        b.insert(b.end(), bytes, bytes + sizeof v);
+    }
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+// Three small parts (100 hit points each, 300 in the pool) just ahead of
+// the start, where the first step of a missile launched at once strikes.
+const std::vector<Record> kSmallBoss = {
+    {111, 11, 12300, 12300, 4950, 0, 0, 0},
+    {111, 11, 12300, 12300, 4950, 0, 0, 0},
+    {111, 11, 12300, 12300, 4950, 0, 0, 0},
+};
+
+// Weapon 3 (350 damage) with five rounds: one hit empties the pool.
+const std::vector<int32_t> kHeavyMissiles = {200, 99, 0, 3, 0, 0, 0, 0, 5};
+// Mission 3 done, 1234 experience.
+const std::vector<int32_t> kCampaign = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+
+const char* const kLaunch = "@50 down lalt\n@60 up lalt\n";
+
+// The same pool a little further ahead and lower: the default loadout
+// (weapon 0, 50 damage) empties it with a missile every 0.8 s.
+const std::vector<Record> kReachableBoss = {
+    {111, 11, 13500, 13500, 4000, 0, 0, 0},
+    {111, 11, 13500, 13500, 4000, 0, 0, 0},
+    {111, 11, 13500, 13500, 4000, 0, 0, 0},
+};
+
+std::string launches_every_800ms() {
+    std::string keys;
+    for (int t = 50; t <= 930; t += 80)
+        keys += "@" + std::to_string(t) + " down lalt\n@" + std::to_string(t + 10) + " up lalt\n";
+    return keys;
+}
+
+struct RunResult {
+    int exit_code = -1;
+    std::string kt;  // empty when kt.dat was not written
+    bool kt_written = false;
+    std::vector<int32_t> progress;
+    size_t ktsetup_size = 0;
+    std::string errors;
+};
+
+class BossReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path demo = VOSK_DEMO_DIR;
+        if (!fs::exists(demo / "d" / "KT" / "boss.lnd")) GTEST_SKIP() << "demo data not built";
+        char tmpl[] = "/tmp/ktboss-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        root_ = tmpl;
+    }
+    void TearDown() override {
+        if (!root_.empty() && !std::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root_);
+    }
+
+    fs::path prepare(const std::string& name) {
+        const fs::path dir = root_ / name;
+        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
+        return dir;
+    }
+    static fs::path campaign(const fs::path& dir) { return dir / "c" / "VOSK"; }
+
+    std::vector<std::string> environment(const fs::path& dir, const std::string& keys, const std::string& vtime,
+                                         const std::string& capture_at) {
+        std::ofstream(dir / "keys.txt") << keys;
+        std::vector<std::string> env = {
+            "VOSK_BACKEND=headless",
+            "VOSK_DRIVE_C=" + (dir / "c").string(),
+            "VOSK_DRIVE_D=" + (dir / "d").string(),
+            "VOSK_START=D:\\KT\\",
+            "KTDIR=C:\\VOSK\\",
+            "VOSK_KEYS=" + (dir / "keys.txt").string(),
+            "VOSK_MAX_VTIME=" + vtime,
+        };
+        if (!capture_at.empty()) {
+            fs::create_directories(dir / "cap");
+            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+        }
+        return env;
+    }
+
+    RunResult run(const fs::path& dir, const std::string& keys, std::vector<std::string> args = {"vosk"},
+                  const std::string& capture_at = "", const std::string& vtime = "300") {
+        RunResult r;
+        std::vector<std::string> env = environment(dir, keys, vtime, capture_at);
+        // stderr of the child goes to a file the test reads.
+        const fs::path err = dir / "stderr.txt";
+        const std::string cmd = std::string(VOSK_BIN_DIR) + "/ktboss";
+        {
+            std::fflush(stderr);
+            const int saved = dup(2);
+            FILE* f = std::fopen(err.c_str(), "w");
+            dup2(fileno(f), 2);
+            r.exit_code = testing_support::spawn_and_wait(cmd, args, testing_support::clean_environment(env));
+            std::fflush(stderr);
+            dup2(saved, 2);
+            close(saved);
+            std::fclose(f);
+        }
+        const auto e = slurp(err);
+        r.errors.assign(e.begin(), e.end());
+        const fs::path vosk = campaign(dir);
+        if (fs::exists(vosk / "kt.dat")) {
+            const auto b = slurp(vosk / "kt.dat");
+            r.kt.assign(b.begin(), b.end());
+            r.kt_written = true;
+        }
+        if (fs::exists(vosk / "mission.ktd")) r.progress = ints(slurp(vosk / "mission.ktd"));
+        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
+        return r;
+    }
+
+    fs::path small_boss(const std::string& name) {
+        const fs::path dir = prepare(name);
+        write_arena(dir / "d" / "KT" / "boss.lnd", kSmallBoss);
+        write_ints(campaign(dir) / "kttool.ktd", kHeavyMissiles);
+        write_ints(campaign(dir) / "mission.ktd", kCampaign);
+        return dir;
+    }
+
+    fs::path root_;
+};
+
+// Bright pixels (any component above 100) in a band of rows of a capture.
+int bright_pixels(const fs::path& png, int row0, int row1) {
+    testing_support::RgbImage image;
+    if (!testing_support::read_png(png.string(), image)) return -1;
+    int n = 0;
+    for (int y = row0; y < row1 && y < int(image.height); ++y)
+        for (int x = 0; x < int(image.width); ++x) {
+            const uint8_t* p = &image.rgb[(size_t(y) * image.width + size_t(x)) * 3];
+            n += (p[0] > 100 || p[1] > 100 || p[2] > 100) ? 1 : 0;
+        }
+    return n;
+}
+
+TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
+    struct Case {
+        std::vector<std::string> args;
+        int flag;  // completed flag the win sets, -1 none
+    };
+    const Case cases[] = {
+        {{"vosk"}, 0},        // as kt2 starts it
+        {{"3", "vosk"}, 3},   // the first argument is the stage number
+        {{"2", "x", "vosk"}, 2},
+        {{"20", "vosk"}, -1},  // no such flag: none is set, nothing is overrun
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path dir = small_boss("won" + std::to_string(n++));
+        const RunResult r = run(dir, kLaunch, c.args, n == 1 ? "200" : "");
+        EXPECT_EQ(r.exit_code, 0) << r.errors;
+        EXPECT_EQ(r.kt, "0");
+        ASSERT_EQ(r.progress.size(), 26u);
+        for (int i = 0; i < 16; ++i) EXPECT_EQ(r.progress[size_t(i)], (i == c.flag || i == 3) ? 1 : 0) << i;
+        EXPECT_EQ(r.progress[25], 1234);  // no experience for the boss
+        EXPECT_EQ(r.progress[16], 200);
+        EXPECT_EQ(r.progress[19], 3);     // the equipment file's values, saved
+        EXPECT_EQ(r.ktsetup_size, 88u);
+        if (n == 1) {
+            // The statistics screen: the picture and the captions stand out
+            // of the red last frame.
+            EXPECT_GT(bright_pixels(dir / "cap" / "000200.png", 60, 110), 2000);
+            EXPECT_GT(bright_pixels(dir / "cap" / "000200.png", 220, 320), 500);
+        }
+    }
+}
+
+TEST_F(BossReplay, PauseMenuAnswers) {
+    struct Case {
+        const char* keys;
+        const char* kt;
+    };
+    const Case cases[] = {
+        // Down moves, Enter confirms: restart, end mission, end game.
+        {"@100 down esc\n@110 up esc\n@200 down down\n@210 up down\n@300 down enter\n@310 up enter\n", "1"},
+        {"@100 down esc\n@110 up esc\n@200 down down\n@210 up down\n@250 down down\n@260 up down\n"
+         "@300 down enter\n@310 up enter\n",
+         "2"},
+        // Up from the first entry wraps to "end game".
+        {"@100 down esc\n@110 up esc\n@200 down up\n@210 up up\n@300 down enter\n@310 up enter\n", "3"},
+        // Esc inside the menu is no answer, Space neither; Enter then takes
+        // the entry chosen.
+        {"@100 down esc\n@110 up esc\n@150 down esc\n@160 up esc\n@200 down down\n@210 up down\n"
+         "@250 down space\n@260 up space\n@300 down enter\n@310 up enter\n",
+         "1"},
+        // "continue mission", then F10 in the fight and N on the failure screen.
+        {"@100 down esc\n@110 up esc\n@200 down enter\n@210 up enter\n@400 down f10\n@420 up f10\n"
+         "@600 down n\n@610 up n\n",
+         "5"},
+        // F10 leaves the menu (as "continue"); it does not end the fight.
+        {"@100 down esc\n@110 up esc\n@200 down f10\n@210 up f10\n@400 down esc\n@410 up esc\n"
+         "@500 down up\n@510 up up\n@600 down enter\n@610 up enter\n",
+         "3"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        const fs::path dir = prepare("menu" + std::to_string(n++));
+        const RunResult r = run(dir, c.keys);
+        EXPECT_EQ(r.exit_code, 0) << c.keys << r.errors;
+        EXPECT_EQ(r.kt, c.kt) << c.keys;
+        EXPECT_TRUE(r.progress.empty() || r.progress[0] == 0);  // nothing won
+        EXPECT_EQ(r.ktsetup_size, 88u);
+    }
+}
+
+TEST_F(BossReplay, FailureScreenAnswers) {
+    {
+        const fs::path dir = prepare("fail_yes");
+        const RunResult r = run(dir, "@100 down f10\n@120 up f10\n@400 down y\n@410 up y\n");
+        EXPECT_EQ(r.kt, "4");
+    }
+    {
+        // No answer for 120 seconds: 5.
+        const fs::path dir = prepare("fail_none");
+        const RunResult r = run(dir, "@100 down f10\n@120 up f10\n", {"vosk"}, "", "400");
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.kt, "5");
+    }
+}
+
+TEST_F(BossReplay, ArenaWithoutItsThreePartsIsRefused) {
+    struct Case {
+        const char* name;
+        int kind;  // 0 missing, 1 short, 2 two parts only
+    };
+    const Case cases[] = {{"missing", 0}, {"short", 1}, {"two_parts", 2}};
+    for (const Case& c : cases) {
+        const fs::path dir = prepare(c.name);
+        const fs::path lnd = dir / "d" / "KT" / "boss.lnd";
+        if (c.kind == 0) fs::remove(lnd);
+        if (c.kind == 1) fs::resize_file(lnd, 2000);
+        if (c.kind == 2)
+            write_arena(lnd, {{107, 10, 19500, 19500, 0, 0, 0, 0},
+                              {107, 11, 17500, 22000, 0, 0, 0, 0},
+                              {1, 0, 24000, 24000, 3000, 0, 0, 0}});
+        const RunResult r = run(dir, "", {"vosk"}, "", "60");
+        EXPECT_EQ(r.exit_code, 1) << c.name;
+        EXPECT_FALSE(r.kt_written) << c.name;  // kt2 goes back to the hall
+        // The refusal's line names the file (a short file also gets the
+        // map reader's own line before it).
+        const size_t last = r.errors.rfind('\n', r.errors.size() - 2);
+        const std::string line = r.errors.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_NE(line.find("boss.lnd"), std::string::npos) << r.errors;
+        EXPECT_NE(line.find("three ground objects"), std::string::npos) << r.errors;
+        EXPECT_LE(std::count(r.errors.begin(), r.errors.end(), '\n'), c.kind == 1 ? 2 : 1) << r.errors;
+    }
+}
+
+// kt2: the hall's 10 starts the fight after its film; the win plays the
+// epilogue and the staff roll and starts over.
+TEST_F(BossReplay, SequencerTakesTheHallsTenToTheFightAndTheWinToTheEnding) {
+    // kt2 deletes kttool.ktd when it starts: the default loadout fights.
+    const fs::path dir = prepare("kt2");
+    write_arena(dir / "d" / "KT" / "boss.lnd", kReachableBoss);
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path build_bin = VOSK_BIN_DIR;
+    // Every program is the logging stub; ktboss becomes the real one.
+    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"})
+        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    std::vector<std::string> env = environment(dir, "[ktboss]\n" + launches_every_800ms(), "400", "");
+    env.push_back("VOSK_BIN=" + bin.string());
+    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
+    env.push_back("SEQ_STUB_TITLE=0,2");
+    env.push_back("SEQ_STUB_HALL=10");
+    env.push_back("SEQ_STUB_REAL_KTBOSS=" + (build_bin / "ktboss").string());
+    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
+                                                     testing_support::clean_environment(env));
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> log;
+    {
+        std::ifstream f(dir / "log.txt");
+        for (std::string line; std::getline(f, line);) log.push_back(line);
+    }
+    auto at = std::find(log.begin(), log.end(), "ktboss vosk");
+    ASSERT_NE(at, log.end());
+    ASSERT_GE(log.end() - at, 3);
+    EXPECT_EQ(at[1], "epilogue vosk");
+    EXPECT_EQ(at[2], "staff vosk");
+    EXPECT_EQ(at[-1].rfind("mofli ", 0), 0u) << at[-1];
+    EXPECT_EQ(std::find(log.begin(), log.end(), "hall vosk") < at, true);
+}
+
+}  // namespace
