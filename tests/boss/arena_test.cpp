@@ -159,7 +159,9 @@ TEST_F(Arena, ShellsWarnAndBounce) {
         s.speed = 50;
         arena_bounds_check(s);
         EXPECT_EQ(warning_code, c.warning) << c.at.x << " " << c.at.y << " " << c.at.z;
-        if (c.warning) EXPECT_EQ(warning_timer, 10);
+        if (c.warning) {
+            EXPECT_EQ(warning_timer, 10);
+        }
         EXPECT_EQ(s.health, c.wall ? 90 : 100);
         EXPECT_EQ(s.hits, c.wall ? 1 : 0);
         if (c.wall) {

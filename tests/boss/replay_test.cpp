@@ -11,11 +11,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -96,12 +98,9 @@ protected:
     void SetUp() override {
         const fs::path demo = VOSK_DEMO_DIR;
         if (!fs::exists(demo / "d" / "KT" / "boss.lnd")) GTEST_SKIP() << "demo data not built";
-        char tmpl[] = "/tmp/ktboss-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
-    }
-    void TearDown() override {
-        if (!root_.empty() && !std::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root_);
+        folder_ = std::make_unique<testing_support::TempFolder>("ktboss");
+        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
+        root_ = folder_->path();
     }
 
     fs::path prepare(const std::string& name) {
@@ -170,6 +169,7 @@ protected:
         return dir;
     }
 
+    std::unique_ptr<testing_support::TempFolder> folder_;
     fs::path root_;
 };
 

@@ -196,7 +196,9 @@ TEST_F(BossStage, TwoColourModelAndItsLimits) {
     std::vector<int> c = colours_drawn();
     EXPECT_GT(c[5] + c[1], 1000);
     for (int k = 0; k < 256; ++k)
-        if (k != 0 && k != 1 && k != 5) EXPECT_EQ(c[k], 0) << k;
+        if (k != 0 && k != 1 && k != 5) {
+            EXPECT_EQ(c[k], 0) << k;
+        }
     EXPECT_EQ(d, 1500);
     // Beyond the draw distance, behind the camera, or an empty slot: nothing
     // drawn, the origin still reported.
@@ -236,7 +238,9 @@ TEST_F(BossStage, DestroyedObjectBlinksInTwoColours) {
         else {
             ++shown;
             for (int k = 2; k < 256; ++k)
-                if (k != 5) EXPECT_EQ(c[k], 0) << k;
+                if (k != 5) {
+                    EXPECT_EQ(c[k], 0) << k;
+                }
         }
     }
     EXPECT_EQ(shown, 2);
