@@ -44,20 +44,26 @@ void draw_ellipse(int32_t cx, int32_t cy, int32_t rx, int32_t ry, int32_t colour
 int32_t dac_pulse_level = 0;
 int32_t dac_pulse_step = 4;
 
-void dac_pulse_14() {
-    dac_pulse_level += dac_pulse_step;
-    if (dac_pulse_level <= 0) {
-        dac_pulse_step = 4;
-        dac_pulse_level = 0;
+void pulse_step(int32_t& level, int32_t& step, const PulseRule& rule) {
+    level += step;
+    if (level <= rule.low) {
+        step = rule.rise;
+        level = rule.low_level;
     }
-    if (dac_pulse_level >= 63) {
-        dac_pulse_step = -4;
-        dac_pulse_level = 63;
+    if (level >= rule.high) {
+        step = -rule.fall;
+        level = rule.high_level;
     }
+}
+
+void dac_pulse_14(int32_t& level, int32_t& step) {
+    pulse_step(level, step, kRedPulse);
     pc::outp(0x3C8, 14);
-    pc::outp(0x3C9, uint8_t(dac_pulse_level));
+    pc::outp(0x3C9, uint8_t(level));
     pc::outp(0x3C9, 0);
     pc::outp(0x3C9, 0);
 }
+
+void dac_pulse_14() { dac_pulse_14(dac_pulse_level, dac_pulse_step); }
 
 }  // namespace scene

@@ -29,9 +29,24 @@ void palette_file_load(const char* file);
 // most 2 a component), then all 256 DAC colours from the working palette.
 void palette_fade_step2();
 
-// Red pulse of DAC colour 14: 0, 4, ..., 60, 63, 59, ..., 3, 0, 4, ...
+// A colour pulse: level += step; at or below `low` the level becomes
+// `low_level` and the step +rise; at or above `high` the level becomes
+// `high_level` and the step -fall.  Each screen keeps its own level and step.
+struct PulseRule {
+    int32_t low, low_level, rise;
+    int32_t high, high_level, fall;
+};
+// 0, 4, ..., 60, 63, 59, ..., 3, 0, 4, ...
+constexpr PulseRule kRedPulse{0, 0, 4, 63, 63, 4};
+// The data room's slot cursor: 2..6, turning back to 3 and 5.
+constexpr PulseRule kSlotPulse{1, 3, 1, 7, 5, 1};
+void pulse_step(int32_t& level, int32_t& step, const PulseRule& rule);
+
+// Red pulse of DAC colour 14 (kRedPulse), on the caller's level and step or
+// on the library's own.
 extern int32_t dac_pulse_level;
 extern int32_t dac_pulse_step;
+void dac_pulse_14(int32_t& level, int32_t& step);
 void dac_pulse_14();
 
 }  // namespace scene

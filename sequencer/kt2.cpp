@@ -158,7 +158,9 @@ void kt2_main() {
                 state = State::Title;
                 break;
             case State::Title: {
+                // A new game starts from the defaults, not the last loadout.
                 delete_campaign_file("Mission.ktd");
+                delete_campaign_file("kttool.ktd");
                 int32_t r = run_title();
                 if (r == 2) {
                     state = State::End;

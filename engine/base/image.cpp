@@ -123,3 +123,30 @@ void glyph_text_right(int32_t x, int32_t y, const char* text, int32_t offset) {
     int32_t len = int32_t(std::strlen(text));
     glyph_text_draw(std::max(0, x - 10 * len), std::max(0, y - 8), text, 1, offset);
 }
+
+ImageSlot* bare_picture_load(const char* dos_path) {
+    ImageSlot* slot = new ImageSlot();
+    auto data = pc::read_file(dos_path);
+    if (!data || data->size() < 4) return slot;
+    const int32_t w = (*data)[0] | (*data)[1] << 8;
+    int32_t h = (*data)[2] | (*data)[3] << 8;
+    // A file shorter than its header says keeps the whole rows it has.
+    if (w == 0) h = 0;
+    else h = int32_t(std::min<int64_t>(h, int64_t(data->size() - 4) / w));
+    slot->size = int32_t(data->size());
+    slot->width = w;
+    slot->height = h;
+    slot->data = static_cast<uint8_t*>(std::malloc(data->size()));
+    slot->rows = static_cast<int32_t*>(std::malloc(sizeof(int32_t) * size_t(std::max(h, 1))));
+    if (!slot->data || !slot->rows) {
+        std::free(slot->data);
+        std::free(slot->rows);
+        slot->data = nullptr;
+        slot->rows = nullptr;
+        slot->width = slot->height = slot->size = 0;
+        return slot;
+    }
+    std::memcpy(slot->data, data->data(), data->size());
+    for (int32_t k = 0; k < h; ++k) slot->rows[k] = k * w;
+    return slot;
+}

@@ -26,6 +26,13 @@ bool image_slot_read(FILE* file, ImageSlot* slot);
 // Releases the slot's blocks and the slot itself (null is fine).
 void image_slot_free(ImageSlot* slot);
 
+// A bare picture file (16-bit width, height, pixels, no size in front) read
+// whole: the slot's size is the file's length and its data the file.  A
+// file shorter than its header says keeps the whole rows it has; an empty
+// slot when the file is missing or shorter than 4 bytes.  Free with
+// image_slot_free.
+ImageSlot* bare_picture_load(const char* dos_path);
+
 constexpr int kGlyphFontSize = 60;
 extern ImageSlot* glyph_font1[kGlyphFontSize];  // "gfont1.ktf"
 extern ImageSlot* glyph_font2[kGlyphFontSize];  // "gfont2.ktf"

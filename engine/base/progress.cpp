@@ -84,6 +84,18 @@ int progress_count_completed() {
     return n;
 }
 
+int progress_recompute_experience() {
+    const int n = progress_count_completed();
+    progress.experience = 100 * n + pc::rand() % 50;
+    return n;
+}
+
+void progress_clamp_equipment() {
+    progress.gun_level = equipment_choice_or_zero(progress.gun_level, 2);
+    progress.second_level = equipment_choice_or_zero(progress.second_level, 2);
+    progress.weapon_selection = equipment_choice_or_zero(progress.weapon_selection, 3);
+}
+
 namespace {
 int32_t* kttool_field(int i) {
     int32_t* fields[9] = {&progress.armour,        &progress.fuel,          &progress.gun_level,

@@ -46,6 +46,17 @@ bool progress_save(const char* path);
 int32_t boss_progress_load(const char* path);
 // Completed flags that are not 0 (0..16).
 int progress_count_completed();
+// Experience from the completed missions: 100 per completed flag plus
+// rand() mod 50.  Gives the count.
+int progress_recompute_experience();
+
+// A gun or second level (0..2) or weapon selection (0..3) from a file that
+// lies outside its range reads as 0, before it indexes a table.
+inline int32_t equipment_choice_or_zero(int32_t value, int32_t highest) {
+    return value < 0 || value > highest ? 0 : value;
+}
+// The three choices of `progress` brought into range that way.
+void progress_clamp_equipment();
 
 // kttool.ktd: the nine equipment values (armour, fuel, gun level, weapon
 // selection, second level, ammunition[0..3]) as little-endian int32.

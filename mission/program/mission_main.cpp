@@ -158,7 +158,7 @@ int ktmain_main(int argc, char** argv) {
     glyph_text_draw(240, 200, "now loading", 0, 0);
     backbuf_present();
 
-    campaign_dir = pc::getenv("KTDIR").value_or("c:\\");
+    campaign_dir = ktdir_prefix();
     progress_load((campaign_dir + "mission.ktd").c_str());
     kttool_read(campaign_dir + "kttool.ktd");
     cd_present = cd_init() != 0 ? 1 : 0;

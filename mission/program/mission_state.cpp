@@ -1,5 +1,6 @@
 #include "mission/program/mission_state.h"
 
+#include "engine/base/progress.h"
 #include "engine/render/terrain.h"
 
 int32_t warning_code = 0;
@@ -20,9 +21,9 @@ int32_t top_speed_for_load(int32_t load) {
 }
 
 void clamp_equipment(MissionState& s) {
-    if (s.gun_level < 0 || s.gun_level > 2) s.gun_level = 0;
-    if (s.second_level < 0 || s.second_level > 2) s.second_level = 0;
-    if (s.weapon_selection < 0 || s.weapon_selection > 3) s.weapon_selection = 0;
+    s.gun_level = equipment_choice_or_zero(s.gun_level, 2);
+    s.second_level = equipment_choice_or_zero(s.second_level, 2);
+    s.weapon_selection = equipment_choice_or_zero(s.weapon_selection, 3);
 }
 
 int32_t MissionState::ground_level(int32_t x, int32_t y) const {

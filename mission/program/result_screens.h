@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/image.h"
+
 struct ImageSlot;
 
 // What the won screens of the stages differ in.
@@ -36,9 +38,6 @@ extern int64_t mission_start_time;
 // Pieces shared with other stages' result screens.
 // Campaign record: mission m (0..15 only) done, experience + 90, saved whole.
 void record_mission_won(const std::string& progress_path, int32_t m);
-// A bare picture file (16-bit width, height, pixels); an empty slot when the
-// file is missing or empty.  Free with image_slot_free.
-ImageSlot* bare_picture_load(const char* dos_path);
 void red_fade();
 void closing_fade();
 // Lines of the statistics ("%02d h %02d m %02d sec", "%d percent").

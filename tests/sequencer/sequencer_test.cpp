@@ -286,8 +286,8 @@ TEST_F(Sequencer, CampaignFilesDeletedAtTheirSteps) {
         {"ktmain", with({"kttool.ktd", "Mission.ktd"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"hall", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
-        {"title", with({"kttool.ktd", "ktsetup.dat"})},
-        {"hall", with({"kttool.ktd", "ktsetup.dat"})},
+        {"title", with({"ktsetup.dat"})},                     // kttool.ktd gone with Mission.ktd
+        {"hall", with({"ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"ktboss", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
