@@ -76,6 +76,11 @@ const std::array<uint8_t, 16>& ascii_glyph(char c);
 // 8-bit mono PCM WAV with the canonical 44-byte header; samples -1..1.
 Bytes wav8(const std::vector<double>& samples, uint32_t rate);
 
+// The grey ramp every hall palette shares: colour 16 + k (k 0..15) is the
+// grey of this level, 16 the lightest, 31 black.  The hall's fade into
+// greys relies on all its palettes agreeing here.
+inline int hall_grey_level(int k) { return (15 - k) * 63 / 15; }
+
 // myp.pal: 16 hues of 16 shades (hue 0 the grey ramp; 1 red, 2 orange, ...,
 // 13 pink, 14 brown, 15 sand), 6-bit components.
 Bytes standard_palette();

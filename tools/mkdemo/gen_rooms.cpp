@@ -32,7 +32,7 @@ int clamp63(int v) { return std::clamp(v, 0, 63); }
 
 // Colour 16 + k of the hall's grey ramp: 16 the lightest, 31 black.
 Rgb hall_grey(int k) {
-    const int v = (15 - k) * 63 / 15;
+    const int v = demo::hall_grey_level(k);
     return {v, v, v};
 }
 
