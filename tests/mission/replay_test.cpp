@@ -290,8 +290,9 @@ TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
 }
 
 TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
-    // Missions 0 and 1 have no demo world, so each is complete at once and
-    // the complete screen marks the mission that was read.
+    // Missions 0 and 1 are film stages with no demo world; without their land
+    // files (which only the briefing reads) each is complete at once and the
+    // complete screen marks the mission that was read.
     struct Case { std::vector<std::string> args; int want_mission; };
     const Case cases[] = {
         {{"vosk"}, 0},           // the word alone: mission 0
@@ -302,6 +303,7 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
     };
     int i = 0;
     for (const Case& c : cases) {
+        remove_ = {"d/KT/d000.lnd", "d/KT/d001.lnd"};
         const RunResult r = run("number-" + std::to_string(i++), "", c.args);
         ASSERT_EQ(r.kt, "0") << c.args[0];
         const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
