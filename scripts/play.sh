@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the game and its demo data, and plays it in a
-# window.  Campaign files and saves live in ~/.local/share/vosk/c (drive C);
-# the demo disc is build/demo/d (drive D, the game data in D:\KT).
+# window.  The first run installs the game onto drive C
+# (~/.local/share/vosk/c) with the disc's installer; the demo disc is
+# build/demo/d (drive D, the game data in D:\KT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/setup.sh
@@ -9,7 +10,6 @@ scripts/setup.sh
 root=$(pwd)
 data="${XDG_DATA_HOME:-$HOME/.local/share}/vosk"
 mkdir -p "$data/c/VOSK"
-[ -f "$data/c/vosk.cfg" ] || cp "$root/build/demo/c/vosk.cfg" "$data/c/vosk.cfg"
 
 export VOSK_DRIVE_C="$data/c"
 export VOSK_DRIVE_D="$root/build/demo/d"
@@ -26,8 +26,24 @@ if [ -z "${VOSK_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLA
   echo "The last picture is written to $VOSK_CAPTURE/last.png."
 fi
 
-# scripts/play.sh            the game: kt2 runs the programs in order
+# scripts/play.sh            the game: installed on the first run, then started
+#                            with start (GQ58.bat, kt2 runs the programs in order)
+# scripts/play.sh install    run the disc's installer again
 # scripts/play.sh ktmain N   fly demo mission N (2 to 5) on its own
+if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
+  if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
+    # Nobody at the keys: take the installer's defaults.
+    printf '[install]\n@50 tap down\n@60 tap down\n@70 tap down\n@80 tap down\n@90 tap down\n@100 tap enter\n' \
+      > "$root/build/play-install-keys.txt"
+    export VOSK_KEYS="$root/build/play-install-keys.txt"
+  fi
+  VOSK_START='D:\' build/bin/install
+  [ "${1:-}" = install ] && exit 0
+  if [ ! -f "$data/c/vosk.cfg" ]; then
+    echo "The game is not installed (the installer was left); scripts/play.sh installs it next time."
+    exit 1
+  fi
+fi
 if [ "${1:-}" = ktmain ]; then
   exec build/bin/ktmain "${2:-2}" vosk
 fi
@@ -36,4 +52,7 @@ if [ ! -x build/bin/hall ] && [ "${1:-}" != kt2 ]; then
   echo "(scripts/play.sh kt2 runs the sequencer and title anyway; scripts/play.sh ktmain N flies mission N.)"
   exec build/bin/ktmain 2 vosk
 fi
-exec build/bin/kt2
+if [ "${1:-}" = kt2 ]; then
+  exec build/bin/kt2
+fi
+exec build/bin/start

@@ -99,7 +99,7 @@ void line_points(int32_t x1, int32_t y1, int32_t x2, int32_t y2, Plot plot) {
 
 // ------------------------------------------------------------ start-up
 
-void gfx_init() {
+void gfx_init_screen() {
     svga_set_chipset(0);
     svga_set_mode(0);
     vga_set_border(0);
@@ -110,6 +110,10 @@ void gfx_init() {
     viewport.centre_x = 320;
     viewport.centre_y = 200;
     trig_init();
+}
+
+void gfx_init() {
+    gfx_init_screen();
     zbuf_alloc();
     hangul_fonts_load();
 }

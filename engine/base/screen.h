@@ -32,6 +32,9 @@ extern uint16_t bank_routine;    // page-select routine index (0: VESA 4F05h)
 
 // Start-up and modes.
 void gfx_init();
+// gfx_init without the z-buffer and the Hangul fonts (the installer's screen).
+void gfx_init_screen();
+// Text mode; frees the screen buffer, the sine tables and any z-buffer.
 void gfx_shutdown();
 // 0: 101h 640 x 480, 1: 103h 800 x 600, 2: 105h 1024 x 768.  Any other value
 // sets no mode and keeps the previous size.  Always makes a new zeroed back

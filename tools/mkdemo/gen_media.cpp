@@ -316,7 +316,8 @@ Bytes make_glyph_font(const Unifont& u, bool bold) {
     };
     for (char c = '0'; c <= '9'; ++c) record(u.narrow(uint32_t(c)));
     for (char c = 'A'; c <= 'Z'; ++c) record(u.narrow(uint32_t(c)));
-    for (char c : std::string(".,:;!?-+=/%()[]<>*#&'\"_@")) record(u.narrow(uint32_t(uint8_t(c))));
+    // ':' is image 48 and '\\' image 58: the installer shows folders with them.
+    for (char c : std::string(".,;!?-+=/%():[]<>*#&'\"\\_")) record(u.narrow(uint32_t(uint8_t(c))));
     return out;
 }
 
@@ -459,6 +460,8 @@ void generate(demo::Output& out) {
     out.disc_file("HXBENG.FON", make_english_font(u));
     out.disc_file("gfont1.ktf", make_glyph_font(u, false));
     out.disc_file("gfont2.ktf", make_glyph_font(u, true));
+    out.disc_root_file("gfont1.ktf", make_glyph_font(u, false));  // the installer's, at the disc root
+    out.disc_root_file("gfont2.ktf", make_glyph_font(u, true));
     for (const char* name : {"k_gun", "k_mis", "k_lock", "k_edm", "k_exp", "k_danger", "k_hitme", "ktop1", "ktop2"})
         out.archive_member(std::string(name) + ".wav", wav8(effect(name), kFxRate));
     // The disc: track 1 data, then the music of missions 1..15 (track =
