@@ -243,7 +243,7 @@ TEST_F(Install, BatchRunsTheWindowsForm) {
     ASSERT_EQ(runs.size(), 2u);
     EXPECT_EQ(runs[0].first, "hcode");
     EXPECT_EQ(runs[0].second, V{"/e"});
-    EXPECT_NE(out.find("hcode is not installed"), std::string::npos) << out;
+    EXPECT_NE(out.find("the program hcode (\"hcode\") is missing"), std::string::npos) << out;
     EXPECT_EQ(runs[1].first, "kt2");
     EXPECT_EQ(seen_cwd[1], "D:\\KT");
     EXPECT_EQ(seen_ktdir[1], "C:\\GAMES\\KT\\");

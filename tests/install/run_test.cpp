@@ -139,7 +139,7 @@ TEST_F(InstallRun, Kt2RunsTheInstallerFirst) {
     EXPECT_EQ(got, want);
     // The sequencer goes on where it stood: the programs it then names are
     // looked for (and reported missing here) from D:\KT.
-    EXPECT_NE(r.out.find("title is not installed"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("the program title (\"title.exe\") is missing"), std::string::npos) << r.out;
 }
 
 }  // namespace
