@@ -42,6 +42,7 @@ int ktboss_main(int argc, char** argv) {
     }
     glyph_fonts_load();
     campaign_dir = ktdir_prefix();
+    campaign_lock_or_quit();
     boss_progress_load((campaign_dir + "mission.ktd").c_str());
     kttool_read(campaign_dir + "kttool.ktd");
     cd_present = cd_init() != 0 ? 1 : 0;

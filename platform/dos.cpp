@@ -7,6 +7,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -653,6 +654,34 @@ bool dos_wildcard_match(const std::string& pattern, const std::string& name) {
     split_ext(pattern, pn, pe);
     split_ext(name, nn, ne);
     return wild_part(pn, nn) && wild_part(pe, ne);
+}
+
+FolderLock lock_folder(const std::string& dos_folder) {
+    auto host = resolve(dos_folder);
+    struct stat want;
+    if (!host || ::stat(host->c_str(), &want) != 0 || !S_ISDIR(want.st_mode)) return FolderLock::kNoFolder;
+    // Descriptors of held folders go to the programs this one starts, listed
+    // in VOSK_FOLDER_LOCKS: a folder held by this program or its starter.
+    std::string held = ::getenv("VOSK_FOLDER_LOCKS") ? ::getenv("VOSK_FOLDER_LOCKS") : "";
+    for (size_t i = 0; i < held.size();) {
+        size_t j = held.find(',', i);
+        if (j == std::string::npos) j = held.size();
+        const int fd = std::atoi(held.substr(i, j - i).c_str());
+        struct stat st;
+        if (fd > 2 && ::fstat(fd, &st) == 0 && st.st_dev == want.st_dev && st.st_ino == want.st_ino)
+            return FolderLock::kHeld;
+        i = j + 1;
+    }
+    const int fd = ::open(host->c_str(), O_RDONLY | O_DIRECTORY);  // kept open across exec
+    if (fd < 0) return FolderLock::kNoFolder;
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool busy = errno == EWOULDBLOCK;
+        ::close(fd);
+        return busy ? FolderLock::kBusy : FolderLock::kNoFolder;
+    }
+    held += (held.empty() ? "" : ",") + std::to_string(fd);
+    ::setenv("VOSK_FOLDER_LOCKS", held.c_str(), 1);
+    return FolderLock::kHeld;
 }
 
 std::optional<std::vector<std::string>> list_files(const std::string& dos_pattern) {

@@ -175,6 +175,12 @@ std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path);
 std::optional<std::vector<std::string>> list_files(const std::string& dos_pattern);
 bool dos_wildcard_match(const std::string& pattern, const std::string& name);
 
+// One program tree per folder: the folder is held until this program and
+// every program it starts have ended (a crash lets go too).  kBusy when
+// another program tree holds it; kNoFolder when it is not there.
+enum class FolderLock { kHeld, kBusy, kNoFolder };
+FolderLock lock_folder(const std::string& dos_folder);
+
 // File attributes (INT 21h 4300h/4301h).
 enum Attr : uint8_t { kReadOnly = 0x01, kHidden = 0x02, kSystem = 0x04, kArchive = 0x20 };
 bool set_attributes(const std::string& dos_path, uint8_t attrs);

@@ -142,6 +142,7 @@ void kt2_main() {
     // The campaign folder first, so that even the installer's run starts
     // without a stale result file in it.
     campaign_dir_init();
+    campaign_lock_or_quit();
     if (!pc::exists(kInstallConfigPath)) run_step(kInstall);
 
     enum class State { Opening, Title, Hall, Stage, AfterStage, Ending, End };

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace {
@@ -143,6 +144,12 @@ std::string ktdir_prefix() {
     if (dir.empty()) return "c:\\";
     if (dir.back() != '\\' && dir.back() != '/') dir += '\\';
     return dir;
+}
+
+void campaign_lock_or_quit() {
+    const std::string dir = ktdir_prefix();
+    if (pc::lock_folder(dir) == pc::FolderLock::kBusy)
+        pc::fatal_error("", dir, "another copy of the game is playing from this campaign folder");
 }
 
 std::string ktdir_path(const std::string& file) { return ktdir_prefix() + file; }

@@ -69,5 +69,8 @@ bool kttool_write(const std::string& dos_path);
 // The campaign folder prefix from KTDIR ("c:\" when unset), always ending
 // in a backslash, so "%smission.ktd"-style names work with any setting.
 std::string ktdir_prefix();
+// Holds the campaign folder for this program and the ones it starts; a
+// second copy of the game on the same folder ends here with one line.
+void campaign_lock_or_quit();
 // ktdir_prefix() + file name.
 std::string ktdir_path(const std::string& file);

@@ -159,6 +159,7 @@ int ktmain_main(int argc, char** argv) {
     backbuf_present();
 
     campaign_dir = ktdir_prefix();
+    campaign_lock_or_quit();
     progress_load((campaign_dir + "mission.ktd").c_str());
     kttool_read(campaign_dir + "kttool.ktd");
     cd_present = cd_init() != 0 ? 1 : 0;

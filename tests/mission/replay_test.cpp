@@ -4,10 +4,13 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch.h"
 
+#include <fcntl.h>
 #include <spawn.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -311,6 +314,25 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
         const std::vector<char> b(progress.begin(), progress.end());
         for (int m = 0; m < 3; ++m) EXPECT_EQ(le32_at(b, size_t(m)), m == c.want_mission ? 1 : 0) << c.args[0] << " " << m;
     }
+}
+
+TEST_F(Replay, SecondCopyOnTheSameFolderEndsWithOneLine) {
+    // Another game holds C:\VOSK\: this one must leave its files alone.
+    const fs::path dir = fresh_drives("busy");
+    const int other = ::open((dir / "c" / "VOSK").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+    const auto r = testing_support::spawn_and_capture(
+        std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
+        testing_support::clean_environment({"VOSK_BACKEND=headless", "VOSK_DRIVE_C=" + (dir / "c").string(),
+                                            "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_START=D:\\KT\\",
+                                            "KTDIR=C:\\VOSK\\", "VOSK_MAX_VTIME=50"}));
+    ::close(other);
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_NE(r.err.find("another copy of the game"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "kt.dat"));
+    EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "ktsetup.dat"));
 }
 
 TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {

@@ -1,6 +1,8 @@
 // Drives, DOS paths, files, attributes and the environment.
 #include "fixture.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -227,6 +229,35 @@ std::string read_all(FILE* f) {
     int c;
     while ((c = std::fgetc(f)) != EOF) s += char(c);
     return s;
+}
+
+TEST_F(PcDos, OneProgramTreePerFolder) {
+    ::unsetenv("VOSK_FOLDER_LOCKS");
+    fs::create_directories(drive_c / "VOSK");
+    fs::create_directories(drive_c / "OTHER");
+    // Another game holds OTHER.
+    const int other = ::open((drive_c / "OTHER").c_str(), O_RDONLY | O_DIRECTORY);
+    ASSERT_GE(other, 0);
+    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+
+    EXPECT_EQ(pc::lock_folder("C:\\VOSK\\"), pc::FolderLock::kHeld);
+    EXPECT_EQ(pc::lock_folder("c:\\vosk"), pc::FolderLock::kHeld);  // held already: still ours
+    EXPECT_EQ(pc::lock_folder("C:\\OTHER\\"), pc::FolderLock::kBusy);
+    EXPECT_EQ(pc::lock_folder("C:\\MISSING\\"), pc::FolderLock::kNoFolder);
+    EXPECT_EQ(pc::lock_folder("Q:\\"), pc::FolderLock::kNoFolder);
+
+    // The hold is real for everyone else, and a started program shares it.
+    const int probe = ::open((drive_c / "VOSK").c_str(), O_RDONLY | O_DIRECTORY);
+    EXPECT_NE(::flock(probe, LOCK_EX | LOCK_NB), 0);
+    ::close(probe);
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::_exit(pc::lock_folder("C:\\VOSK") == pc::FolderLock::kHeld ? 0 : 1);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    ::close(other);
 }
 
 }  // namespace
