@@ -119,6 +119,7 @@ int hall_main(int argc, char** argv) {
         pc::fatal_error("Couldn't Found 'vosk.dat'", "vwd.dat", "the resource archive is missing or not valid", 0);
 
     hall.campaign_dir = ktdir_prefix();
+    campaign_lock_or_quit();
     glyph_fonts_load();
     scene::workbuf_alloc();
     hall_frames_load("hall.ktf");
