@@ -6,6 +6,7 @@
 
 #include "boss/boss_state.h"
 #include "boss/boss_world.h"
+#include "engine/base/command_line.h"
 #include "engine/base/cdaudio.h"
 #include "engine/base/image.h"
 #include "engine/base/keyboard.h"
@@ -18,19 +19,9 @@
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
-namespace {
-
-bool has_guard_word(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
-    return false;
-}
-
-}  // namespace
-
 int ktboss_main(int argc, char** argv) {
     pc::boot(argc, argv);
-    if (!has_guard_word(argc, argv)) return 0;
+    if (!started_by_the_game(argc, argv)) return 0;
     if (rsc_open("vwd.dat") < 0) {
         pc::text_print("Couldn't Found 'vosk.dat'\n");
         pc::exit_program(0);

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "engine/base/command_line.h"
 #include "engine/base/cdaudio.h"
 #include "engine/base/image.h"
 #include "engine/base/progress.h"
@@ -33,12 +34,6 @@ void hall_drain_keys() {
 }
 
 namespace {
-
-bool has_guard_word(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
-    return false;
-}
 
 bool shut_down = false;
 
@@ -114,7 +109,7 @@ void hall_handover_write() {
 
 int hall_main(int argc, char** argv) {
     pc::boot(argc, argv);
-    if (!has_guard_word(argc, argv)) return 0;
+    if (!started_by_the_game(argc, argv)) return 0;
     if (rsc_open("vwd.dat") < 0)
         pc::fatal_error("Couldn't Found 'vosk.dat'", "vwd.dat", "the resource archive is missing or not valid", 0);
 

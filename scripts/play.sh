@@ -45,12 +45,10 @@ if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
   fi
 fi
 if [ "${1:-}" = ktmain ]; then
-  exec build/bin/ktmain "${2:-2}" vosk
-fi
-if [ ! -x build/bin/hall ] && [ "${1:-}" != kt2 ]; then
-  echo "The hall is not built yet, so kt2 cannot reach the missions: flying demo mission 2."
-  echo "(scripts/play.sh kt2 runs the sequencer and title anyway; scripts/play.sh ktmain N flies mission N.)"
-  exec build/bin/ktmain 2 vosk
+  case "${2:-2}" in
+    2|3|4|5) exec build/bin/ktmain "${2:-2}" vosk ;;
+    *) echo "scripts/play.sh ktmain N: the demo missions you can fly on their own are 2, 3, 4 and 5." >&2; exit 2 ;;
+  esac
 fi
 if [ "${1:-}" = kt2 ]; then
   exec build/bin/kt2

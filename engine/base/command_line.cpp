@@ -1,7 +1,10 @@
 #include "engine/base/command_line.h"
 
 #include <cctype>
+#include <cstdio>
+#include <cstring>
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace {
@@ -95,4 +98,12 @@ int command_run(std::string_view line, std::string_view who) {
         return -1;
     }
     return status;
+}
+
+bool started_by_the_game(int argc, char** argv) {
+    for (int i = 1; i < argc; ++i)
+        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
+    const std::string line = pc::fatal_error_line("", "this program is started by the game: run kt2 to play");
+    std::fprintf(stderr, "%s\n", line.c_str());
+    return false;
 }

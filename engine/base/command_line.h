@@ -30,3 +30,7 @@ std::optional<Command> command_parse(std::string_view line);
 // that starts with `who` ("kt2: ...").  The program's exit status, or -1
 // when nothing ran.
 int command_run(std::string_view line, std::string_view who);
+
+// The game starts its programs with the word "vosk" among the arguments.
+// True when it is there; otherwise says in one line how to start the game.
+bool started_by_the_game(int argc, char** argv);

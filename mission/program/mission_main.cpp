@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "engine/base/command_line.h"
 #include "engine/base/cdaudio.h"
 #include "engine/base/image.h"
 #include "engine/base/keyboard.h"
@@ -24,6 +25,7 @@
 #include "mission/program/sim_step.h"
 #include "mission/program/step_clock.h"
 #include "mission/program/views.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 MissionTrace::MissionTrace() {
@@ -65,10 +67,17 @@ void lend_keyboard() {
 
 namespace {
 
-bool has_handover_word(int argc, char** argv) {
-    for (int i = 0; i < argc; ++i)
-        if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
-    return false;
+// A mission flies over its height map and object map; without them (or
+// cut short) there would be nothing to fly and a false win.
+void world_files_or_quit(int32_t mission) {
+    const size_t whole = size_t(kPictureHeader) + 256 * 256;
+    for (const char* pattern : {"d%03d.ktd", "d%03d.lnd"}) {
+        char name[32];
+        std::snprintf(name, sizeof name, pattern, int(mission));
+        const auto data = pc::read_file(name);
+        if (!data) pc::fatal_error("", name, "the mission's world file is missing");
+        if (data->size() < whole) pc::fatal_error("", name, "the mission's world file is cut short");
+    }
 }
 
 bool shut_down = false;
@@ -145,7 +154,7 @@ bool end_of_frame(MissionState& s, MissionRun& run) {
 
 int ktmain_main(int argc, char** argv) {
     pc::boot(argc, argv);
-    if (!has_handover_word(argc, argv)) return 0;
+    if (!started_by_the_game(argc, argv)) return 0;
     sound_on = sound_config_present();
     if (sound_on == -1) return 0;
     rsc_open_or_quit("vwd.dat");
@@ -165,6 +174,7 @@ int ktmain_main(int argc, char** argv) {
     cd_present = cd_init() != 0 ? 1 : 0;
     int32_t mission_number = 0;
     if (argc >= 2) mission_number = int32_t(std::strtol(argv[1], nullptr, 10));
+    world_files_or_quit(mission_number);
     sound_config_apply();
     models_load("3dk.ktd");
 

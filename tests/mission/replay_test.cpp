@@ -42,6 +42,7 @@ struct RunResult {
     bool has_kt = false;
     std::string kt;
     std::vector<char> ktsetup;
+    std::string err;  // the terminal lines
 };
 
 std::string slurp(const fs::path& p) {
@@ -72,6 +73,21 @@ protected:
     std::vector<std::pair<std::string, std::vector<int32_t>>> campaign_files_;
     // Files (relative to the run folder) to take away before the next run.
     std::vector<std::string> remove_;
+    // Files to cut to 100 bytes before the next run.
+    std::vector<std::string> cut_;
+    // Mission worlds to make empty (no objects) before the next run.
+    std::vector<int> empty_worlds_;
+
+    // Mission `n`'s world becomes mission 3's ground with no objects on it.
+    static void make_empty_world(const fs::path& kt, int n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%03d.", n);
+        const std::string heights = slurp(kt / "d003.ktd");
+        std::string objects = slurp(kt / "d003.lnd");
+        objects.resize(1080 + 256 * 256);  // header and grid, no records
+        std::ofstream(kt / (std::string(name) + "ktd"), std::ios::binary) << heights;
+        std::ofstream(kt / (std::string(name) + "lnd"), std::ios::binary) << objects;
+    }
 
     RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
             const std::string& capture_at = "") {
@@ -82,8 +98,12 @@ protected:
                 for (int b = 0; b < 4; ++b) f.put(char(uint32_t(v) >> (8 * b)));
         }
         campaign_files_.clear();
+        for (int n : empty_worlds_) make_empty_world(dir / "d" / "KT", n);
+        empty_worlds_.clear();
         for (const std::string& f : remove_) fs::remove(dir / f);
         remove_.clear();
+        for (const std::string& f : cut_) fs::resize_file(dir / f, 100);
+        cut_.clear();
         {
             std::ofstream k(dir / "keys.txt");
             k << keys;
@@ -104,8 +124,10 @@ protected:
             env.push_back("VOSK_CAPTURE_AT=" + capture_at);
         }
         RunResult r;
-        r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/ktmain", args,
-                                                      testing_support::clean_environment(env));
+        const auto ran = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/ktmain", args,
+                                                            testing_support::clean_environment(env));
+        r.exit_code = ran.exit_code;
+        r.err = ran.err;
 
         std::ifstream t(dir / "c" / "trace.txt");
         std::string line;
@@ -276,8 +298,8 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
 }
 
 TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
-    // Without its object map mission 3 has no objects, so no target is left.
-    remove_.push_back("d/KT/d003.lnd");
+    // An object map with no objects: no target is left.
+    empty_worlds_ = {3};
     const RunResult r = run("notargets", "", {"3", "vosk"});
     EXPECT_EQ(r.end_test, 3);
     EXPECT_EQ(r.end_kind, 1);
@@ -293,9 +315,9 @@ TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
 }
 
 TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
-    // Missions 0 and 1 are film stages with no demo world; without their land
-    // files (which only the briefing reads) each is complete at once and the
-    // complete screen marks the mission that was read.
+    // Missions 0 and 1 are film stages with no demo world; on empty worlds
+    // each is complete at once and the complete screen marks the mission
+    // that was read.
     struct Case { std::vector<std::string> args; int want_mission; };
     const Case cases[] = {
         {{"vosk"}, 0},           // the word alone: mission 0
@@ -306,7 +328,7 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        remove_ = {"d/KT/d000.lnd", "d/KT/d001.lnd"};
+        empty_worlds_ = {0, 1};
         const RunResult r = run("number-" + std::to_string(i++), "", c.args);
         ASSERT_EQ(r.kt, "0") << c.args[0];
         const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
@@ -335,8 +357,32 @@ TEST_F(Replay, SecondCopyOnTheSameFolderEndsWithOneLine) {
     EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "ktsetup.dat"));
 }
 
+TEST_F(Replay, MissionWithoutItsWorldEndsWithOneLineAndNoResult) {
+    struct Case { const char* what; std::vector<std::string> args; std::string remove, cut, named; };
+    const Case cases[] = {
+        {"no object map", {"3", "vosk"}, "d/KT/d003.lnd", "", "d003.lnd"},
+        {"no height map", {"3", "vosk"}, "d/KT/d003.ktd", "", "d003.ktd"},
+        {"object map cut short", {"3", "vosk"}, "", "d/KT/d003.lnd", "d003.lnd"},
+        {"no such mission", {"99", "vosk"}, "", "", "d099.ktd"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        const std::string name = "noworld-" + std::to_string(i++);
+        if (!c.remove.empty()) remove_ = {c.remove};
+        if (!c.cut.empty()) cut_ = {c.cut};
+        const RunResult r = run(name, "", c.args);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_TRUE(r.frames.empty()) << c.what;
+        EXPECT_FALSE(r.has_kt) << c.what;
+    }
+}
+
 TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
     const RunResult r = run("noword", "", {"2"});
+    EXPECT_NE(r.err.find("run kt2"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.frames.empty());
     EXPECT_FALSE(r.has_kt);
     EXPECT_TRUE(r.ktsetup.empty());
