@@ -7,6 +7,9 @@
 
 #include <SDL.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +40,7 @@ struct Host {
     bool pointer_visible = false;  // the game's programs hide it
     SDL_AudioDeviceID audio = 0;
     bool audio_up = false;
+    bool audio_failed = false;  // said once; not tried again
     bool mouse_captured = false;
 };
 
@@ -356,15 +360,35 @@ void pointer_visible(bool on) {
 bool audio_open() {
     Host& h = H();
     if (h.audio_up) return true;
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return false;
-    SDL_AudioSpec want{}, have{};
-    want.freq = kAudioRate;
-    want.format = AUDIO_S16SYS;
-    want.channels = 2;
-    want.samples = 512;
-    want.callback = nullptr;  // queued: SDL's audio thread drains what we queue
-    h.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
-    if (!h.audio) return false;
+    if (h.audio_failed) return false;
+    // The sound libraries print their own lines while looking for a device;
+    // the player gets one line from us instead.
+    std::fflush(stderr);
+    const int saved = ::dup(2);
+    const int null_fd = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (saved >= 0 && null_fd >= 0) ::dup2(null_fd, 2);
+    bool ok = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (ok) {
+        SDL_AudioSpec want{}, have{};
+        want.freq = kAudioRate;
+        want.format = AUDIO_S16SYS;
+        want.channels = 2;
+        want.samples = 512;
+        want.callback = nullptr;  // queued: SDL's audio thread drains what we queue
+        h.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+        ok = h.audio != 0;
+    }
+    const std::string why = ok ? "" : SDL_GetError();
+    if (saved >= 0 && null_fd >= 0) ::dup2(saved, 2);
+    if (saved >= 0) ::close(saved);
+    if (null_fd >= 0) ::close(null_fd);
+    if (!ok) {
+        h.audio_failed = true;
+        const std::string& prog = detail::m().program;
+        std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n",
+                     prog.empty() ? "vosk" : prog.c_str(), why.empty() ? "none found" : why.c_str());
+        return false;
+    }
     SDL_PauseAudioDevice(h.audio, 0);
     h.audio_up = true;
     return true;

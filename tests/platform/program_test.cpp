@@ -2,6 +2,7 @@
 // virtual-time guard and the PNG capture.
 #include "fixture.h"
 
+#include <algorithm>
 #include <png.h>
 
 #include <cstdio>
@@ -253,6 +254,20 @@ TEST_F(PcPrograms, EndOfRunSoundNeverOutlivesTheProgram) {
         EXPECT_LE(data / 4, c.min_frames + 512) << c.how;
         EXPECT_EQ(int16_t(uint8_t(w[44]) | uint8_t(w[45]) << 8), 1000) << "the source was mixed: " << c.how;
     }
+}
+
+// Without a sound device the game plays on silently and says so once, with
+// none of the sound libraries' own lines.
+TEST_F(PcPrograms, NoSoundDeviceIsOneLine) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    std::string err;
+    const int code = run_shell_free({probe, "tone", "200"},
+                                    {"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=nosuchdevice",
+                                     "VOSK_MAX_VTIME=10"},
+                                    &err);
+    EXPECT_EQ(code, 0) << err;
+    EXPECT_NE(err.find("platform_probe: no sound device"), std::string::npos) << err;
+    EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
 }
 
 // Programs started by another name their captures after themselves and
