@@ -212,7 +212,7 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
         if (n == 1) {
             // The statistics screen: the picture and the captions stand out
             // of the red last frame.
-            EXPECT_GT(bright_pixels(dir / "cap" / "000200.png", 60, 110), 2000);
+            EXPECT_GT(bright_pixels(dir / "cap" / "000200.png", 60, 110), 1000);
             EXPECT_GT(bright_pixels(dir / "cap" / "000200.png", 220, 320), 500);
         }
     }

@@ -195,9 +195,11 @@ Bytes screen_images() {
     return out;
 }
 
-constexpr int kCols = 420;  // screen columns the picture covers
+// At most 320 x 100, so the picture fits the 640-wide mission screens and
+// the 320-wide stage screens alike.
+constexpr int kCols = 320;  // screen columns the picture covers
 constexpr int kRows = 84;   // screen rows
-constexpr int kScale = 3;
+constexpr int kScale = 2;
 
 // Screen-oriented picture: a bevelled plate with the caption in the
 // highlight colours, its top rows white, the middle gold, the foot amber.
