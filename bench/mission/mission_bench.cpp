@@ -9,7 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "bench/support/timing.h"
+#include "bench/support/frame_floor.h"
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -102,26 +102,12 @@ void cockpit_frame() {
     frame_finish(s, 2);
 }
 
-// The bytes a frame must move at the least: the 640 x 400 clear, two
-// z-buffer clears and the whole back buffer copied to the screen.
-double buffer_floor_ms() {
-    static std::vector<uint8_t> view(640 * 400), zbuf(640 * 400 * 2), back(size_t(kBankSize) * 5), vram(back.size());
-    return bench_support::best_ms([] {
-        std::memset(view.data(), 70, view.size());
-        std::memset(zbuf.data(), 0x7F, zbuf.size());
-        benchmark::ClobberMemory();
-        std::memset(zbuf.data(), 0x7F, zbuf.size());
-        std::memcpy(vram.data(), back.data(), back.size());
-        benchmark::ClobberMemory();
-    }, 40);
-}
-
 void BM_cockpit_frame(benchmark::State& st) {
     if (!state && !build_mission()) {
         st.SkipWithError("demo data not built");
         return;
     }
-    floor_ms = buffer_floor_ms();
+    floor_ms = bench_support::frame_buffer_floor_ms();
     const auto t0 = Clock::now();
     int64_t n = 0;
     for (auto _ : st) {
