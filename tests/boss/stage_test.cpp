@@ -215,6 +215,49 @@ TEST_F(BossStage, TwoColourModelAndItsLimits) {
     model_slot_release(0);
 }
 
+// One face tilted away from the viewer by moving its top corner deeper: the
+// face turns from the light through a right angle.  A face takes the shadow
+// colour only when its cosine against the light is -1/16 or less; nearer
+// the right angle, on either side, it stays lit.
+TEST_F(BossStage, TwoColourThresholdIsOneSixteenthPastTheRightAngle) {
+    static int32_t corners[9];
+    static uint16_t face[4] = {0, 1, 2, 0};
+    const ModelRecord saved = model_table[0];
+    model_table[0] = ModelRecord{};
+    model_table[0].face_count = 1;
+    model_table[0].vertex_count = 3;
+    model_table[0].faces = face;
+    model_table[0].vertices = corners;
+    model_set_draw_distance(200000);
+    first_drawn_row = 0;
+    last_drawn_row = 399;
+    struct Case {
+        int32_t tilt;  // depth of the top corner behind the other two
+        bool shadow;   // cosine against the light, 2000 in front of the camera
+    };
+    const Case cases[] = {
+        {0, true},      // -0.577, facing the viewer
+        {62, true},     // -0.093
+        {66, true},     // -0.068
+        {68, false},    // -0.056
+        {72, false},    // -0.033
+        {78, false},    //  0.000, at right angles
+        {500, false},   //  0.489
+    };
+    for (const Case& c : cases) {
+        const int32_t v[9] = {-300, 0, -200, 300, 0, -200, 0, c.tilt, 200};
+        std::memcpy(corners, v, sizeof v);
+        backbuf_clear(0);
+        zbuf_clear();
+        int32_t h, w, d;
+        model_draw_two_colour(&h, &w, &d, 0, 2000, 0, 0, 0, 0, 0, 0, 0, 0, 5, 1);
+        const std::vector<int> drawn = colours_drawn();
+        EXPECT_GT(drawn[c.shadow ? 1 : 5], 4000) << c.tilt;
+        EXPECT_EQ(drawn[c.shadow ? 5 : 1], 0) << c.tilt;
+    }
+    model_table[0] = saved;
+}
+
 TEST_F(BossStage, DestroyedObjectBlinksInTwoColours) {
     load_cube();
     model_set_draw_distance(200000);
