@@ -51,6 +51,7 @@ protected:
                                         "VOSK_CAPTURE=" + cap.string(),
                                         "VOSK_WAV=" + (cap / "sound.wav").string()};
         if (!capture_at.empty()) env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+        env.insert(env.end(), extra_env_.begin(), extra_env_.end());
         if (!keys.empty()) {
             std::ofstream(dir_ / "keys.txt") << keys;
             env.push_back("VOSK_KEYS=" + (dir_ / "keys.txt").string());
@@ -78,6 +79,7 @@ protected:
             if (s[i] != 0 || s[i + 1] != 0) ++n;
         return n;
     }
+    std::vector<std::string> extra_env_;
     std::unique_ptr<testing_support::TempFolder> tmp_;
     fs::path dir_;
 };
@@ -195,6 +197,26 @@ TEST_F(Players, SaveFileHoldsTheLastDecodedFrame) {
     const fs::path saved = dir_ / "c" / "LAST.RAW";
     ASSERT_TRUE(fs::exists(saved));
     EXPECT_EQ(fs::file_size(saved), 64000u);
+}
+
+// A bare film with a CD track: the track sounds for the film; track 0 starts
+// none, and a data track turns CD audio off.
+TEST_F(Players, FilmWithACdTrackPlaysIt) {
+    extra_env_.push_back("VOSK_CDROM=" + (fs::path(VOSK_DEMO_DIR) / "cdaudio").string());
+    struct Case {
+        const char* track;
+        bool music;
+    };
+    for (const Case& c : {Case{"3", true}, Case{"0", false}, Case{"1", false}}) {
+        SCOPED_TRACE(c.track);
+        const PlayerRun r = run("mofli", {"start.fli", c.track, "1"}, "", "", std::string("cd") + c.track);
+        EXPECT_EQ(r.exit_code, 0);
+        if (c.music) {
+            EXPECT_GT(sound_bytes(r.dir / "sound.wav"), 10000u);
+        } else {
+            EXPECT_EQ(sound_bytes(r.dir / "sound.wav"), 0u);
+        }
+    }
 }
 
 }  // namespace
