@@ -89,6 +89,12 @@ TEST_F(Seq, LoaderReadsPairsSharesTheFirstSampleAndStopsAtTheFirstBadItem) {
         std::vector<std::pair<int32_t, std::string>> pairs;
     };
     const std::string long_name(120, 'x');
+    std::string many = "1000 f.fli";
+    std::vector<std::pair<int32_t, std::string>> first255;
+    for (int k = 0; k < 300; ++k) {
+        many += " " + std::to_string(k) + (k % 2 ? " a.wav" : " b.wav");
+        if (k < 255) first255.push_back({k, k % 2 ? "a.wav" : "b.wav"});
+    }
     const std::vector<Case> cases = {
         {"whole", "3 intro.fli\n-100 back.wav\n4 a.wav\n9 b.wav\n", "intro.fli",
          {{-100, "back.wav"}, {4, "a.wav"}, {9, "b.wav"}}},
@@ -97,6 +103,7 @@ TEST_F(Seq, LoaderReadsPairsSharesTheFirstSampleAndStopsAtTheFirstBadItem) {
         {"truncated after a frame: the film name is no WAV", "3 f.fli\n0 a.wav\n7", "f.fli", {{0, "a.wav"}}},
         {"truncated before a frame", "3 f.fli\n0 a.wav\nb.wav 9 a.wav", "f.fli", {{0, "a.wav"}}},
         {"DOS end of file", "2 f.fli 1 a.wav\x1a 5 b.wav", "f.fli", {{1, "a.wav"}}},
+        {"a count of 1000 reads 255 pairs", many, "f.fli", first255},
         {"names have no length limit", "1 " + long_name + ".fli 3 " + long_name + ".wav", long_name + ".fli",
          {{3, long_name + ".wav"}}},
     };
