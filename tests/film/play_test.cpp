@@ -2,10 +2,13 @@
 // presents of every fade step, pacing, Esc and the page clear.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <vector>
 
+#include "engine/base/keyboard.h"
 #include "engine/base/rsc.h"
 #include "engine/base/sound.h"
 #include "film/display.h"
@@ -165,6 +168,48 @@ TEST_F(PlayLoop, KeepScreenLeavesThePage) {
         EXPECT_EQ(rgb[size_t(3 * (1 * 320 + 10))], shown(odd)) << "an odd line";
         EXPECT_EQ(rgb[size_t(3 * (2 * 320 + 10))], shown(3)) << "an even line shows the film";
     }
+}
+
+// A cue that holds Esc down (the stages read KeyState, not the key buffer).
+int hold_esc(ModSample*) {
+    KeyState[1] = 1;
+    return 0;
+}
+
+// The stages' form of the same loop: the page is always cleared, 010h makes
+// frames faster, Esc is the held key and 200h does not stop it, and at the
+// end page and back buffer are cleared.
+TEST_F(PlayLoop, StageFormDiffersByItsValues) {
+    film::stage_view_init();
+    pc::Regs r;
+    r.eax = 0x13;
+    pc::int386(0x10, r);
+    film::vga_set_scanline_mode();
+    film::FilmForm form = film::stage_form();
+
+    write_film(21);
+    film::vga_fill_planes(7);
+    std::memset(film::stage_view.backbuf, 9, film::kPictureBytes);
+    const uint64_t t0 = pc::machine_microseconds();
+    // Keep-screen is not the stages' flag: the page is cleared anyway.
+    const uint64_t presents = play(0x101 | film::kFilmSlow, form);
+    const uint64_t took = pc::machine_microseconds() - t0;
+    EXPECT_EQ(presents, uint64_t(1 + 20 + 1)) << "clear, 20 frames, the closing clear";
+    EXPECT_GE(took, 20u * 10'000u) << "a hundredth a frame with 010h";
+    EXPECT_LT(took, 20u * 30'000u);
+    EXPECT_EQ(film::stage_view.backbuf[0], 0);
+    EXPECT_EQ(film::stage_view.backbuf[film::kPictureBytes - 1], 0);
+    int w = 0, h = 0;
+    const auto rgb = pc::screenshot_rgb(&w, &h);
+    EXPECT_TRUE(std::all_of(rgb.begin(), rgb.end(), [](uint8_t v) { return v == 0; })) << "the page ends clear";
+
+    sound_on = 1;
+    ModSample dummy{};
+    const std::vector<film::FilmCue> cues = {{4, &dummy, false}};
+    form.cue_start = hold_esc;
+    EXPECT_EQ(play(0x101 | film::kFilmNoSkip, form, &cues, 1), uint64_t(1 + 4 + 1)) << "Esc held ends it anyway";
+    EXPECT_EQ(film::film_last_key, 27);
+    KeyState[1] = 0;
 }
 
 }  // namespace
