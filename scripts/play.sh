@@ -30,6 +30,7 @@ fi
 #                            with start (GQ58.bat, kt2 runs the programs in order)
 # scripts/play.sh install    run the disc's installer again
 # scripts/play.sh ktmain N   fly demo mission N (2 to 5) on its own
+# scripts/play.sh ktboss     fight the final boss on its own
 if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
   if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
     # Nobody at the keys: take the installer's defaults.
@@ -49,6 +50,9 @@ if [ "${1:-}" = ktmain ]; then
     2|3|4|5) exec build/bin/ktmain "${2:-2}" vosk ;;
     *) echo "scripts/play.sh ktmain N: the demo missions you can fly on their own are 2, 3, 4 and 5." >&2; exit 2 ;;
   esac
+fi
+if [ "${1:-}" = ktboss ]; then
+  exec build/bin/ktboss vosk
 fi
 if [ "${1:-}" = kt2 ]; then
   exec build/bin/kt2
