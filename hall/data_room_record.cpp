@@ -4,6 +4,7 @@
 
 #include "engine/base/palette.h"
 #include "engine/base/scan_codes.h"
+#include "platform/pc.h"
 
 namespace hall {
 
@@ -11,6 +12,13 @@ namespace {
 constexpr int kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
 constexpr int kPulseColour = 191;
 }  // namespace
+
+bool room_key_poll(RoomKey& k) {
+    if (!pc::kbhit()) return false;
+    k.code = pc::getch();
+    k.scan = k.code == 0 ? pc::getch() : 0;
+    return true;
+}
 
 void data_room_screen_init(DataRoomScreen& s) {
     s = DataRoomScreen{};

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "hall/room_key.h"
 #include "hall/slots.h"
 
 struct ImageSlot;
@@ -49,15 +50,6 @@ void slot_pulse_step(DataRoomScreen& s);
 inline uint8_t slot_pulse_red(int32_t level) { return uint8_t(level * 63 / 6); }
 // The step, then DAC colour 191 from it.
 void slot_cursor_pulse(DataRoomScreen& s);
-
-// A key as the run-time library gives it: code, and for code 0 the
-// extended key's scan code.
-struct RoomKey {
-    int code = 0;
-    int scan = 0;
-    int last() const { return code == 0 ? scan : code; }
-    bool extended(int s) const { return code == 0 && scan == s; }
-};
 
 enum class RoomSound { none, move, confirm, type };
 

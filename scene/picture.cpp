@@ -31,8 +31,10 @@ static int32_t rd32le(const uint8_t* p) {
     return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
-int picture_load_bmp(const std::string& file) {
-    if (!workbuf || workbuf_size < size_t(kPictureRowBytes) * kPictureRows) return 0;
+// Reads the picture's rows bottom up and hands each to `row` (row number,
+// 640 bytes); 0 when the file cannot be read or is no 640 x 400 picture.
+template <typename RowFn>
+static int picture_read_rows(const std::string& file, RowFn row) {
     FILE* f = pc::fopen(file, "rb");
     if (!f) return 0;
     // Our pictures carry a BMP header; one that names another size is refused
@@ -52,11 +54,31 @@ int picture_load_bmp(const std::string& file) {
         std::fclose(f);
         return 0;
     }
-    for (int32_t row = kPictureRows - 1; row >= 0; --row)
-        if (std::fread(workbuf + size_t(row) * kPictureRowBytes, 1, kPictureRowBytes, f) != size_t(kPictureRowBytes))
-            break;  // a short file: the rows not reached keep their bytes
+    uint8_t line[kPictureRowBytes];
+    for (int32_t r = kPictureRows - 1; r >= 0; --r) {
+        if (std::fread(line, 1, sizeof line, f) != sizeof line) break;  // a short file: the rows not reached stay
+        row(r, line);
+    }
     std::fclose(f);
     return 1;
+}
+
+static bool workbuf_holds_picture() { return workbuf && workbuf_size >= size_t(kPictureRowBytes) * kPictureRows; }
+
+int picture_load_bmp(const std::string& file) {
+    if (!workbuf_holds_picture()) return 0;
+    return picture_read_rows(file, [](int32_t r, const uint8_t* line) {
+        std::memcpy(workbuf + size_t(r) * kPictureRowBytes, line, kPictureRowBytes);
+    });
+}
+
+int picture_overlay_bmp(const std::string& file) {
+    if (!workbuf_holds_picture()) return 0;
+    return picture_read_rows(file, [](int32_t r, const uint8_t* line) {
+        uint8_t* out = workbuf + size_t(r) * kPictureRowBytes;
+        for (int32_t x = 0; x < kPictureRowBytes; ++x)
+            if (line[x]) out[x] = line[x];
+    });
 }
 
 void image_draw_mode(const PixelTarget& t, const ImageSlot* image, int32_t x, int32_t y, int32_t mode,

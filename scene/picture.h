@@ -30,6 +30,9 @@ void workbuf_free();
 // the buffer is then unchanged.  A short file leaves the rows it does not
 // reach unchanged.
 int picture_load_bmp(const std::string& file);
+// The same picture laid over the work buffer: only its pixels that are not
+// 0 replace the buffer's.
+int picture_overlay_bmp(const std::string& file);
 
 // Draws the image in one of seven anchor modes (2, 6 and any other value
 // draw nothing) into the pixel target, or, when dest is given, into a

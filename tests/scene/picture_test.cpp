@@ -76,6 +76,21 @@ TEST_F(ScenePicture, RowsAreReadBottomUp) {
     EXPECT_EQ(workbuf[400 * 640], 0xEE);     // the four spare rows untouched
 }
 
+TEST_F(ScenePicture, OverlayKeepsTheBufferUnderColourZero) {
+    Bytes b = picture_file(400);
+    for (int k = 0; k < 400; ++k) b[size_t(1078 + k * 640 + 10)] = 0;  // column 10 transparent
+    workbuf_alloc();
+    std::memset(workbuf, 0x33, workbuf_size);
+    EXPECT_EQ(picture_overlay_bmp(disc_write("o.dat", b)), 1);
+    EXPECT_EQ(workbuf[399 * 640 + 9], 1);
+    EXPECT_EQ(workbuf[399 * 640 + 10], 0x33);
+    EXPECT_EQ(workbuf[5 * 640 + 10], 0x33);
+    EXPECT_EQ(workbuf[5 * 640 + 11], uint8_t(395));
+    std::memset(workbuf, 0x44, workbuf_size);
+    EXPECT_EQ(picture_overlay_bmp("D:\\none.dat"), 0);
+    EXPECT_EQ(workbuf[0], 0x44);
+}
+
 TEST_F(ScenePicture, BadPicturesLeaveTheBufferAlone) {
     workbuf_alloc();
     struct Case {
