@@ -5,7 +5,7 @@
 
 #include "platform/pc.h"
 
-namespace hall {
+namespace rooms {
 
 void briefing_text_read(BriefingText& t, const std::string& file) {
     t = BriefingText{};
@@ -68,4 +68,4 @@ const TargetDescription* target_description(int32_t mission) {
     return mission >= 0 && mission < kBriefingMissions ? &kDescriptions[mission] : nullptr;
 }
 
-}  // namespace hall
+}  // namespace rooms

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace hall {
+namespace rooms {
 
 constexpr int kBriefingMissions = 7;  // missions 0..6 have a briefing
 constexpr int kBriefingLineBytes = 80;
@@ -40,4 +40,4 @@ struct TargetDescription {
 // Mission 0..6; null outside.
 const TargetDescription* target_description(int32_t mission);
 
-}  // namespace hall
+}  // namespace rooms

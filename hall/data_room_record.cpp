@@ -5,8 +5,9 @@
 #include "engine/base/palette.h"
 #include "engine/base/scan_codes.h"
 #include "platform/pc.h"
+#include "scene/draw.h"
 
-namespace hall {
+namespace rooms {
 
 namespace {
 constexpr int kSpace = 32, kEsc = 27, kEnter = 13, kBackspace = 8;
@@ -31,11 +32,7 @@ void data_room_screen_free(DataRoomScreen& s) {
     s.move_sound = s.confirm_sound = s.type_sound = nullptr;
 }
 
-void slot_pulse_step(DataRoomScreen& s) {
-    s.pulse_level += s.pulse_step;
-    if (s.pulse_level > 6) s.pulse_step = -1, s.pulse_level = 5;
-    if (s.pulse_level < 2) s.pulse_step = +1, s.pulse_level = 3;
-}
+void slot_pulse_step(DataRoomScreen& s) { scene::pulse_step(s.pulse_level, s.pulse_step, scene::kSlotPulse); }
 
 void slot_cursor_pulse(DataRoomScreen& s) {
     slot_pulse_step(s);
@@ -131,4 +128,4 @@ EditorResult name_editor_key(DataRoomScreen& s, RoomKey k, RoomSound& sound) {
     }
 }
 
-}  // namespace hall
+}  // namespace rooms

@@ -11,7 +11,7 @@
 struct ImageSlot;
 struct ModSample;
 
-namespace hall {
+namespace rooms {
 
 constexpr int kDataRoomFrames = 16;
 
@@ -43,6 +43,9 @@ struct DataRoomScreen {
 void data_room_screen_init(DataRoomScreen& s);
 // Drops the references to sounds and frames (the room frees those).
 void data_room_screen_free(DataRoomScreen& s);
+// One refresh of the room from the record, presented; caret_shown lets the
+// caret blink after the name under the slot cursor.
+void data_room_screen_draw(DataRoomScreen& s, int caret_shown);
 
 // One step of the cursor pulse: levels 3, 4, 5, 6, 5, 4, 3, 2, 3, ... from
 // the entry values.  The red of colour 191 at a level is level x 63 / 6.
@@ -69,4 +72,4 @@ void name_editor_open(DataRoomScreen& s);
 // One key of the name editor on names[slot].
 EditorResult name_editor_key(DataRoomScreen& s, RoomKey k, RoomSound& sound);
 
-}  // namespace hall
+}  // namespace rooms

@@ -1,13 +1,12 @@
 #include "hall/loadout.h"
 
 #include "engine/base/scan_codes.h"
+#include "scene/draw.h"
 
-namespace hall {
+namespace rooms {
 
 namespace {
 constexpr int kSpace = 32, kEsc = 27;
-
-int32_t level_or_zero(int32_t v, int32_t top) { return v < 0 || v > top ? 0 : v; }
 
 // Level choice one lower or higher; up to 2 completed missions it stops at
 // the completed count, from 3 on it wraps through 0..2.
@@ -32,9 +31,9 @@ void loadout_init(LoadoutRecord& r, const ProgressRecord& p, int32_t completed) 
     r.completed_count = completed;
     r.armour = p.armour;
     r.fuel = p.fuel;
-    r.gun_level = level_or_zero(p.gun_level, 2);
-    r.weapon_selection = level_or_zero(p.weapon_selection, 3);
-    r.second_level = level_or_zero(p.second_level, 2);
+    r.gun_level = equipment_choice_or_zero(p.gun_level, 2);
+    r.weapon_selection = equipment_choice_or_zero(p.weapon_selection, 3);
+    r.second_level = equipment_choice_or_zero(p.second_level, 2);
     for (int k = 0; k < 4; ++k) r.ammunition[k] = kind_available(r, k) ? p.ammunition[k] : 0;
     r.marker_x = (r.anchor_x[12] + r.anchor_x[16]) / 2;
     r.marker_y = (r.anchor_y[12] + r.anchor_y[16]) / 2;
@@ -53,8 +52,8 @@ void loadout_commit(LoadoutRecord& r, ProgressRecord& p) {
 void loadout_update_load(LoadoutRecord& r) {
     int64_t load = 0;
     for (int k = 0; k < 4; ++k) load += int64_t(r.ammunition[k]) * r.ammunition_weight[k];
-    load += r.gun_level_weight[level_or_zero(r.gun_level, 2)];
-    load += r.second_level_weight[level_or_zero(r.second_level, 2)];
+    load += r.gun_level_weight[equipment_choice_or_zero(r.gun_level, 2)];
+    load += r.second_level_weight[equipment_choice_or_zero(r.second_level, 2)];
     load += 10 * int64_t(r.fuel);
     r.load = int32_t(load);
     r.armour = int32_t(int64_t(r.armour_max) * (int64_t(r.capacity) - r.load) / r.capacity);
@@ -131,15 +130,11 @@ bool marker_step(LoadoutRecord& r) {
     return true;
 }
 
-void blink_step(LoadoutRecord& r) {
-    r.blink_level += r.blink_step;
-    if (r.blink_level > 4) r.blink_level = 3, r.blink_step = -1;
-    if (r.blink_level < 1) r.blink_level = 2, r.blink_step = +1;
-}
+void blink_step(LoadoutRecord& r) { scene::pulse_step(r.blink_level, r.blink_step, scene::kGlowPulse); }
 
 int32_t armour_marker_x(const LoadoutRecord& r) {
     if (r.armour <= 0) return r.anchor_x[6];
     return r.anchor_x[6] + int32_t(int64_t(r.armour) * 245 / r.armour_max);
 }
 
-}  // namespace hall
+}  // namespace rooms

@@ -13,7 +13,7 @@
 
 struct ImageSlot;
 
-namespace hall {
+namespace rooms {
 
 constexpr int kAnchors = 17;
 constexpr int kTechFrames = 32;
@@ -82,4 +82,4 @@ void blink_step(LoadoutRecord& r);
 // x of the armour marker.
 int32_t armour_marker_x(const LoadoutRecord& r);
 
-}  // namespace hall
+}  // namespace rooms

@@ -2,7 +2,7 @@
 // a code of 0 the extended key's scan code read next.
 #pragma once
 
-namespace hall {
+namespace rooms {
 
 // A key as the run-time library gives it: code, and for code 0 the
 // extended key's scan code.
@@ -16,4 +16,4 @@ struct RoomKey {
 // One key when one is waiting (without echo); false when none is.
 bool room_key_poll(RoomKey& k);
 
-}  // namespace hall
+}  // namespace rooms

@@ -1,9 +1,6 @@
 // The rooms the hall screen runs on Space.  Each is entered with the hall
 // picture in the work buffer and the back buffer and the hall palette in
 // the target palette and on the DAC, and leaves them so again.
-//
-// rooms_default.cpp holds do-nothing versions; the rooms' own files replace
-// that file in the library's source list.
 #pragma once
 
 #include <cstdint>

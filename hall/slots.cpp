@@ -5,7 +5,7 @@
 
 #include "platform/pc.h"
 
-namespace hall {
+namespace rooms {
 
 std::string slot_path(int slot) {
     char name[16];
@@ -58,10 +58,7 @@ void slot_name_read(int slot, SlotName& name) {
 bool slot_save(int slot, const SlotName& name, const ProgressRecord& p) {
     const std::string path = slot_path(slot);
     const SlotBytes bytes = slot_file_encode(name, p);
-    if (!pc::write_file_atomic(path, bytes.data(), bytes.size())) {
-        pc::text_print("Can't write '" + path + "'\n");
-        return false;
-    }
+    if (!pc::save_file(path, bytes.data(), bytes.size())) return false;
     pc::set_attributes(path, pc::kHidden);
     return true;
 }
@@ -83,4 +80,4 @@ void slot_erase(int slot) {
     if (pc::exists(path)) pc::remove(path);
 }
 
-}  // namespace hall
+}  // namespace rooms

@@ -13,7 +13,7 @@
 
 #include "engine/base/progress.h"
 
-namespace hall {
+namespace rooms {
 
 constexpr int kSlotCount = 6;
 constexpr int kSlotNameBytes = 32;
@@ -51,4 +51,4 @@ bool slot_load(int slot, SlotName& name, ProgressRecord& p);
 // Deletes the slot file; nothing when there is none.
 void slot_erase(int slot);
 
-}  // namespace hall
+}  // namespace rooms

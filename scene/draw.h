@@ -40,6 +40,8 @@ struct PulseRule {
 constexpr PulseRule kRedPulse{0, 0, 4, 63, 63, 4};
 // The data room's slot cursor: 2..6, turning back to 3 and 5.
 constexpr PulseRule kSlotPulse{1, 3, 1, 7, 5, 1};
+// The technical room's glowing colours: 1..4, turning back to 2 and 3.
+constexpr PulseRule kGlowPulse{0, 2, 1, 5, 3, 1};
 void pulse_step(int32_t& level, int32_t& step, const PulseRule& rule);
 
 // Red pulse of DAC colour 14 (kRedPulse), on the caller's level and step or

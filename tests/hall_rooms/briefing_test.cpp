@@ -8,7 +8,7 @@
 #include "hall/briefing_text.h"
 #include "tests/support/headless_machine.h"
 
-using namespace hall;
+using namespace rooms;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/base/scan_codes.h"
 #include "hall/loadout.h"
 
-using namespace hall;
+using namespace rooms;
 
 namespace {
 

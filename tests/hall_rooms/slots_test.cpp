@@ -14,7 +14,7 @@
 #include "platform/pc.h"
 #include "tests/support/headless_machine.h"
 
-using namespace hall;
+using namespace rooms;
 
 namespace {
 
