@@ -1,11 +1,16 @@
 // The briefing text reader, the scrolling band and the descriptions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "hall/briefing_room.h"
 #include "hall/briefing_text.h"
+#include "hall/land_map.h"
 #include "tests/support/headless_machine.h"
 
 using namespace rooms;
@@ -91,4 +96,74 @@ TEST(BriefingDescriptions, SevenMissionsAndClosingLines) {
         EXPECT_EQ(std::string(d->closing), m < 2 ? "     safely pass  " : "    completly destroy  ");
     }
     EXPECT_NE(std::string(target_description(6)->text).back(), '|');  // the closing line follows on
+}
+
+namespace {
+
+// A land map whose records have these codes, at picture positions 100 + 10i.
+void fill_map(LandMap& m, const std::vector<int32_t>& codes) {
+    for (size_t i = 0; i < codes.size(); ++i) {
+        m.records[i] = new PlacementRecord();
+        m.records[i]->code = codes[i];
+        m.records[i]->position.x = int32_t(100 + 10 * i);
+        m.records[i]->position.y = int32_t(100 + 10 * i);
+        if (m.reveal_cursor() == -1 && codes[i] > kTargetCodeAbove) m.reveal_cursor() = int32_t(i);
+    }
+}
+
+// The boxes round record i's position (x and y alike) in a frame.
+std::vector<std::pair<int32_t, int32_t>> boxes_at(const std::vector<TargetBox>& boxes, int32_t i) {
+    std::vector<std::pair<int32_t, int32_t>> out;  // (half-size beyond the 5-pixel box, colour)
+    const int32_t x = 100 + 10 * i;
+    for (const TargetBox& b : boxes)
+        if (b.x2 - b.x1 >= 5 && b.x1 + (b.x2 - b.x1 - 5) / 2 == x) out.push_back({(b.x2 - b.x1 - 5) / 2, b.colour});
+    return out;
+}
+
+}  // namespace
+
+TEST(BriefingTargets, FirstTargetZoomsInSettlesAndTheNextFollowsAtFrameTen) {
+    LandMap m;
+    fill_map(m, {5, 7, 9, 150, 3, 201});
+    std::vector<int32_t> zooms;
+    int32_t settled_frame = -1;
+    for (int32_t f = 0; f <= 10; ++f) {
+        bool settled = false;
+        const std::vector<TargetBox> boxes = briefing_targets_step(m, f, settled);
+        if (settled) settled_frame = f;
+        const auto at3 = boxes_at(boxes, 3);
+        for (const auto& [z, colour] : at3)
+            if (z > 0) zooms.push_back(z);
+        // Records that are no targets get no box; the closing square runs
+        // in the first ten frames only.
+        EXPECT_TRUE(boxes_at(boxes, 0).empty() && boxes_at(boxes, 4).empty()) << f;
+        EXPECT_EQ(std::count_if(boxes.begin(), boxes.end(), [](const TargetBox& b) { return b.x1 < 70; }),
+                  f < 10 ? 1 : 0)
+            << f;
+        if (f == 9) {
+            // Settled: the first target in colour 14, the one ahead in 12.
+            EXPECT_EQ(at3, (std::vector<std::pair<int32_t, int32_t>>{{0, 14}}));
+            EXPECT_EQ(boxes_at(boxes, 5), (std::vector<std::pair<int32_t, int32_t>>{{0, 12}}));
+        }
+        if (f == 10) {
+            EXPECT_EQ(m.reveal_cursor(), 5);
+            EXPECT_EQ(boxes_at(boxes, 5), (std::vector<std::pair<int32_t, int32_t>>{{25, 12}, {0, 12}}));
+        }
+    }
+    EXPECT_EQ(zooms, (std::vector<int32_t>{25, 20, 15, 10, 5}));
+    EXPECT_EQ(settled_frame, 4);
+}
+
+TEST(BriefingTargets, WithoutTargetsOnlyTheClosingSquare) {
+    for (const std::vector<int32_t>& codes : {std::vector<int32_t>{}, std::vector<int32_t>{5, 100, 42}}) {
+        LandMap m;
+        fill_map(m, codes);
+        for (int32_t f = 0; f < 40; ++f) {
+            bool settled = true;
+            const std::vector<TargetBox> boxes = briefing_targets_step(m, f, settled);
+            EXPECT_FALSE(settled);
+            EXPECT_EQ(boxes.size(), f < 10 ? 1u : 0u) << f;
+        }
+        EXPECT_EQ(m.reveal_cursor(), -1);
+    }
 }
