@@ -36,7 +36,7 @@ void set_machine_environment(const fs::path& drive_c, const fs::path& drive_d, c
     else
         ::setenv("VOSK_START", start.c_str(), 1);
     for (const char* v : {"VOSK_KEYS", "VOSK_CAPTURE", "VOSK_CAPTURE_AT", "VOSK_WAV", "VOSK_CDROM", "VOSK_BIN",
-                          "VOSK_MAX_VTIME", "KTDIR", "BLASTER", "COMSPEC"})
+                          "VOSK_MAX_VTIME", "VOSK_SOUNDCARD", "KTDIR", "BLASTER", "COMSPEC"})
         ::unsetenv(v);
 }
 
