@@ -8,7 +8,7 @@
 
 namespace testing_support {
 
-// The host environment without the machine's own settings (VOSK_*, KTDIR,
+// The host environment without the machine's own settings (VOSK_*, KTDIR, BLASTER,
 // DISPLAY, WAYLAND_DISPLAY), followed by `extra` ("NAME=value" each).
 std::vector<std::string> clean_environment(const std::vector<std::string>& extra);
 
