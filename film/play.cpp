@@ -16,7 +16,11 @@ namespace film {
 
 int32_t film_last_key = 0;
 
-FilmForm player_form() { return FilmForm{}; }
+FilmForm player_form() {
+    FilmForm f;
+    f.cue_start = voice_play_free;
+    return f;
+}
 
 FilmForm stage_form() {
     FilmForm f;
@@ -41,10 +45,11 @@ int voice_find_free() {
     return -1;
 }
 
-void voice_play_free(ModSample* sample) {
-    if (!sound_on) return;
+int voice_play_free(ModSample* sample) {
+    if (!sound_on) return -1;
     const int v = voice_find_free();
     if (v >= 0) voice_play(v, 127, 0, sample);
+    return v;
 }
 
 void voice_stop_effects() {
@@ -144,12 +149,7 @@ bool film_play(const std::string& name, int32_t track, uint32_t flags, const Fil
             for (int32_t j = 0; j < n; ++j) {
                 const FilmCue& c = (*cues)[size_t(j)];
                 if (c.frame != i || !c.sample) continue;
-                if (form.cue_start) {
-                    form.cue_start(c.sample);
-                } else {
-                    const int v = voice_find_free();
-                    if (v >= 0) voice_play(v, 127, 0, c.sample);
-                }
+                (form.cue_start ? form.cue_start : voice_play_free)(c.sample);
             }
         }
         ++i;

@@ -47,7 +47,7 @@ struct FilmForm {
     bool background_cue = true;       // frame -100 of the first cue is the background
     bool stage_end = false;           // page and back buffer cleared at the end, background left on
     int32_t effect_voices_below_last = 1;  // effect voices are 0 .. voices-1-this
-    // Starts a cue's sample; null: the first idle effect voice, or the cue is dropped.
+    // Starts a cue's sample; the voice it took, or -1.
     int (*cue_start)(ModSample*) = nullptr;
     // Restarted on the last voice at the top of every pass while that voice is idle.
     ModSample* own_background = nullptr;
@@ -72,7 +72,9 @@ void fli_play_cd(const std::string& name, int32_t track, uint32_t flags);
 
 // Voices: the last one (voice_count - 1) carries the background sound.
 int voice_find_free();
-void voice_play_free(ModSample* sample);
+// The sample on the first idle effect voice when sound is on: that voice, or
+// -1 (the cue is dropped).  The players' cue start.
+int voice_play_free(ModSample* sample);
 void voice_stop_effects();
 void voice_stop_all();
 void film_sound_start();

@@ -53,13 +53,17 @@ struct Started {
     int32_t frame;  // frames decoded when the cue started
     ModSample* sample;
     long background;  // bytes the last voice holds at that moment (0: idle)
+    int voice;        // the voice the players' cue start gave it, -1: dropped
 };
 std::vector<Started> started;
 
+// The players' cue start, recorded.
 int record_cue(ModSample* s) {
     const pc::ModVoice& v = pc::mod_voices[voice_count - 1];
-    started.push_back({film::fli.index, s, v.position ? long(v.end - v.position) : 0});
-    return 0;
+    const long background = v.position ? long(v.end - v.position) : 0;
+    const int voice = film::voice_play_free(s);
+    started.push_back({film::fli.index, s, background, voice});
+    return voice;
 }
 
 class Seq : public ::testing::Test {
@@ -166,6 +170,7 @@ TEST_F(Seq, CuesStartAtTheirFramesOverTheBackground) {
     EXPECT_EQ(started[1].frame, 6);
     EXPECT_EQ(started[2].frame, 11);
     EXPECT_NE(started[0].sample, started[1].sample);
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(started[size_t(k)].voice, k) << "the first idle effect voice";
     for (const Started& s : started) EXPECT_EQ(s.background, 9000) << "the background holds the last voice";
     EXPECT_TRUE(voice_is_free(voice_count - 1)) << "and is stopped after the film";
 
@@ -174,6 +179,25 @@ TEST_F(Seq, CuesStartAtTheirFramesOverTheBackground) {
     film::seq_play_as("C:\\T.SEQ", 0, film::kFilmNoClosingFade | film::kFilmKeepScreen, form);
     ASSERT_EQ(started.size(), 2u) << "only the counted pairs";
     EXPECT_EQ(started[1].frame, 6);
+}
+
+// Cues of one frame start on the same pass, each on its own voice; when
+// voices 0 to 4 are all busy a cue is dropped, and the last voice is never a
+// cue's.  (The kit is not started: a started voice stays busy.)
+TEST_F(Seq, SameFrameCuesTakeTheirOwnVoicesOrAreDropped) {
+    write_host("cue.fli", film(8));
+    write_host("t.seq", "8 C:\\CUE.FLI 2 a.wav 2 b.wav 5 a.wav 5 b.wav 5 back.wav 5 a.wav 5 b.wav 5 a.wav");
+    film::FilmForm form = film::player_form();
+    form.cue_start = record_cue;
+    film::seq_play_as("C:\\T.SEQ", 0, film::kFilmNoClosingFade | film::kFilmKeepScreen, form);
+    ASSERT_EQ(started.size(), 8u);
+    const int want_frame[8] = {3, 3, 6, 6, 6, 6, 6, 6};
+    const int want_voice[8] = {0, 1, 2, 3, 4, -1, -1, -1};
+    for (size_t k = 0; k < 8; ++k) {
+        EXPECT_EQ(started[k].frame, want_frame[k]) << k;
+        EXPECT_EQ(started[k].voice, want_voice[k]) << k;
+    }
+    for (int v = 0; v < voice_count; ++v) EXPECT_TRUE(voice_is_free(v)) << "all voices stopped after the film: " << v;
 }
 
 // A background that is to play to its end while the kit never started:
