@@ -153,11 +153,11 @@ TEST_F(HallRun, LoadoutOfKttoolIsHandedOnOverMissionKtd) {
     EXPECT_EQ(fs::file_size(campaign() / "kttool.ktd"), 36u);
 }
 
-TEST_F(HallRun, WithoutTheGuardWordItEndsAtOnceAndWritesNothing) {
+TEST_F(HallRun, WithoutTheGameWordItSaysHowToStartAndWritesNothing) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{}, {"2"}, {"2", "vos"}}) {
         const auto r = run("", args, "5");
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_TRUE(r.out.empty()) << r.out;
+        EXPECT_NE((r.out + r.err).find("run kt2 to play"), std::string::npos) << r.out << r.err;
         EXPECT_FALSE(fs::exists(campaign() / "kt.dat"));
         EXPECT_FALSE(fs::exists(campaign() / "kttool.ktd"));
     }

@@ -288,6 +288,63 @@ TEST(SequencerRun, EveryFilmCommandRunsTheRealPlayer) {
         EXPECT_TRUE(fs::exists(cap / ("mofli-" + std::to_string(k) + "-last.png"))) << want[k - 1];
 }
 
+// The whole road on the real programs: title -> hall (a refit waiting in
+// kttool.ktd beside an older loadout in Mission.ktd) -> mission 2, crashed
+// and continued -> hall -> mission 2 again, given up -> title, quit.  Each
+// program gets its own argument vector, and the refit is still the loadout
+// the hall hands to the second flight.
+TEST(SequencerRun, RealHallAndMissionKeepTheRefit) {
+    for (const char* p : {"hall", "ktmain", "title"})
+        if (!fs::exists(fs::path(kBin) / p)) GTEST_SKIP() << p << " is not built";
+    Machine m;
+    for (const char* p : {"title", "hall", "ktmain"}) m.install(p);
+    for (const char* p : {"vosk", "prologue", "mofli"}) m.install(p, /*stub_only=*/true);
+    m.set("VOSK_DRIVE_D", (fs::path(kDemo) / "d").string());
+    m.set("VOSK_MAX_VTIME", "600");
+    m.set("SEQ_STUB_VTIME_KTMAIN", "90");
+
+    auto le32s = [](std::vector<int32_t> v) {
+        std::string b;
+        for (int32_t x : v)
+            for (int k = 0; k < 4; ++k) b += char(uint32_t(x) >> (8 * k));
+        return b;
+    };
+    // What an earlier visit left: an older loadout in Mission.ktd (mission 3
+    // done), the refit in kttool.ktd.
+    const fs::path seed = m.root() / "seed";
+    fs::create_directories(seed);
+    std::vector<int32_t> old(26, 0);
+    old[3] = 1, old[16] = 200, old[17] = 99, old[21] = 20;
+    std::ofstream(seed / "Mission.ktd", std::ios::binary) << le32s(old);
+    const std::string refit = le32s({320, 99, 2, 3, 1, 40, 6, 4, 2});
+    std::ofstream(seed / "kttool.ktd", std::ios::binary) << refit;
+    m.set("SEQ_STUB_COPY_HALL_1", seed.string() + "|" + m.campaign("").string());
+    m.set("SEQ_STUB_COPY_KTMAIN_2", m.campaign("kttool.ktd").string() + "|" + (m.root() / "handed.ktd").string());
+
+    // The map starts on site 3, done here: it moves to 2 by itself.  In the
+    // hall: Right to the briefing room, Space in and out, Right, Space.
+    const std::string launch = "@300 tap space\n@500 tap right\n@550 tap space\n@800 tap space\n"
+                               "@1000 tap right\n@1050 tap space\n";
+    m.keys("[title:1]\n@50 tap enter\n"
+           "[hall:1]\n" + launch +
+           "[ktmain:1]\n@60 down up\n@60 down lshift\n@150 up up\n@3400 down y\n"
+           "[hall:2]\n" + launch +
+           "[ktmain:2]\n#100 down f10\n#180 down n\n"
+           "[title:2]\n@50 tap esc\n");
+    EXPECT_EQ(m.run("kt2"), 0) << m.output();
+
+    std::vector<std::string> programs;
+    for (const auto& line : m.log())
+        if (line.rfind("vosk", 0) != 0 && line.rfind("prologue", 0) != 0) programs.push_back(line);
+    const std::vector<std::string> want = {
+        "title vosk",          "hall vosk",         "mofli /start.seq 0 32", "ktmain 2 vosk",
+        "mofli /bom.seq 0 32", "hall vosk",         "mofli /start.seq 0 32", "ktmain 2 vosk",
+        "mofli /die.seq 0 32", "title vosk",
+    };
+    EXPECT_EQ(programs, want) << m.output();
+    EXPECT_EQ(read_text(m.root() / "handed.ktd"), refit);
+}
+
 // A title that always chooses to start while there is no hall: the loop
 // ends at the time limit, never hangs.
 TEST(SequencerRun, EndlessLoopEndsAtTheTimeLimit) {

@@ -5,9 +5,12 @@
 // KTDIR\kt.dat.  Its run number is the count of its lines in the log.
 // With SEQ_STUB_REAL_<NAME> set it only logs and then becomes that program,
 // with at most SEQ_STUB_VTIME_<NAME> seconds of virtual time when that is set.
+// SEQ_STUB_COPY_<NAME>_<n> = "<host from>|<host to>" copies a file, or the
+// files of a folder into a folder, as its n-th run (from 1) starts.
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -40,6 +43,20 @@ int main(int argc, char** argv) {
         out << name;
         for (int i = 1; i < argc; ++i) out << ' ' << argv[i];
         out << '\n';
+    }
+
+    if (const char* copy = std::getenv(env_name("SEQ_STUB_COPY_", name + "_" + std::to_string(run + 1)).c_str())) {
+        namespace fs = std::filesystem;
+        const std::string both = copy;
+        const size_t bar = both.find('|');
+        const fs::path from = both.substr(0, bar), to = bar == std::string::npos ? "" : both.substr(bar + 1);
+        std::error_code ec;
+        if (fs::is_directory(from)) {
+            for (const auto& e : fs::directory_iterator(from))
+                fs::copy_file(e.path(), to / e.path().filename(), fs::copy_options::overwrite_existing, ec);
+        } else {
+            fs::copy_file(from, to, fs::copy_options::overwrite_existing, ec);
+        }
     }
 
     if (const char* real = std::getenv(env_name("SEQ_STUB_REAL_", name).c_str())) {
