@@ -91,10 +91,12 @@ TEST_F(HallRun, EachWayOutHandsItsResultToTheSequencer) {
         {"Left passes over site 1", {}, "", "0"},
         {"a done site is passed over", {3}, "", "2"},
         {"five done: site 1 whatever the keys", {0, 2, 3, 4, 5}, "", "1"},
+        // The refusal's box waits for a key and puts the cursor on the
+        // briefing room, so the next Space briefs.
         {"MISSION PLAY before the briefing is refused", {},
-         "@200 tap space\n@400 tap right\n@450 tap right\n@500 tap space\n@700 tap right\n@750 tap space\n"
-         "@900 tap f10\n",
-         "-1"},
+         "@200 tap space\n@400 tap right\n@450 tap right\n@500 tap space\n@600 tap x\n@700 tap space\n"
+         "@900 tap space\n@1000 tap right\n@1050 tap space\n",
+         "3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
