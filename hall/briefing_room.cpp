@@ -12,6 +12,7 @@
 #include "hall/land_map.h"
 #include "hall/rooms.h"
 #include "hall/text_window.h"
+#include "platform/pc.h"
 #include "scene/audio.h"
 #include "scene/draw.h"
 #include "scene/picture.h"
@@ -98,7 +99,10 @@ void briefing_room_run(int32_t mission) {
     }
     scene::hangul_fonts_load_named_hall("HXBHAN.FON", "ENG.FON");
     LandMap* map = new LandMap();
-    scene::palette_file_load(numbered("bm%03d.pal", mission).c_str());
+    // The fade left the target palette black: without the briefing's own
+    // palette the map is shown in the hall's colours, not in black.
+    const std::string palette = numbered("bm%03d.pal", mission);
+    scene::palette_file_load(pc::exists(palette) ? palette.c_str() : "hall.pal");
     scene::picture_load_bmp(numbered("bm%03d.kbd", mission));
     backbuf_clear(0);
     backbuf_present();

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/png_io.h"
 
 namespace fs = std::filesystem;
 
@@ -243,6 +244,30 @@ TEST_F(HallReplay, BriefingEndsOnItsKeysOrByItselfAndCountsAsSeen) {
                                   c.launch),
                   0);
         EXPECT_EQ(get("kt.dat"), "3");
+    }
+}
+
+// Present 800 falls in the frame loop of mission 3's briefing.  Without its
+// palette the briefing is shown in the hall's colours; the fade before it
+// has left the target palette black.
+TEST_F(HallReplay, BriefingWithoutItsPaletteIsNotBlack) {
+    for (const bool keep : {true, false}) {
+        SCOPED_TRACE(keep ? "with bm003.pal" : "without bm003.pal");
+        if (!keep) fs::remove(root_ / "d" / "KT" / "bm003.pal");
+        fs::remove_all(root_ / "cap");
+        fs::create_directories(root_ / "cap");
+        ASSERT_EQ(run("hall", "@400 tap space\n@800 tap right\n@900 tap space\n@2500 tap f10\n@3500 tap f10\n",
+                      {"VOSK_CAPTURE=" + (root_ / "cap").string(), "VOSK_CAPTURE_AT=800"}),
+                  0);
+        testing_support::RgbImage picture;
+        ASSERT_TRUE(testing_support::read_png((root_ / "cap" / "000800.png").string(), picture));
+        int lit = 0;
+        for (int y = 0; y < picture.height; ++y)
+            for (int x = 0; x < picture.width; ++x) {
+                const uint8_t* p = picture.at(x, y);
+                if (p[0] + p[1] + p[2] > 120) ++lit;
+            }
+        EXPECT_GT(lit, picture.width * picture.height / 3);
     }
 }
 
