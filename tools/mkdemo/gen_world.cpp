@@ -97,7 +97,7 @@ Theme theme_colours(int mission) {
     Theme t{};
     switch (mission) {
     case 2:  // green valley, day
-        t = {false, 6, {12, 24, 52}, {44, 50, 58}, {40, 45, 50}, {}, {}};
+        t = {false, 6, {8, 16, 40}, {26, 32, 42}, {24, 28, 34}, {}, {}};
         t.light[kGrass] = {28, 40, 16};   t.dark[kGrass] = {8, 15, 5};
         t.light[kForest] = {14, 28, 10};  t.dark[kForest] = {3, 9, 3};
         t.light[kRock] = {40, 37, 33};    t.dark[kRock] = {14, 12, 11};
@@ -119,7 +119,7 @@ Theme theme_colours(int mission) {
         t.light[kConcrete] = {24, 24, 28}; t.dark[kConcrete] = {6, 6, 8};
         break;
     case 4:  // desert at dusk
-        t = {false, 9, {20, 18, 40}, {63, 44, 26}, {50, 38, 30}, {}, {}};
+        t = {false, 9, {16, 14, 32}, {50, 32, 18}, {40, 28, 22}, {}, {}};
         t.light[kGrass] = {40, 38, 16};   t.dark[kGrass] = {14, 12, 4};
         t.light[kForest] = {22, 26, 10};  t.dark[kForest] = {6, 8, 3};
         t.light[kRock] = {52, 30, 18};    t.dark[kRock] = {18, 8, 5};
@@ -161,6 +161,13 @@ double ring_fog(int d) {
     return std::min(1.0, 0.45 + (d - 10) / 5.0 * 0.55);
 }
 
+// The game writes its menus and result lines with glyph shades 10..15 at
+// colour offsets 159 and 162 (selected): colours 169..177 are kept for that
+// text, a ramp of light greys, brighter with the colour number, so the
+// selected entry is the brightest and every line reads over sky and haze.
+constexpr int kTextFirst = 169, kTextLast = 177;
+bool text_colour(int i) { return i >= kTextFirst && i <= kTextLast; }
+
 Palette mission_palette(const Theme& t) {
     Palette p{};
     for (int i = 0; i < 256; ++i) p[size_t(i)] = {0, 0, 0};
@@ -170,7 +177,18 @@ Palette mission_palette(const Theme& t) {
         // hue 3: shade s is the colour of ring 15 - s (48 = ring 15, 52 = ring 11).
         p[size_t(ci(3, s))] = mix(mean, haze, ring_fog(15 - s));
         p[size_t(ci(4, s))] = mix(t.zenith, t.horizon, s / 15.0);
-        for (int m = 0; m < kMaterials; ++m) p[size_t(ci(5 + m, s))] = mix(t.dark[m], t.light[m], s / 15.0);
+    }
+    // A material's ramp spans the shades of its hue that text leaves free.
+    for (int m = 0; m < kMaterials; ++m) {
+        std::vector<int> free;
+        for (int s = 0; s < 16; ++s)
+            if (!text_colour(ci(5 + m, s))) free.push_back(ci(5 + m, s));
+        for (size_t k = 0; k < free.size(); ++k)
+            p[size_t(free[k])] = mix(t.dark[m], t.light[m], double(k) / double(free.size() - 1));
+    }
+    for (int i = kTextFirst; i <= kTextLast; ++i) {
+        const double v = std::min(63.0, 47.0 + 2.0 * (i - kTextFirst));
+        p[size_t(i)] = {v, v, v * 0.96};
     }
     return p;
 }
@@ -197,6 +215,7 @@ public:
                     int bi = 48;
                     for (int hue : hues)
                     for (int i = hue * 16; i < hue * 16 + 16; ++i) {
+                        if (text_colour(i)) continue;
                         const Rgb& c = p[size_t(i)];
                         const double d = (c.r - cr) * (c.r - cr) * 0.8 + (c.g - cg) * (c.g - cg) * 1.2 +
                                          (c.b - cb) * (c.b - cb) * 0.6;
