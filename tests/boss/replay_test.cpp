@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -332,6 +334,71 @@ TEST_F(BossReplay, SequencerTakesTheHallsTenToTheFightAndTheWinToTheEnding) {
     EXPECT_EQ(at[2], "staff vosk");
     EXPECT_EQ(at[-1].rfind("mofli ", 0), 0u) << at[-1];
     EXPECT_EQ(std::find(log.begin(), log.end(), "hall vosk") < at, true);
+}
+
+// The whole road with the real title, hall and fight: a saved campaign with
+// six missions done is loaded in the hall's data room, the map announces the
+// final mission, MISSION PLAY hands 10 to kt2, and the fight, won, leads to
+// the ending.  The films and the ending are logging stand-ins.
+TEST_F(BossReplay, HallsFinalMissionLeadsThroughKt2ToTheFightAndTheEnding) {
+    const fs::path build_bin = VOSK_BIN_DIR;
+    const fs::path demo = VOSK_DEMO_DIR;
+    for (const char* p : {"kt2", "title", "hall", "ktboss", "seq_stub_stage"})
+        if (!fs::exists(build_bin / p)) GTEST_SKIP() << p << " is not built";
+    if (!fs::exists(demo / "d" / "KT" / "kttech.ktf")) GTEST_SKIP() << "hall data not built";
+    const fs::path dir = prepare("road");
+    write_arena(dir / "d" / "KT" / "boss.lnd", kReachableBoss);
+    // Slot 0, "END": missions 0..5 done, the default loadout.
+    {
+        std::vector<uint8_t> slot(32, 0);
+        slot[0] = 'E', slot[1] = 'N', slot[2] = 'D';
+        std::vector<int32_t> v = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0};
+        const auto* b = reinterpret_cast<const uint8_t*>(v.data());
+        slot.insert(slot.end(), b, b + v.size() * 4);
+        std::ofstream(campaign(dir) / "save000.ktd", std::ios::binary)
+            .write(reinterpret_cast<const char*>(slot.data()), std::streamsize(slot.size()));
+    }
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"})
+        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    // Title: start.  Hall: Space on the map, Space into the DATA ROOM, LOAD,
+    // slot 0; back on the map the final mission is announced (Space), then
+    // Right twice to MISSION PLAY.  Fight: a missile every 0.8 s.  Then the
+    // title again, left with Esc.
+    const std::string keys = "[title:1]\n@50 tap enter\n"
+                             "[hall]\n@400 tap space\n@800 tap space\n@1200 tap down\n@1250 tap space\n"
+                             "@1300 tap space\n@2300 tap space\n@3100 tap right\n@3200 tap right\n"
+                             "@3300 tap space\n"
+                             "[ktboss]\n" + launches_every_800ms() + "[title:2]\n@50 tap esc\n";
+    std::vector<std::string> env = environment(dir, keys, "300", "");
+    env.push_back("VOSK_BIN=" + bin.string());
+    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
+    for (const char* p : {"title", "hall", "ktboss"}) {
+        std::string name = p;
+        for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        env.push_back("SEQ_STUB_REAL_" + name + "=" + (build_bin / p).string());
+    }
+    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
+                                                     testing_support::clean_environment(env));
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> log;
+    {
+        std::ifstream f(dir / "log.txt");
+        for (std::string line; std::getline(f, line);) log.push_back(line);
+    }
+    std::string all;
+    for (const std::string& line : log) all += line + "\n";
+    const auto hall = std::find(log.begin(), log.end(), "hall vosk");
+    const auto fight = std::find(log.begin(), log.end(), "ktboss vosk");
+    ASSERT_NE(hall, log.end()) << all;
+    ASSERT_LT(hall, fight) << all;
+    // The hall ran once: its 10 went straight to the fight (after the films).
+    EXPECT_EQ(std::count(log.begin(), log.end(), "hall vosk"), 1) << all;
+    for (auto at = hall + 1; at < fight; ++at) EXPECT_EQ(at->rfind("mofli ", 0), 0u) << all;
+    ASSERT_GE(log.end() - fight, 3) << all;
+    EXPECT_EQ(fight[1], "epilogue vosk") << all;
+    EXPECT_EQ(fight[2], "staff vosk") << all;
 }
 
 }  // namespace
