@@ -45,8 +45,8 @@ const SiteEntry kSiteTable[kMapModels] = {
     {100, 100, "mc.3dk", "||   main computer |", "|"},
 };
 
-int32_t map_pulse_level = 0;
-int32_t map_pulse_step = 4;
+int32_t red_pulse_level = 0;
+int32_t red_pulse_step = 4;
 
 namespace {
 
@@ -101,7 +101,7 @@ void crosshair(const MissionMapState& m, bool restore) {
     }
 }
 
-void map_draw_frame(MissionMapState& m) {
+void mission_map_draw_frame(MissionMapState& m) {
     for (int i = 0; i < kMapSites; ++i)
         if (progress.completed[i] != 0 && m.done_mark)
             scene::sprite_draw_modes(m.done_mark, m.sites[i].x, m.sites[i].y, 3, nullptr);
@@ -147,7 +147,7 @@ void map_restore(MissionMapState& m) {
 }
 
 void colour_step(MissionMapState& m) {
-    scene::dac_pulse_14(map_pulse_level, map_pulse_step);
+    scene::dac_pulse_14(red_pulse_level, red_pulse_step);
     m.cycle_phase = (m.cycle_phase + 1) % 1000;
     for (int k = 0; k < 4; ++k) {
         const uint8_t* c = working_palette + 3 * (122 + (m.cycle_phase + k) % 4);
@@ -319,7 +319,7 @@ int32_t mission_map_run() {
         const MissionSite& s = m.sites[m.cursor];
         map_ease(m, s.x, s.y);
         if (m.cursor != start_cursor) scene::sfx_play_hall(127, 0, m.move_sound);
-        map_draw_frame(m);
+        mission_map_draw_frame(m);
         map_restore(m);
         colour_step(m);
     }
@@ -329,7 +329,7 @@ int32_t mission_map_run() {
     for (int i = 0; i < 32; ++i) {
         palette_fade_out_step();
         show_picture();
-        map_draw_frame(m);
+        mission_map_draw_frame(m);
     }
     map_release(m);
     if (cd_present) cd_stop();

@@ -48,8 +48,8 @@ extern const SiteEntry kSiteTable[kMapModels];
 
 // The map's red pulse of colour 14 (kept from one run to the next, shared
 // with the final-mission screen).
-extern int32_t map_pulse_level;
-extern int32_t map_pulse_step;
+extern int32_t red_pulse_level;
+extern int32_t red_pulse_step;
 
 // Cursor rules.  A site is done when its completed flag is not 0.
 bool site_done(int32_t site);
