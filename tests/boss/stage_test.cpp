@@ -152,6 +152,67 @@ TEST_F(BossStage, ClassMovesOfTheArena) {
     EXPECT_EQ(low->position.z, 300);
 }
 
+// Speed bands of the arena's fighter (largest axis distance) and low flyer
+// (horizontal distance only): x4 beyond 15000, x2 beyond 8000, else x1; the
+// fighter acts at any distance, the low flyer not beyond 20000.
+TEST_F(BossStage, SpeedBandsOfTheArena) {
+    struct Case {
+        int32_t kind;
+        Vec3 player;  // relative to the object at (16000, 20000, 2000)
+        int32_t factor;  // 0: does not act
+    };
+    const Case cases[] = {
+        {1, {8000, 0, 0}, 1},     {1, {0, -8001, 0}, 2},  {1, {0, 0, 15000}, 2},
+        {1, {15001, 0, 0}, 4},    {1, {60000, 0, 0}, 4},
+        {5, {8000, 0, 0}, 1},     {5, {0, 8001, 0}, 2},   {5, {15000, 0, 0}, 2},
+        {5, {-15001, 0, 0}, 4},   {5, {20000, 0, 0}, 4},  {5, {20001, 0, 0}, 0},
+        {5, {1000, 0, 30000}, 1},  // the height is not compared
+    };
+    for (const Case& c : cases) {
+        QuietBoss s;
+        PlacementValues v;
+        v.code = c.kind;
+        v.model = 0;
+        v.x = 16000;
+        v.y = 20000;
+        v.z = 2000;
+        Entity* e = place_object(s, v, boss_class_table());
+        ASSERT_NE(e, nullptr);
+        e->base_speed = 10;
+        e->speed = 10;
+        const Vec3 before = e->position;
+        e->update(16000 + c.player.x, 20000 + c.player.y, 2000 + c.player.z);
+        if (c.factor == 0) {
+            EXPECT_EQ(e->position.x, before.x) << c.kind << " " << c.player.x;
+            EXPECT_EQ(e->speed, 10);
+        } else {
+            EXPECT_EQ(e->speed, 10 * c.factor) << c.kind << " " << c.player.x << " " << c.player.y;
+        }
+    }
+}
+
+// The interceptor does nothing beyond 20000 (all three axes), dying or not;
+// the flak mover keeps the pitch its steering gives (it climbs toward the
+// player).
+TEST_F(BossStage, InterceptorRangeAndFlakMoverClimb) {
+    Entity* interceptor = place(3, 1000);
+    const Vec3 at = interceptor->position;
+    interceptor->hit_points = -10;
+    interceptor->update(at.x, at.y, at.z + 20001);
+    EXPECT_EQ(interceptor->hit_points, -10);
+    EXPECT_EQ(interceptor->roll, 0);
+    interceptor->update(at.x, at.y, at.z + 20000);
+    EXPECT_EQ(interceptor->hit_points, -9);
+    EXPECT_EQ(interceptor->roll, 5);
+
+    Entity* flak = place(2, 1000);
+    flak->speed = 100;
+    for (int i = 0; i < 10; ++i) flak->update(flak->position.x + 3000, flak->position.y, 9000);
+    EXPECT_NE(flak->pitch, 0);
+    EXPECT_GT(flak->position.z, 1000);
+    EXPECT_EQ(flak->roll, 0);
+}
+
 // A cube of side 200 in slot 0 from a .3dk file on drive C.
 void load_cube() {
     std::vector<uint8_t> b;
