@@ -58,6 +58,13 @@ std::vector<Scene> scenes(const fs::path& kt) {
         for (int i = 48; i < 80; ++i) s.background.push_back(i);
         out.push_back(s);
     }
+    // The boss arena: the dome's dark sky (colour 0) and its greys.
+    Palette boss{};
+    if (load(kt / "boss.pal", boss)) {
+        Scene s{"boss arena", boss, {}};
+        for (int i = 0; i < 8; ++i) s.background.push_back(i);
+        out.push_back(s);
+    }
     return out;
 }
 
@@ -65,7 +72,7 @@ TEST(DemoTextContrast, MenuAndResultTextStandsOutOfTheFadedScene) {
     const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
     const std::vector<Scene> all = scenes(kt);
     if (all.empty()) GTEST_SKIP() << "demo data not built";
-    ASSERT_EQ(all.size(), 4u);
+    ASSERT_EQ(all.size(), 5u);
     for (const Scene& s : all) {
         int brightest_bg = 0;
         for (int c : s.background) brightest_bg = std::max(brightest_bg, grey(s.palette, c));

@@ -85,6 +85,17 @@ inline int hall_grey_level(int k) { return (15 - k) * 63 / 15; }
 // 13 pink, 14 brown, 15 sand), 6-bit components.
 Bytes standard_palette();
 
+// The flying programs write their menus and result lines with glyph shades
+// 10..15 at colour offsets 159 and 162 (selected): colours 169..177 are kept
+// for that text, light greys brighter with the colour number, so the
+// selected entry is the brightest.
+constexpr int kTextFirst = 169, kTextLast = 177;
+inline bool text_colour(int i) { return i >= kTextFirst && i <= kTextLast; }
+// The text colour's level (0..63) at colour i of 169..177.
+inline double text_level(int i) { return 47.0 + 2.0 * (i - kTextFirst) > 63.0 ? 63.0 : 47.0 + 2.0 * (i - kTextFirst); }
+// A palette (768 bytes) with the text colours put in.
+Bytes with_text_colours(Bytes palette);
+
 }  // namespace demo
 
 #define DEMO_CAT2(a, b) a##b

@@ -106,7 +106,7 @@ void generate(demo::Output& out) {
     list += "~ ~\r\n";
     out.disc_file("boss3dk.ktd", Bytes(list.begin(), list.end()));
 
-    out.disc_file("boss.pal", demo::standard_palette());
+    out.disc_file("boss.pal", demo::with_text_colours(demo::standard_palette()));
 
     // The parts first (they form the pool), on the far side of the centre
     // from the start at (12000, 12000); then the guards.

@@ -53,6 +53,16 @@ demo::Bytes demo::standard_palette() {
     return p;
 }
 
+demo::Bytes demo::with_text_colours(Bytes p) {
+    for (int i = kTextFirst; i <= kTextLast && size_t(3 * i + 2) < p.size(); ++i) {
+        const int v = int(std::lround(text_level(i)));
+        p[size_t(3 * i)] = uint8_t(v);
+        p[size_t(3 * i + 1)] = uint8_t(v);
+        p[size_t(3 * i + 2)] = uint8_t(std::lround(v * 0.96));
+    }
+    return p;
+}
+
 namespace {
 
 using demo::Bytes;

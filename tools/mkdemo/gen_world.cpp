@@ -161,12 +161,9 @@ double ring_fog(int d) {
     return std::min(1.0, 0.45 + (d - 10) / 5.0 * 0.55);
 }
 
-// The game writes its menus and result lines with glyph shades 10..15 at
-// colour offsets 159 and 162 (selected): colours 169..177 are kept for that
-// text, a ramp of light greys, brighter with the colour number, so the
-// selected entry is the brightest and every line reads over sky and haze.
-constexpr int kTextFirst = 169, kTextLast = 177;
-bool text_colour(int i) { return i >= kTextFirst && i <= kTextLast; }
+using demo::kTextFirst;
+using demo::kTextLast;
+using demo::text_colour;
 
 Palette mission_palette(const Theme& t) {
     Palette p{};
@@ -187,7 +184,7 @@ Palette mission_palette(const Theme& t) {
             p[size_t(free[k])] = mix(t.dark[m], t.light[m], double(k) / double(free.size() - 1));
     }
     for (int i = kTextFirst; i <= kTextLast; ++i) {
-        const double v = std::min(63.0, 47.0 + 2.0 * (i - kTextFirst));
+        const double v = demo::text_level(i);
         p[size_t(i)] = {v, v, v * 0.96};
     }
     return p;
