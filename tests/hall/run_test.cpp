@@ -49,7 +49,7 @@ protected:
         write("Mission.ktd", le32s(rec));
     }
     testing_support::ProgramRun run(const std::string& keys, std::vector<std::string> args = {"vosk"},
-                                    const std::string& max_vtime = "120") {
+                                    const std::string& max_vtime = "120", const std::string& ktdir = "C:\\VOSK") {
         std::ofstream(folder_ / "keys.txt") << keys;
         const std::vector<std::string> env = {
             "VOSK_BACKEND=headless",
@@ -57,7 +57,7 @@ protected:
             "VOSK_DRIVE_D=" + (fs::path(VOSK_DEMO_DIR) / "d").string(),
             "VOSK_CDROM=" + (fs::path(VOSK_DEMO_DIR) / "cdaudio").string(),
             "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK",  // the backslash is added
+            "KTDIR=" + ktdir,  // the backslash is added
             "VOSK_KEYS=" + (folder_ / "keys.txt").string(),
             "VOSK_MAX_VTIME=" + max_vtime,
         };
@@ -153,6 +153,17 @@ TEST_F(HallRun, LoadoutOfKttoolIsHandedOnOverMissionKtd) {
     EXPECT_EQ(torn.exit_code, 0) << torn.err;
     EXPECT_EQ(result(), "-1");
     EXPECT_EQ(fs::file_size(campaign() / "kttool.ktd"), 36u);
+}
+
+// A campaign folder name of any length.
+TEST_F(HallRun, LongCampaignFolder) {
+    const std::string name(90, 'k');
+    fs::create_directories(folder_ / "c" / name);
+    const auto r = run("@200 tap f10\n", {"vosk"}, "60", "C:\\" + name);
+    EXPECT_EQ(r.exit_code, 0) << r.err;
+    const auto b = slurp(folder_ / "c" / name / "kt.dat");
+    EXPECT_EQ(std::string(b.begin(), b.end()), "-1");
+    EXPECT_TRUE(fs::exists(folder_ / "c" / name / "kttool.ktd"));
 }
 
 TEST_F(HallRun, WithoutTheGameWordItSaysHowToStartAndWritesNothing) {
