@@ -56,6 +56,7 @@ struct SoundCard {
     uint8_t level = 0x80;
     uint64_t rendered = 0;     // frames rendered so far (mixer frame index)
     std::deque<int16_t> frames;
+    int16_t held = 0;          // the last frame handed to the mixer
     bool rendering = false;    // the output is in the mix
 
     std::vector<SoundEvent> log;
@@ -187,17 +188,23 @@ void mix(int16_t* stereo, size_t n) {
     if (!M.sound_card) return;
     SoundCard& c = *M.sound_card;
     const uint64_t first = audio_mixed_frames();
-    render_to(c, first + n);
-    // Frames before the mixer's position were skipped by the mixer.
+    // Never ahead of the clock: what the card does next is not known yet.
+    render_to(c, std::min<uint64_t>(first + n, frame_at(M.now)));
+    // In the window the mixer runs a little ahead of the clock: frames the
+    // card made for a time the mixer has passed play that much late instead
+    // of being lost (at most a tenth of a second of them are kept).
+    const size_t keep = n + size_t(kAudioRate / 10);
+    if (c.frames.size() > keep) c.frames.erase(c.frames.begin(), c.frames.begin() + long(c.frames.size() - keep));
     const uint64_t front = c.rendered - c.frames.size();
-    if (front < first) c.frames.erase(c.frames.begin(), c.frames.begin() + long(std::min<uint64_t>(first - front, c.frames.size())));
     const uint64_t lead_in = front > first ? front - first : 0;
     for (size_t i = 0; i < n; ++i) {
         int16_t v;
-        if (i < lead_in || c.frames.empty()) {
+        if (i < lead_in) {
             v = frame_value(c, c.level);
+        } else if (c.frames.empty()) {
+            v = c.held;  // the window's clock lagged the mixer: hold the last frame
         } else {
-            v = c.frames.front();
+            v = c.held = c.frames.front();
             c.frames.pop_front();
         }
         for (int ch = 0; ch < 2; ++ch) {
