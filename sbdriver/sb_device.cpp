@@ -248,6 +248,50 @@ void lowmem_write(const uint8_t* source, const LowMemBlock& block, uint32_t coun
     if (count) std::memcpy(pc::low_memory() + size_t(block.selector) * 16, source, count);
 }
 
+void realmode_int(uint8_t n, const pc::Regs& in, pc::Regs& out, RealModeSegments& segments) {
+    // The 50-byte real-mode register block, in DOS memory for the extender.
+    LowMemBlock block = lowmem_alloc(50);
+    if (block.size == 0) {
+        out = in;
+        out.carry = true;
+        return;
+    }
+    uint8_t* b = pc::low_memory() + size_t(block.selector) * 16;
+    std::memset(b, 0, 50);
+    auto put32 = [b](int at, uint32_t v) { std::memcpy(b + at, &v, 4); };
+    auto put16 = [b](int at, uint16_t v) { std::memcpy(b + at, &v, 2); };
+    auto get32 = [b](int at) { uint32_t v; std::memcpy(&v, b + at, 4); return v; };
+    auto get16 = [b](int at) { uint16_t v; std::memcpy(&v, b + at, 2); return v; };
+    put32(0x00, in.edi);
+    put32(0x04, in.esi);
+    put32(0x10, in.ebx);
+    put32(0x14, in.edx);
+    put32(0x18, in.ecx);
+    put32(0x1C, in.eax);
+    put16(0x20, in.carry ? 1 : 0);
+    put16(0x22, segments.es);
+    put16(0x24, segments.ds);
+    put16(0x30, segments.ss);
+    pc::Regs r;
+    r.eax = 0x0300;
+    r.ebx = n;
+    r.ecx = 0;
+    r.edi = block.segment * 16;
+    pc::int386(0x31, r);
+    out = pc::Regs();
+    out.edi = get32(0x00);
+    out.esi = get32(0x04);
+    out.ebx = get32(0x10);
+    out.edx = get32(0x14);
+    out.ecx = get32(0x18);
+    out.eax = get32(0x1C);
+    out.carry = r.carry || (get16(0x20) & 1);
+    segments.es = get16(0x22);
+    segments.ds = get16(0x24);
+    segments.ss = get16(0x30);
+    lowmem_free(block);
+}
+
 void dma_address_of(uint32_t segment, uint32_t offset, uint8_t& page, uint16_t& page_offset) {
     const uint32_t physical = segment * 16 + offset;
     page = uint8_t((physical >> 16) & 0x0F);

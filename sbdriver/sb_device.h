@@ -91,6 +91,13 @@ LowMemBlock lowmem_alloc(uint32_t size);
 void lowmem_free(LowMemBlock& block);
 void lowmem_read(const LowMemBlock& block, uint8_t* destination, uint32_t count);
 void lowmem_write(const uint8_t* source, const LowMemBlock& block, uint32_t count);
+// Real-mode interrupt n through DPMI 0300h (no stack words copied): EAX..EDI,
+// the carry flag and ES, DS, SS in, the same out.  A call the extender
+// refused, or a service that failed, comes back with carry set.
+struct RealModeSegments {
+    uint16_t es = 0, ds = 0, ss = 0;
+};
+void realmode_int(uint8_t n, const pc::Regs& in, pc::Regs& out, RealModeSegments& segments);
 void dma_address_of(uint32_t segment, uint32_t offset, uint8_t& page, uint16_t& page_offset);
 // Rates outside the card's range are held to it (4000..22050 Hz normal,
 // 22051..44100 Hz high-speed).

@@ -161,6 +161,35 @@ TEST_F(SbDriver, DspVersionByModel) {
     }
 }
 
+TEST_F(SbDriver, RealModeInterruptCarriesRegisters) {
+    struct Case {
+        const char* what;
+        uint32_t eax;
+        uint16_t ax_out;
+        bool carry;
+    };
+    const Case cases[] = {{"DOS version", 0x3000, 0x1606, false}, {"unknown function", 0xFF00, 0xFF00, true}};
+    for (const Case& c : cases) {
+        pc::Regs in, out;
+        in.eax = c.eax;
+        in.ebx = 0x12345678;
+        in.esi = 0x0BADF00D;
+        RealModeSegments seg{0x1111, 0x2222, 0x3333};
+        realmode_int(0x21, in, out, seg);
+        EXPECT_EQ(out.ax(), c.ax_out) << c.what;
+        EXPECT_EQ(out.carry, c.carry) << c.what;
+        EXPECT_EQ(out.ebx, 0x12345678u) << c.what;
+        EXPECT_EQ(out.esi, 0x0BADF00Du) << c.what;
+        EXPECT_EQ(seg.es, 0x1111) << c.what;
+        EXPECT_EQ(seg.ds, 0x2222) << c.what;
+        EXPECT_EQ(seg.ss, 0x3333) << c.what;
+        // The register block is given back: the next block lands where it was.
+        LowMemBlock next = lowmem_alloc(16);
+        EXPECT_EQ(next.segment, 0x1000u) << c.what;
+        lowmem_free(next);
+    }
+}
+
 // A card that stops answering (here: taken out of the machine) ends every
 // wait within a bounded stretch of machine time.
 TEST_F(SbDriver, WaitsOnASilentDspEnd) {
