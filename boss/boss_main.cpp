@@ -51,7 +51,9 @@ int ktboss_main(int argc, char** argv) {
         // Without its three parts the pool would read past the list (or the
         // fight would be won at once): no fight, and no result for kt2.
         gfx_shutdown();
-        pc::fatal_error("", "boss.lnd", "the boss needs three ground objects at the head of its list");
+        pc::fatal_error("", "boss.lnd",
+                        pc::exists("boss.lnd") ? "the boss needs three ground objects at the head of its list"
+                                               : "the arena's object file is missing");
     }
     s.keys = KeyState;
     if (s.gun_level == 1) swap_gun_colours();

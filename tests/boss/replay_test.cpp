@@ -296,7 +296,7 @@ TEST_F(BossReplay, ArenaWithoutItsThreePartsIsRefused) {
         const size_t last = r.errors.rfind('\n', r.errors.size() - 2);
         const std::string line = r.errors.substr(last == std::string::npos ? 0 : last + 1);
         EXPECT_NE(line.find("boss.lnd"), std::string::npos) << r.errors;
-        EXPECT_NE(line.find("three ground objects"), std::string::npos) << r.errors;
+        EXPECT_NE(line.find(c.kind == 0 ? "is missing" : "three ground objects"), std::string::npos) << r.errors;
         EXPECT_LE(std::count(r.errors.begin(), r.errors.end(), '\n'), c.kind == 1 ? 2 : 1) << r.errors;
     }
 }
