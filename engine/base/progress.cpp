@@ -148,8 +148,21 @@ std::string ktdir_prefix() {
 
 void campaign_lock_or_quit() {
     const std::string dir = ktdir_prefix();
-    if (pc::lock_folder(dir) == pc::FolderLock::kBusy)
-        pc::fatal_error("", dir, "another copy of the game is playing from this campaign folder");
+    switch (pc::lock_folder(dir)) {
+        case pc::FolderLock::kBusy:
+            pc::fatal_error("", dir, "another copy of the game is playing from this campaign folder");
+        case pc::FolderLock::kNoFolder:
+            pc::fatal_error("", dir, "the campaign folder is not there (KTDIR); nothing could be saved");
+        case pc::FolderLock::kHeld:
+            break;
+    }
+    // Results and saves all go here: a folder that takes no file is said at
+    // once, not after a whole mission.
+    const std::string probe = dir + "ktwrite.tmp";
+    FILE* f = pc::fopen(probe, "wb");
+    if (!f) pc::fatal_error("", dir, "the campaign folder cannot be written; nothing could be saved");
+    std::fclose(f);
+    pc::remove(probe);
 }
 
 std::string ktdir_path(const std::string& file) { return ktdir_prefix() + file; }

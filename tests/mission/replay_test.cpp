@@ -338,23 +338,44 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
     }
 }
 
-TEST_F(Replay, SecondCopyOnTheSameFolderEndsWithOneLine) {
-    // Another game holds C:\VOSK\: this one must leave its files alone.
-    const fs::path dir = fresh_drives("busy");
-    const int other = ::open((dir / "c" / "VOSK").c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    ASSERT_GE(other, 0);
-    ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
-    const auto r = testing_support::spawn_and_capture(
-        std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
-        testing_support::clean_environment({"VOSK_BACKEND=headless", "VOSK_DRIVE_C=" + (dir / "c").string(),
-                                            "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_START=D:\\KT\\",
-                                            "KTDIR=C:\\VOSK\\", "VOSK_MAX_VTIME=50"}));
-    ::close(other);
-    EXPECT_EQ(r.exit_code, 1);
-    EXPECT_NE(r.err.find("another copy of the game"), std::string::npos) << r.err;
-    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
-    EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "kt.dat"));
-    EXPECT_FALSE(fs::exists(dir / "c" / "VOSK" / "ktsetup.dat"));
+// A campaign folder the game cannot use ends the start with one line and
+// leaves no result: held by another copy, not there, or not writable.
+TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
+    enum How { kHeldByAnother, kMissing, kReadOnly };
+    struct Case { const char* what; How how; const char* said; };
+    const Case cases[] = {
+        {"another copy", kHeldByAnother, "another copy of the game"},
+        {"no folder", kMissing, "campaign folder is not there"},
+        {"read-only folder", kReadOnly, "cannot be written"},
+    };
+    int i = 0;
+    for (const Case& c : cases) {
+        if (c.how == kReadOnly && ::geteuid() == 0) continue;  // root writes anyway
+        const fs::path dir = fresh_drives("folder-" + std::to_string(i++));
+        const fs::path vosk = dir / "c" / "VOSK";
+        int other = -1;
+        std::string ktdir = "KTDIR=C:\\VOSK\\";
+        if (c.how == kHeldByAnother) {
+            other = ::open(vosk.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+            ASSERT_GE(other, 0);
+            ASSERT_EQ(::flock(other, LOCK_EX | LOCK_NB), 0);
+        }
+        if (c.how == kMissing) ktdir = "KTDIR=C:\\NOWHERE\\";
+        if (c.how == kReadOnly) fs::permissions(vosk, fs::perms::owner_read | fs::perms::owner_exec);
+        const auto r = testing_support::spawn_and_capture(
+            std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
+            testing_support::clean_environment({"VOSK_BACKEND=headless", "VOSK_DRIVE_C=" + (dir / "c").string(),
+                                                "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_START=D:\\KT\\",
+                                                ktdir, "VOSK_MAX_VTIME=50"}));
+        if (other >= 0) ::close(other);
+        if (c.how == kReadOnly) fs::permissions(vosk, fs::perms::owner_all);
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_FALSE(fs::exists(vosk / "kt.dat")) << c.what;
+        EXPECT_FALSE(fs::exists(vosk / "ktsetup.dat")) << c.what;
+        EXPECT_FALSE(fs::exists(vosk / "ktwrite.tmp")) << c.what;
+    }
 }
 
 TEST_F(Replay, MissionWithoutItsWorldEndsWithOneLineAndNoResult) {
