@@ -1,0 +1,239 @@
+// The real ktli0 and ktli1, headless on a copy of the demo drives and
+// driven by scripted keys: won, abandoned and failed stages, a film missing
+// from the archive, the guard word, and kt2 taking the hall's site 0
+// through the start film to the stage and on to the end film.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
+#include "tools/rscpack/rsc_writer.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::vector<uint8_t> slurp(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
+    std::vector<int32_t> v(b.size() / 4);
+    std::memcpy(v.data(), b.data(), v.size() * 4);
+    return v;
+}
+
+void write_ints(const fs::path& p, const std::vector<int32_t>& v) {
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 4));
+}
+
+// mission.ktd in file order: completed[16], the nine equipment values,
+// experience.  Mission 3 done, 1234 experience, a loadout the hall then
+// changed (kttool.ktd).
+const std::vector<int32_t> kCampaign = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                        200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+const std::vector<int32_t> kHallLoadout = {150, 80, 1, 2, 1, 10, 5, 3, 2};
+// The defaults a new campaign starts with.
+const std::vector<int32_t> kDefaultLoadout = {200, 99, 0, 0, 0, 20, 0, 0, 0};
+
+// The gun kept on the crosshair's start position from the first frames.
+const char* const kHoldFire = "#3 down space\n";
+
+struct RunResult {
+    int exit_code = -1;
+    bool kt_written = false;
+    std::string kt;
+    std::vector<int32_t> progress;
+    size_t ktsetup_size = 0;
+    std::string out;
+};
+
+class StageReplay : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const fs::path demo = VOSK_DEMO_DIR;
+        if (!fs::exists(demo / "d" / "KT" / "a1.kte")) GTEST_SKIP() << "demo data not built";
+        folder_ = std::make_unique<testing_support::TempFolder>("ktli");
+        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
+        root_ = folder_->path();
+    }
+
+    fs::path prepare(const std::string& name, bool campaign_files = true) {
+        const fs::path dir = root_ / name;
+        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
+        fs::create_directories(campaign(dir));
+        if (campaign_files) {
+            write_ints(campaign(dir) / "mission.ktd", kCampaign);
+            write_ints(campaign(dir) / "kttool.ktd", kHallLoadout);
+        }
+        return dir;
+    }
+    static fs::path campaign(const fs::path& dir) { return dir / "c" / "VOSK"; }
+
+    std::vector<std::string> environment(const fs::path& dir, const std::string& keys) {
+        std::ofstream(dir / "keys.txt") << keys;
+        return {
+            "VOSK_BACKEND=headless",
+            "VOSK_DRIVE_C=" + (dir / "c").string(),
+            "VOSK_DRIVE_D=" + (dir / "d").string(),
+            "VOSK_START=D:\\KT\\",
+            "KTDIR=C:\\VOSK\\",
+            "VOSK_KEYS=" + (dir / "keys.txt").string(),
+            "VOSK_MAX_VTIME=300",
+        };
+    }
+
+    RunResult run(const fs::path& dir, const std::string& program, const std::string& keys,
+                  const std::vector<std::string>& args = {"vosk"}) {
+        RunResult r;
+        const auto p = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/" + program, args,
+                                                          testing_support::clean_environment(environment(dir, keys)));
+        r.exit_code = p.exit_code;
+        r.out = p.out + p.err;
+        const fs::path vosk = campaign(dir);
+        if (fs::exists(vosk / "kt.dat")) {
+            const auto b = slurp(vosk / "kt.dat");
+            r.kt.assign(b.begin(), b.end());
+            r.kt_written = true;
+        }
+        if (fs::exists(vosk / "mission.ktd")) r.progress = ints(slurp(vosk / "mission.ktd"));
+        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
+        return r;
+    }
+
+    std::unique_ptr<testing_support::TempFolder> folder_;
+    fs::path root_;
+};
+
+std::vector<int32_t> loadout(const RunResult& r) {
+    if (r.progress.size() != 26) return {};
+    return std::vector<int32_t>(r.progress.begin() + 16, r.progress.begin() + 25);
+}
+
+struct Outcome {
+    const char* name;
+    const char* program;
+    const char* keys;
+    bool campaign_files;
+    const char* kt;
+    int flag;  // completed flag set by the run, -1 none
+    int32_t experience;
+    std::vector<int32_t> loadout;
+};
+
+const Outcome kOutcomes[] = {
+    {"ktli0_won", "ktli0", kHoldFire, true, "0", 0, 1334, kHallLoadout},
+    // A new campaign played through a stage first keeps the defaults.
+    {"ktli0_won_on_a_new_campaign", "ktli0", kHoldFire, false, "0", 0, 100, kDefaultLoadout},
+    {"ktli0_abandoned_with_F10", "ktli0", "#3 down space\n#200 down f10\n", true, "2", -1, 1234, kHallLoadout},
+    {"ktli1_failed_with_no_input", "ktli1", "", true, "0", -1, 1234, kHallLoadout},
+    {"ktli1_won", "ktli1", kHoldFire, true, "0", 1, 1334, kHallLoadout},
+    {"ktli1_abandoned_in_its_first_scene", "ktli1", "#10 down f10\n", true, "2", -1, 1234, kHallLoadout},
+};
+
+void PrintTo(const Outcome& o, std::ostream* os) { *os << o.name; }
+
+class StageOutcomes : public StageReplay, public ::testing::WithParamInterface<Outcome> {};
+
+// Each stage played to its end: the result code, the progress flags, the
+// experience and the loadout kept (the hall's, or the defaults).
+TEST_P(StageOutcomes, ResultAndProgress) {
+    const Outcome& c = GetParam();
+    const fs::path dir = prepare(c.name, c.campaign_files);
+    const RunResult r = run(dir, c.program, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.out;
+    EXPECT_EQ(r.kt, c.kt);
+    ASSERT_EQ(r.progress.size(), 26u);
+    for (int i = 0; i < 16; ++i) {
+        const bool was_done = c.campaign_files && i == 3;
+        EXPECT_EQ(r.progress[size_t(i)], (i == c.flag || was_done) ? 1 : 0) << "flag " << i;
+    }
+    EXPECT_EQ(r.progress[25], c.experience);
+    EXPECT_EQ(loadout(r), c.loadout);
+    EXPECT_EQ(r.ktsetup_size, 88u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StageOutcomes, ::testing::ValuesIn(kOutcomes),
+                         [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
+    const fs::path dir = prepare("nofilm");
+    // An archive with the samples' names only.
+    std::vector<std::pair<std::string, std::vector<uint8_t>>> members = {{"k_gun.wav", {0}}};
+    const auto archive = rsc_build_archive(members);
+    std::ofstream(dir / "d" / "KT" / "vwd.dat", std::ios::binary)
+        .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
+    const RunResult r = run(dir, "ktli0", kHoldFire);
+    EXPECT_NE(r.out.find("Can't Open 'a1.ktv'"), std::string::npos) << r.out;
+    EXPECT_NE(r.exit_code, 124) << r.out;  // no hang
+    EXPECT_FALSE(r.kt_written);            // kt2 takes "no result"
+    EXPECT_EQ(ints(slurp(campaign(dir) / "mission.ktd")), kCampaign);
+}
+
+TEST_F(StageReplay, GuardWord) {
+    const struct {
+        std::vector<std::string> args;
+        bool plays;
+    } cases[] = {
+        {{}, false},
+        {{"VOSK"}, false},
+        {{"x", "vosk"}, true},
+    };
+    int n = 0;
+    for (const auto& c : cases) {
+        const fs::path dir = prepare("guard" + std::to_string(n++));
+        // F10 at once: a played stage ends abandoned within seconds.
+        const RunResult r = run(dir, "ktli0", "#3 down f10\n", c.args);
+        EXPECT_EQ(r.exit_code, 0);
+        EXPECT_EQ(r.kt_written, c.plays) << r.out;
+        EXPECT_EQ(fs::exists(campaign(dir) / "ktsetup.dat"), c.plays);
+    }
+}
+
+// kt2: the hall's site 0, the start film, ktli0 (won), the end film, the
+// hall again, and the title that quits.
+TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
+    const fs::path dir = prepare("kt2");
+    const fs::path bin = dir / "bin";
+    fs::create_directories(bin);
+    const fs::path build_bin = VOSK_BIN_DIR;
+    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktli0", "epilogue", "staff"})
+        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    std::vector<std::string> env = environment(dir, std::string("[ktli0]\n") + kHoldFire);
+    env.push_back("VOSK_BIN=" + bin.string());
+    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
+    env.push_back("SEQ_STUB_TITLE=0,2");
+    env.push_back("SEQ_STUB_HALL=0,-1");
+    env.push_back("SEQ_STUB_REAL_MOFLI=" + (build_bin / "mofli").string());
+    env.push_back("SEQ_STUB_REAL_KTLI0=" + (build_bin / "ktli0").string());
+    fs::create_directories(dir / "cap");
+    env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
+                                                     testing_support::clean_environment(env));
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> log;
+    {
+        std::ifstream f(dir / "log.txt");
+        for (std::string line; std::getline(f, line);) log.push_back(line);
+    }
+    const std::vector<std::string> want = {"title vosk",          "hall vosk", "mofli /start.seq 0 32", "ktli0 vosk",
+                                           "mofli /end.seq 0 160", "hall vosk", "title vosk"};
+    auto at = std::find(log.begin(), log.end(), "title vosk");
+    ASSERT_NE(at, log.end());
+    EXPECT_EQ(std::vector<std::string>(at, log.end()), want);
+    // The stage showed its pictures (its result screen last).
+    EXPECT_TRUE(fs::exists(dir / "cap" / "ktli0-1-last.png"));
+}
+
+}  // namespace
