@@ -295,3 +295,88 @@ TEST_F(Raster, DepthSpansFollowThePixelRuleAtEveryLength) {
                 EXPECT_TRUE(pic.guards_intact());
             }
 }
+
+namespace {
+
+// Pictures and depths of many pseudo-random polygons through each filler,
+// folded into one number per filler.  The fillers are tuned often; these
+// numbers were taken from the plain row-by-row fillers and must not move.
+struct Lcg {
+    uint32_t s;
+    int32_t in(int32_t lo, int32_t hi) {
+        s = s * 1664525u + 1013904223u;
+        return lo + int32_t((s >> 8) % uint32_t(hi - lo + 1));
+    }
+};
+
+uint64_t fold(uint64_t h, const void* p, size_t n) {
+    const auto* b = static_cast<const uint8_t*>(p);
+    for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 0x100000001B3ull;
+    return h;
+}
+
+TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
+    std::vector<uint8_t> tex(65536);
+    for (int i = 0; i < 65536; ++i) tex[size_t(i)] = uint8_t((i * 29) ^ (i >> 7) ^ (i & 1 ? 0 : 0x55));
+    struct Case {
+        const char* name;
+        uint64_t want;
+        std::function<void(uint8_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int, int32_t)>
+            draw;
+    } cases[] = {
+        {"poly_flat", 0x9d9fad049828f3e6ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_flat(b, xs, ys, n, c); }},
+        {"poly_flat_z", 0xf0bdb3ee0839c5c6ull, [](uint8_t* b, auto xs, auto ys, auto zs, auto, auto, int n, int32_t c) { poly_flat_z(b, xs, ys, zs, n, c); }},
+        {"poly_dither", 0xad3b7e4522314c67ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_dither(b, xs, ys, n, c); }},
+        {"poly_hue", 0xe87e4e89d521d855ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_hue(b, xs, ys, n, c << 4); }},
+        {"poly_shade", 0x01d39644aabc13fcull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_shade(b, xs, ys, n, c % 7 - 3); }},
+        {"poly_textured", 0x5cbd30b070217c1full, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t c) {
+             poly_textured(b, tex.data(), xs, ys, us, vs, n); }},
+        {"poly_textured_keyed", 0xe978584d814e07efull, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t c) {
+             poly_textured_keyed(b, tex.data(), xs, ys, us, vs, n); }},
+        {"poly_textured_z", 0xbe57201fb83241daull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+             poly_textured_z(b, tex.data(), xs, ys, zs, us, vs, n); }},
+        {"poly_textured_z_exact", 0xf18577b3bd5aff68ull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+             poly_textured_z_exact(b, tex.data(), xs, ys, zs, us, vs, n); }},
+        {"poly_textured_z_tinted", 0x35d6d738eba2b98eull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+             poly_textured_z_tinted(b, tex.data(), xs, ys, zs, us, vs, n, c & 0xF8); }},
+        {"tri_textured_z", 0x131b76720ff3404aull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int, int32_t) {
+             tri_textured_z(b, tex.data(), xs[0], ys[0], zs[0], xs[1], ys[1], zs[1], xs[2], ys[2], zs[2], us[0], vs[0],
+                            us[1], vs[1], us[2], vs[2]); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t h = 0xCBF29CE484222325ull;
+        // Windows: the whole screen, a band with interlace, a band.
+        for (int pass = 0; pass < 3; ++pass) {
+            reset_raster_state();
+            first_drawn_row = pass == 0 ? 0 : 37;
+            last_drawn_row = pass == 0 ? 399 : 310;
+            interlace = pass == 1;
+            pic.fill(0x21);
+            Lcg r{uint32_t(pass * 7919 + 1)};
+            for (int k = 0; k < 1000; ++k) {
+                int32_t xs[4], ys[4], zs[4], us[4], vs[4];
+                // Mostly small and on the screen, some large, a few absurd.
+                const int kind = r.in(0, 9);
+                const int32_t cx = r.in(-100, 740), cy = r.in(-100, 500);
+                const int32_t size = kind < 7 ? r.in(1, 40) : kind < 9 ? r.in(40, 700) : r.in(1000, 200000);
+                const int32_t tex_span = kind == 9 ? 100000 : 300;
+                const int n = r.in(3, 4);
+                for (int i = 0; i < n; ++i) {
+                    xs[i] = cx + r.in(-size, size);
+                    ys[i] = cy + r.in(-size, size);
+                    zs[i] = r.in(-50, 32700);
+                    us[i] = r.in(-tex_span, tex_span);
+                    vs[i] = r.in(-tex_span, tex_span);
+                }
+                c.draw(pic.px(), xs, ys, zs, us, vs, n, k & 0xFF);
+            }
+            ASSERT_TRUE(pic.guards_intact());
+            h = fold(h, pic.px(), 640 * 400);
+            for (int row = 0; row < 400; ++row) h = fold(h, zbuffer.rows[row], 640 * sizeof(int16_t));
+        }
+        EXPECT_EQ(h, c.want) << std::hex << "0x" << h;
+    }
+}
+
+}  // namespace
