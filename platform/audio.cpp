@@ -21,8 +21,9 @@ std::map<int, AudioSource>& sources() {
 }
 int g_next_id = 1;
 
-constexpr uint64_t kChunk = 256;             // frames: smallest pull
-constexpr uint64_t kLead = kAudioRate * 30 / 1000;
+constexpr uint64_t kChunk = 256;  // frames: smallest pull headless (the WAV capture)
+constexpr uint64_t kStep = kAudioStepFrames;
+constexpr uint64_t kLead = kAudioLeadFrames;
 constexpr uint64_t kMaxPull = 4096;
 
 uint64_t frames_at(Units t) { return uint64_t((unsigned __int128)t * kAudioRate / kUnitsPerSecond); }
@@ -143,7 +144,7 @@ Units audio_next_due() {
     Audio& a = A();
     if (!pumping(a)) return ~Units(0);
     uint64_t lead = m_raw().headless ? 0 : kLead;
-    uint64_t due = a.mixed + kChunk;
+    uint64_t due = a.mixed + (m_raw().headless ? kChunk : kStep);
     return due > lead ? time_of(due - lead) : 0;
 }
 

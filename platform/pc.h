@@ -215,11 +215,20 @@ void set_program_starter(Starter s);  // empty = the real one
 // One output stream of signed 16-bit stereo frames at kAudioRate.  Devices
 // (the sound kit, the CD drive) register a source; at defined points on the
 // main thread the machine pulls as many frames as the clock has moved on
-// (plus about 30 ms of lead in the window back end) from every source and
-// mixes them.  A source adds its frames into the buffer it is handed.  The
-// window back end's audio thread only drains the mixed buffer; headless, the
-// mix is appended to the WAV capture.
+// from every source and mixes them.  A source adds its frames into the
+// buffer it is handed.  The window back end's audio thread only drains the
+// mixed buffer; headless, the mix is appended to the WAV capture.
 constexpr int kAudioRate = 22050;
+// The window back end pulls in steps of kAudioStepFrames, keeps
+// kAudioLeadFrames queued ahead of the clock, and the device takes
+// kAudioPeriodFrames at a time: a frame a source gives reaches the device at
+// most kAudioDelayMs later.  The lead covers a device period and a step.
+constexpr int kAudioStepFrames = 64;
+constexpr int kAudioLeadFrames = kAudioRate * 14 / 1000;
+constexpr int kAudioPeriodFrames = (kAudioRate * 10 + 999) / 1000;  // 10 ms
+constexpr double kAudioDelayMs = 1000.0 * (kAudioStepFrames + kAudioLeadFrames + kAudioPeriodFrames) / kAudioRate;
+static_assert(kAudioLeadFrames > kAudioPeriodFrames + kAudioStepFrames);
+static_assert(kAudioDelayMs <= 30.0);
 using AudioSource = std::function<void(int16_t* stereo, size_t frames)>;
 int add_audio_source(AudioSource source);
 void remove_audio_source(int id);

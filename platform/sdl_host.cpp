@@ -373,7 +373,7 @@ bool audio_open() {
         want.freq = kAudioRate;
         want.format = AUDIO_S16SYS;
         want.channels = 2;
-        want.samples = 512;
+        want.samples = kAudioPeriodFrames;
         want.callback = nullptr;  // queued: SDL's audio thread drains what we queue
         h.audio = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
         ok = h.audio != 0;

@@ -168,7 +168,10 @@ int main(int argc, char** argv) {
         std::printf("\ncockpit frame, demo mission 2: %.3f ms (%.0f frames/s); buffer floor %.3f ms; ratio %.1f\n",
                     frame_ms, 1000.0 / frame_ms, floor_ms, frame_ms / floor_ms);
         std::printf("of which HUD and cockpit overlay: %.3f ms\n", overlay_ms);
-        std::printf("goal 0.5 ms a frame: %s\n", frame_ms <= 0.5 ? "met" : "not met");
+        std::printf("goal 0.4 ms a frame: %s\n", frame_ms <= 0.4 ? "met" : "not met");
     }
+    std::printf("sound, source to device in the window: at most %.1f ms (step %d, lead %d, device period %d frames "
+                "at %d Hz); goal 30 ms\n",
+                pc::kAudioDelayMs, pc::kAudioStepFrames, pc::kAudioLeadFrames, pc::kAudioPeriodFrames, pc::kAudioRate);
     return 0;
 }
