@@ -92,7 +92,10 @@ void bios_int9() {
         if (!grey) hold(kRightShift);
         break;
     case 0x1D: hold(kCtrl); break;
-    case 0x38: hold(kAlt); break;
+    case 0x38:
+        hold(kAlt);
+        if (grey) M.altgr_held = !up;
+        break;
     case 0x3A: toggle(0x40, 0x40); break;
     case 0x45: toggle(0x20, 0x20); break;
     case 0x46: toggle(0x10, 0x10); break;
@@ -115,10 +118,13 @@ void bios_int9() {
             } else if (sc == 0x57 || sc == 0x58) {
                 word = uint16_t((sc == 0x57 ? 0x85 : 0x86) << 8);
             } else if (sc <= 0x39) {
-                char c = shift ? kShifted[sc] : kPlain[sc];
+                // The host's layout where it is known, else a US one.
+                const int level = M.altgr_held ? 2 : shift ? 1 : 0;
+                const uint16_t learned = M.host_layout[sc][size_t(level)];
+                char c = learned ? char(learned & 0xFF) : level == 2 ? 0 : shift ? kShifted[sc] : kPlain[sc];
                 if ((flags & 0x40) && std::isalpha(static_cast<unsigned char>(c)))
                     c = shift ? char(std::tolower(c)) : char(std::toupper(c));
-                if (alt) c = 0;
+                if (alt && !(learned && level == 2)) c = 0;
                 else if (ctrl && std::isalpha(static_cast<unsigned char>(c))) c = char(c & 0x1F);
                 word = uint16_t((sc << 8) | uint8_t(c));
             } else {
@@ -214,5 +220,10 @@ int getch() {
 }
 
 uint8_t& bios_keyboard_flags() { return m().low[0x417]; }
+
+void host_text_learn(uint8_t scan, int level, char ch) {
+    if (scan >= 0x3A || level < 0 || level > 2) return;
+    detail::m().host_layout[scan][size_t(level)] = uint16_t(0x100 | static_cast<unsigned char>(ch));
+}
 
 }  // namespace pc

@@ -153,6 +153,10 @@ struct Machine {
     bool e0_prefix = false;          // BIOS handler state
     uint8_t e1_left = 0;             // bytes of a Pause sequence still to come
     uint16_t pending_ext = 0;        // getch: scan code owed after a 0
+    bool altgr_held = false;         // right Alt (E0 38) is down
+    // Characters of the host's layout per key and level (0 plain, 1 shift,
+    // 2 AltGr): 0 not learned, else 100h | the character.
+    std::array<std::array<uint16_t, 3>, 0x3A> host_layout{};
     bool have_pending_ext = false;
 
     // --- key script

@@ -241,6 +241,12 @@ void reset();
 // Queues raw scan-code bytes at the keyboard controller, as if typed; they
 // arrive through INT 9 at the next defined points.
 void push_scancodes(const std::vector<uint8_t>& bytes);
+// The host keyboard's layout, learned from the host's text input: the key
+// at `scan` (set 1, below 3Ah) gives `ch` at `level` (0 plain, 1 shift,
+// 2 AltGr); ch 0 for a character DOS text does not have.  Typed text then
+// follows the user's layout; scan codes stay by position.
+enum HostLevel { kLevelPlain = 0, kLevelShift = 1, kLevelAltGr = 2 };
+void host_text_learn(uint8_t scan, int level, char ch);
 // Machine time since start in microseconds (virtual headless, real in the
 // window), and the number of presents so far.
 uint64_t machine_microseconds();

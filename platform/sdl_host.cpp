@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -35,6 +36,10 @@ struct Host {
     uint32_t host_period_ms = 16;
     bool hidden = false;
     HostKeys keys;
+    // The last key pressed that may bring text, for learning the layout.
+    uint8_t text_scan = 0;
+    int text_level = 0;
+    bool text_caps = false;
     WindowSettings settings;       // the player's choices, saved between programs
     bool settings_dirty = false;
     bool pointer_visible = false;  // the game's programs hide it
@@ -234,6 +239,7 @@ bool video_up() {
     if (env_scale && *env_scale) SDL_RenderSetIntegerScale(h.renderer, SDL_TRUE);
     if (SDL_GetWindowDisplayMode(h.window, &dm) == 0 && dm.refresh_rate > 0)
         h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
+    SDL_StartTextInput();  // typed text follows the host's layout
     h.video_up = true;
     if (h.mouse_captured) SDL_SetRelativeMouseMode(SDL_TRUE);
     return true;
@@ -288,6 +294,14 @@ void pump() {
             if (e.key.repeat) break;  // the host's repeat is dropped
             uint16_t code = set1_of(e.key.keysym.scancode);
             if (!code) break;
+            if (down) {
+                const uint16_t mod = e.key.keysym.mod;
+                h.text_scan = code < 0x3A ? uint8_t(code) : 0;
+                h.text_level = (mod & (KMOD_RALT | KMOD_MODE)) ? pc::kLevelAltGr
+                               : (mod & KMOD_SHIFT)            ? pc::kLevelShift
+                                                               : pc::kLevelPlain;
+                h.text_caps = mod & KMOD_CAPS;
+            }
             bool toggle = false;
             send_keys(h.keys.key(code, down, SDL_GetTicks64(), &toggle));
             if (toggle) {
@@ -296,6 +310,19 @@ void pump() {
                 note_window_state(true);
                 save_settings();
             }
+            break;
+        }
+        case SDL_TEXTINPUT: {
+            // The character the host's layout gave the last key: DOS text
+            // takes printable ASCII; anything else types nothing.
+            if (!h.text_scan) break;
+            const unsigned char* t = reinterpret_cast<const unsigned char*>(e.text.text);
+            char c = t[0] >= 0x20 && t[0] < 0x7F && t[1] == 0 ? char(t[0]) : 0;
+            // The BIOS applies Caps Lock itself.
+            if (h.text_caps && std::isalpha(static_cast<unsigned char>(c)))
+                c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+            pc::host_text_learn(h.text_scan, h.text_level, c);
+            h.text_scan = 0;
             break;
         }
         case SDL_MOUSEMOTION:

@@ -64,6 +64,34 @@ TEST_F(PcBiosKeyboard, ShiftStatesGiveTheirCharacters) {
     }
 }
 
+// A layout learned from the host's text (here a German one) gives the
+// characters; the scan codes stay those of the key positions.
+TEST_F(PcBiosKeyboard, LearnedLayoutGivesTheHostsCharacters) {
+    struct Case {
+        const char* what;
+        std::vector<uint8_t> bytes;
+        std::vector<int> keys;
+    } cases[] = {
+        {"Y position types z", {0x15, 0x95}, {'z'}},
+        {"shifted", {0x2A, 0x15, 0x95, 0xAA}, {'Z'}},
+        {"caps lock on a learned letter", {0x3A, 0xBA, 0x15, 0x95}, {'Z'}},
+        {"AltGr gives the backslash", {0xE0, 0x38, 0x0C, 0x8C, 0xE0, 0xB8}, {'\\'}},
+        {"left Alt stays a game key", {0x38, 0x0C, 0x8C, 0xB8}, {0, 0x0C}},
+        {"a character DOS text lacks: scan code only", {0x1A, 0x9A}, {0, 0x1A}},
+        {"unlearned keys keep the US layout", {0x1E, 0x9E, 0x2A, 0x02, 0x82, 0xAA}, {'a', '!'}},
+        {"unlearned AltGr level: scan code only", {0xE0, 0x38, 0x1E, 0x9E, 0xE0, 0xB8}, {0, 0x1E}},
+    };
+    for (const Case& c : cases) {
+        pc::reset();
+        pc::host_text_learn(0x15, pc::kLevelPlain, 'z');
+        pc::host_text_learn(0x15, pc::kLevelShift, 'Z');
+        pc::host_text_learn(0x0C, pc::kLevelAltGr, '\\');
+        pc::host_text_learn(0x1A, pc::kLevelPlain, 0);
+        pc::push_scancodes(c.bytes);
+        EXPECT_EQ(drain_keys(), c.keys) << c.what;
+    }
+}
+
 // The buffer holds 15 keys; more are lost.  INT 16h reads it.
 TEST_F(PcBiosKeyboard, BufferAndInt16) {
     std::vector<uint8_t> bytes;
