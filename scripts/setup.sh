@@ -5,9 +5,19 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont"
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+# Nothing to do when the last build finished and no file of the tree (source,
+# scripts, CMake lists, folders) changed since it started.
+stamp=build/.built
+if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
+   [ -z "$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
+  exit 0
+fi
+
 missing=""
+installed=$(dpkg-query -W -f='${Package} ${Status}\n' $PKGS 2>/dev/null | awk '/install ok installed/ {print $1}' || true)
 for p in $PKGS; do
-  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing="$missing $p"
+  echo "$installed" | grep -qx "$p" || missing="$missing $p"
 done
 if [ -n "$missing" ]; then
   if [ "$(id -u)" -eq 0 ]; then
@@ -21,6 +31,8 @@ if [ -n "$missing" ]; then
   fi
 fi
 
-BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+mkdir -p build
+touch build/.building
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
 cmake --build build -j"$(nproc)"
+mv build/.building "$stamp"
