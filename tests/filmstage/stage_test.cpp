@@ -369,6 +369,42 @@ TEST_F(Stage, ExplosionFramesAreTurnedScaledAndClipped) {
     image_slot_free(img);
 }
 
+// ---------------------------------------------------------------- drawing
+
+TEST(StageProjection, FocalLengthTwoHundred) {
+    const struct {
+        int32_t dx, dy, dz;
+        int32_t x, y, depth;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 0},           // on the viewer: no division by zero
+        {100, 400, 40, 50, 20, 400},  // ahead: perspective
+        {400, 100, 0, 200, 0, 100},   // off to the side: held at the square's edge
+        {0, -300, 30, 0, 20, -300},   // behind: the depth says so
+    };
+    for (const auto& c : cases) {
+        int32_t x = -1, y = -1, d = -1;
+        stage::point_project(&x, &y, &d, c.dx, c.dy, c.dz, 0, 0, 0);
+        EXPECT_EQ(x, c.x) << c.dx << "," << c.dy << "," << c.dz;
+        EXPECT_EQ(y, c.y) << c.dx << "," << c.dy << "," << c.dz;
+        EXPECT_EQ(d, c.depth) << c.dx << "," << c.dy << "," << c.dz;
+    }
+}
+
+TEST_F(Stage, TracersAlternateSidesFromTheLeft) {
+    stage::tracer_side = 0;
+    stage::crosshair_x = 160;
+    stage::crosshair_y = 80;
+    stage::gun_fire_draw();
+    EXPECT_NE(at(60, 144), 0);   // inside the triangle from the lower left corner
+    EXPECT_EQ(at(260, 144), 0);
+    std::memset(stage::backbuf(), 0, 64000);
+    stage::gun_fire_draw();
+    EXPECT_EQ(at(60, 144), 0);
+    EXPECT_NE(at(260, 144), 0);
+    // Nothing of a tracer outside the screen's rows.
+    for (int x = 0; x < 320; ++x) EXPECT_EQ(at(x, 199), 0) << x;
+}
+
 // ---------------------------------------------------------------- outcome
 
 TEST(StageOutcome, MissesAgainstTheLimit) {
