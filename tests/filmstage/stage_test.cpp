@@ -371,7 +371,7 @@ TEST_F(Stage, ExplosionFramesAreTurnedScaledAndClipped) {
 
 // ---------------------------------------------------------------- drawing
 
-TEST(StageProjection, FocalLengthTwoHundred) {
+TEST_F(Stage, ProjectionWithFocalLengthTwoHundred) {
     const struct {
         int32_t dx, dy, dz;
         int32_t x, y, depth;
