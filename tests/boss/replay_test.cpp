@@ -25,20 +25,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
-    std::vector<int32_t> v(b.size() / 4);
-    std::memcpy(v.data(), b.data(), v.size() * 4);
-    return v;
-}
-
-void write_ints(const fs::path& p, const std::vector<int32_t>& v) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 4));
-}
+using testing_support::file_bytes;
+using testing_support::le32_values;
+using testing_support::write_le32_values;
 
 struct Record {
     int32_t code, model, x, y, z, heading, roll, pitch;
@@ -114,22 +103,7 @@ protected:
 
     std::vector<std::string> environment(const fs::path& dir, const std::string& keys, const std::string& vtime,
                                          const std::string& capture_at) {
-        std::ofstream(dir / "keys.txt") << keys;
-        std::vector<std::string> env = {
-            "VOSK_BACKEND=headless",
-            "VOSK_DRIVE_C=" + (dir / "c").string(),
-            "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK\\",
-            "VOSK_KEYS=" + (dir / "keys.txt").string(),
-            "VOSK_MAX_VTIME=" + vtime,
-        };
-        if (!capture_at.empty()) {
-            fs::create_directories(dir / "cap");
-            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
-            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
-        }
-        return env;
+        return testing_support::game_environment(dir, keys, vtime, capture_at);
     }
 
     RunResult run(const fs::path& dir, const std::string& keys, std::vector<std::string> args = {"vosk"},
@@ -150,15 +124,15 @@ protected:
             close(saved);
             std::fclose(f);
         }
-        const auto e = slurp(err);
+        const auto e = file_bytes(err);
         r.errors.assign(e.begin(), e.end());
         const fs::path vosk = campaign(dir);
         if (fs::exists(vosk / "kt.dat")) {
-            const auto b = slurp(vosk / "kt.dat");
+            const auto b = file_bytes(vosk / "kt.dat");
             r.kt.assign(b.begin(), b.end());
             r.kt_written = true;
         }
-        if (fs::exists(vosk / "mission.ktd")) r.progress = ints(slurp(vosk / "mission.ktd"));
+        if (fs::exists(vosk / "mission.ktd")) r.progress = le32_values(file_bytes(vosk / "mission.ktd"));
         if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
         return r;
     }
@@ -166,8 +140,8 @@ protected:
     fs::path small_boss(const std::string& name) {
         const fs::path dir = prepare(name);
         write_arena(dir / "d" / "KT" / "boss.lnd", kSmallBoss);
-        write_ints(campaign(dir) / "kttool.ktd", kHeavyMissiles);
-        write_ints(campaign(dir) / "mission.ktd", kCampaign);
+        write_le32_values(campaign(dir) / "kttool.ktd", kHeavyMissiles);
+        write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
         return dir;
     }
 

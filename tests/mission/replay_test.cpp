@@ -45,12 +45,7 @@ struct RunResult {
     std::string err;  // the terminal lines
 };
 
-std::string slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream ss;
-    ss << f.rdbuf();
-    return ss.str();
-}
+std::string slurp(const fs::path& p) { return testing_support::file_text(p); }
 
 class Replay : public ::testing::Test {
 protected:
@@ -92,11 +87,7 @@ protected:
     RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
             const std::string& capture_at = "") {
         const fs::path dir = fresh_drives(name);
-        for (auto& [file, values] : campaign_files_) {
-            std::ofstream f(dir / "c" / "VOSK" / file, std::ios::binary);
-            for (int32_t v : values)
-                for (int b = 0; b < 4; ++b) f.put(char(uint32_t(v) >> (8 * b)));
-        }
+        for (auto& [file, values] : campaign_files_) testing_support::write_le32_values(dir / "c" / "VOSK" / file, values);
         campaign_files_.clear();
         for (int n : empty_worlds_) make_empty_world(dir / "d" / "KT", n);
         empty_worlds_.clear();
@@ -104,25 +95,8 @@ protected:
         remove_.clear();
         for (const std::string& f : cut_) fs::resize_file(dir / f, 100);
         cut_.clear();
-        {
-            std::ofstream k(dir / "keys.txt");
-            k << keys;
-        }
-        std::vector<std::string> env = {
-            "VOSK_BACKEND=headless",
-            "VOSK_DRIVE_C=" + (dir / "c").string(),
-            "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK\\",
-            "VOSK_KEYS=" + (dir / "keys.txt").string(),
-            "VOSK_MISSION_TRACE=C:\\trace.txt",
-            "VOSK_MAX_VTIME=400",
-        };
-        if (!capture_at.empty()) {
-            fs::create_directories(dir / "cap");
-            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
-            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
-        }
+        std::vector<std::string> env = testing_support::game_environment(dir, keys, "400", capture_at);
+        env.push_back("VOSK_MISSION_TRACE=C:\\trace.txt");
         RunResult r;
         const auto ran = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/ktmain", args,
                                                             testing_support::clean_environment(env));

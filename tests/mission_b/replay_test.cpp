@@ -32,16 +32,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
-    std::vector<int32_t> v(b.size() / 4);
-    std::memcpy(v.data(), b.data(), v.size() * 4);
-    return v;
-}
+using testing_support::file_bytes;
+std::vector<int32_t> ints(const std::vector<uint8_t>& b) { return testing_support::le32_values(b); }
 
 // FNV-1a of the decoded RGB pixels: independent of the PNG encoder.
 std::string picture_hash(const fs::path& png) {
@@ -88,30 +80,16 @@ protected:
             const std::string& max_vtime = "300", const std::string& mission = "2") {
         RunResult r;
         r.dir = dir;
-        std::ofstream(dir / "keys.txt") << keys;
-        std::vector<std::string> env = {
-            "VOSK_BACKEND=headless",
-            "VOSK_DRIVE_C=" + (dir / "c").string(),
-            "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK\\",
-            "VOSK_KEYS=" + (dir / "keys.txt").string(),
-            "VOSK_MAX_VTIME=" + max_vtime,
-        };
-        if (!capture_at.empty()) {
-            fs::create_directories(dir / "cap");
-            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
-            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
-        }
+        const std::vector<std::string> env = testing_support::game_environment(dir, keys, max_vtime, capture_at);
         r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/ktmain", {mission, "vosk"},
                                                       testing_support::clean_environment(env));
         const fs::path vosk = dir / "c" / "VOSK";
         if (fs::exists(vosk / "kt.dat")) {
-            const auto b = slurp(vosk / "kt.dat");
+            const auto b = file_bytes(vosk / "kt.dat");
             r.kt.assign(b.begin(), b.end());
         }
-        if (fs::exists(vosk / "mission.ktd")) r.mission_ktd = slurp(vosk / "mission.ktd");
-        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup = slurp(vosk / "ktsetup.dat");
+        if (fs::exists(vosk / "mission.ktd")) r.mission_ktd = file_bytes(vosk / "mission.ktd");
+        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup = file_bytes(vosk / "ktsetup.dat");
         return r;
     }
 

@@ -88,4 +88,49 @@ void copy_demo_drives(const fs::path& demo, const fs::path& dir) {
     fs::create_directories(dir / "c" / "VOSK");
 }
 
+std::vector<std::string> game_environment(const fs::path& dir, const std::string& keys, const std::string& max_vtime,
+                                          const std::string& capture_at) {
+    std::ofstream(dir / "keys.txt") << keys;
+    std::vector<std::string> env = {
+        "VOSK_BACKEND=headless",
+        "VOSK_DRIVE_C=" + (dir / "c").string(),
+        "VOSK_DRIVE_D=" + (dir / "d").string(),
+        "VOSK_START=D:\\KT\\",
+        "KTDIR=C:\\VOSK\\",
+        "VOSK_KEYS=" + (dir / "keys.txt").string(),
+        "VOSK_MAX_VTIME=" + max_vtime,
+    };
+    if (!capture_at.empty()) {
+        fs::create_directories(dir / "cap");
+        env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+        env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+    }
+    return env;
+}
+
+std::vector<uint8_t> file_bytes(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
+}
+
+std::string file_text(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(f), {});
+}
+
+std::vector<int32_t> le32_values(const std::vector<uint8_t>& b) {
+    std::vector<int32_t> v(b.size() / 4);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
+                       uint32_t(b[4 * i + 3]) << 24);
+    return v;
+}
+
+void write_le32_values(const fs::path& p, const std::vector<int32_t>& values) {
+    std::vector<char> b;
+    for (int32_t v : values)
+        for (int k = 0; k < 4; ++k) b.push_back(char(uint32_t(v) >> (8 * k)));
+    std::ofstream(p, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+}
+
 }  // namespace testing_support
