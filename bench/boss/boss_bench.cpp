@@ -14,6 +14,7 @@
 #include <string>
 #include <unistd.h>
 
+#include "bench/support/demo_machine.h"
 #include "bench/support/frame_floor.h"
 #include "boss/boss_state.h"
 #include "boss/boss_world.h"
@@ -39,20 +40,9 @@ double frame_ms = 0, floor_ms = 0;
 
 // The demo arena built as ktboss builds it, on a copy of drive C.
 bool build_fight() {
-    const fs::path demo = VOSK_DEMO_DIR;
-    if (!fs::exists(demo / "d" / "KT" / "boss.lnd")) return false;
-    const fs::path c = fs::temp_directory_path() / ("vosk-boss-bench-" + std::to_string(::getpid()));
-    fs::remove_all(c);
-    fs::copy(demo / "c", c, fs::copy_options::recursive);
-    fs::create_directories(c / "VOSK");
-    ::setenv("VOSK_BACKEND", "headless", 1);
-    ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
-    ::setenv("VOSK_DRIVE_D", (demo / "d").c_str(), 1);
-    ::setenv("VOSK_START", "D:\\KT\\", 1);
-    ::setenv("VOSK_MAX_VTIME", "1000000", 1);
-    ::unsetenv("VOSK_CAPTURE");
-    ::unsetenv("VOSK_KEYS");
-    pc::boot(0, nullptr);
+    if (!std::filesystem::exists(std::filesystem::path(VOSK_DEMO_DIR) / "d" / "KT" / "boss.lnd")) return false;
+    const fs::path c = bench_support::boot_on_demo_drives("boss");
+    if (c.empty()) return false;
     if (rsc_open("vwd.dat") < 0) return false;
     glyph_fonts_load();
     boss_models_load("boss3dk.ktd");

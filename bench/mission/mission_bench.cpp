@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "bench/support/demo_machine.h"
 #include "bench/support/frame_floor.h"
 #include <cstdio>
 #include <cstdlib>
@@ -47,21 +48,8 @@ double frame_ms = 0, floor_ms = 0, overlay_ms = 0;
 
 // Demo mission 2 built as ktmain builds it, on a copy of drive C.
 bool build_mission() {
-    const fs::path demo = VOSK_DEMO_DIR;
-    if (!fs::exists(demo / "d" / "KT" / "vwd.dat")) return false;
-    const fs::path c = fs::temp_directory_path() / ("vosk-mission-bench-" + std::to_string(::getpid()));
-    fs::remove_all(c);
-    fs::copy(demo / "c", c, fs::copy_options::recursive);
-    fs::create_directories(c / "VOSK");
-    ::setenv("VOSK_BACKEND", "headless", 1);
-    ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
-    ::setenv("VOSK_DRIVE_D", (demo / "d").c_str(), 1);
-    ::setenv("VOSK_START", "D:\\KT\\", 1);
-    // Long runs present far more often than the default virtual-time limit allows.
-    ::setenv("VOSK_MAX_VTIME", "1000000", 1);
-    ::unsetenv("VOSK_CAPTURE");
-    ::unsetenv("VOSK_KEYS");
-    pc::boot(0, nullptr);
+    const fs::path c = bench_support::boot_on_demo_drives("mission");
+    if (c.empty()) return false;
     if (rsc_open("vwd.dat") < 0) return false;
     glyph_fonts_load();
     gfx_init();
