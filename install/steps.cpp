@@ -86,20 +86,24 @@ std::string target_dir_make(const std::string& folder, FolderKeeper& keeper) {
     return {};
 }
 
+std::string copy_file(const std::string& from, const std::string& to) {
+    auto hf = pc::host_path(from), ht = pc::host_path(to);
+    if (!hf || !ht) return "cannot copy " + from + " to " + to;
+    std::error_code ec;
+    if (std::filesystem::equivalent(*hf, *ht, ec)) return "will not copy " + from + " onto itself";
+    auto data = pc::read_file(from);
+    if (!data) return "cannot read " + from;
+    if (!pc::write_file_atomic(to, data->data(), data->size())) return "cannot write " + to;
+    return {};
+}
+
 std::string copy_matching(const std::string& source_dir, const std::string& pattern, const std::string& target_dir,
                           int& copied) {
     copied = 0;
     auto names = pc::list_files(source_dir + pattern);
     if (!names) return "no folder " + source_dir;
     for (const std::string& name : *names) {
-        const std::string from = source_dir + name, to = target_dir + name;
-        auto hf = pc::host_path(from), ht = pc::host_path(to);
-        if (!hf || !ht) return "cannot copy " + from + " to " + to;
-        std::error_code ec;
-        if (std::filesystem::equivalent(*hf, *ht, ec)) return "will not copy " + from + " onto itself";
-        auto data = pc::read_file(from);
-        if (!data) return "cannot read " + from;
-        if (!pc::write_file_atomic(to, data->data(), data->size())) return "cannot write " + to;
+        if (std::string why = copy_file(source_dir + name, target_dir + name); !why.empty()) return why;
         ++copied;
     }
     return {};

@@ -37,6 +37,10 @@ private:
 // folder.  Empty on success, else what went wrong.
 std::string target_dir_make(const std::string& folder, FolderKeeper& keeper);
 
+// Copies one file whole; never onto itself.  Empty on success, else what
+// went wrong.
+std::string copy_file(const std::string& from, const std::string& to);
+
 // Copies the files of `pattern` (a DOS wildcard in `source_dir`) into
 // `target_dir`.  A file is never copied onto itself.  Empty on success,
 // else what went wrong; `copied` counts the files.

@@ -242,6 +242,7 @@ void bios_int1a(Regs& r);
 // Mouse driver, INT 33h (mouse.cpp)
 void mouse_int33(Regs& r);
 void mouse_motion(int dx, int dy);
+void mouse_place(int x, int y);  // absolute, clamped to the ranges
 void mouse_button(int button, bool down);
 
 // DMA controller (dma.cpp): a device's request on a channel moves up to n

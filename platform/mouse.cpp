@@ -1,5 +1,6 @@
 // The mouse driver (INT 33h): reset, position and buttons, ranges, motion
-// counters.  Host or scripted motion arrives through mouse_motion/mouse_button.
+// counters.  Host or scripted motion arrives through mouse_motion/mouse_button;
+// a pointer the host shows places the mouse with mouse_place.
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -12,6 +13,15 @@ void mouse_motion(int dx, int dy) {
     M.mickey_y += dy;
     M.mouse_x = std::clamp(M.mouse_x + dx, M.mouse_min_x, M.mouse_max_x);
     M.mouse_y = std::clamp(M.mouse_y + dy, M.mouse_min_y, M.mouse_max_y);
+}
+
+void mouse_place(int x, int y) {
+    Machine& M = m_raw();
+    const int nx = std::clamp(x, M.mouse_min_x, M.mouse_max_x), ny = std::clamp(y, M.mouse_min_y, M.mouse_max_y);
+    M.mickey_x += nx - M.mouse_x;
+    M.mickey_y += ny - M.mouse_y;
+    M.mouse_x = nx;
+    M.mouse_y = ny;
 }
 
 void mouse_button(int button, bool down) {

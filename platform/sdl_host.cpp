@@ -326,7 +326,10 @@ void pump() {
             break;
         }
         case SDL_MOUSEMOTION:
-            if (h.mouse_captured) mouse_motion(e.motion.xrel, e.motion.yrel);
+            // Dialog-style programs show the host's pointer and follow it
+            // (logical 640 x 480 coordinates); the game's are relative.
+            if (h.pointer_visible) mouse_place(e.motion.x, e.motion.y);
+            else if (h.mouse_captured) mouse_motion(e.motion.xrel, e.motion.yrel);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -375,13 +378,16 @@ void hide_window(bool hidden) {
 void mouse_capture(bool on) {
     Host& h = H();
     h.mouse_captured = on;
-    if (h.video_up) SDL_SetRelativeMouseMode(on ? SDL_TRUE : SDL_FALSE);
+    if (h.video_up) SDL_SetRelativeMouseMode(on && !h.pointer_visible ? SDL_TRUE : SDL_FALSE);
 }
 
 void pointer_visible(bool on) {
     Host& h = H();
     h.pointer_visible = on;
-    if (h.video_up) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+    if (h.video_up) {
+        SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+        SDL_SetRelativeMouseMode(h.mouse_captured && !on ? SDL_TRUE : SDL_FALSE);
+    }
 }
 
 bool audio_open() {

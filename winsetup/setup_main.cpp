@@ -1,0 +1,9 @@
+// setup: puts the installed game into the desktop's program menu.  Takes no
+// arguments.
+#include "platform/pc.h"
+#include "winsetup/programs.h"
+
+int main(int argc, char** argv) {
+    pc::boot(argc, argv);
+    pc::exit_program(winsetup::setup_main());
+}
