@@ -140,6 +140,9 @@ const Outcome kOutcomes[] = {
     {"ktli1_failed_with_no_input", "ktli1", "", true, "0", -1, 1234, kHallLoadout},
     {"ktli1_won", "ktli1", kHoldFire, true, "0", 1, 1334, kHallLoadout},
     {"ktli1_abandoned_in_its_first_scene", "ktli1", "#10 down f10\n", true, "2", -1, 1234, kHallLoadout},
+    // The mouse: its left button fires; moved away, the gun misses everything.
+    {"ktli1_won_with_the_left_button", "ktli1", "#3 down mouse1\n", true, "0", 1, 1334, kHallLoadout},
+    {"ktli0_aimed_away_with_the_mouse", "ktli0", "#5 move 120,0\n#6 down space\n", true, "0", -1, 1234, kHallLoadout},
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) { *os << o.name; }
