@@ -163,31 +163,51 @@ struct Flight {
     double depth;  // depth at the sight
 };
 
+// Heading that points the model's nose (+x) along (dx, dy) of the viewer
+// frame, as the renderer turns model points.
+double heading_of(double dx, double dy) { return std::atan2(-dy, dx) * 180 / kPi; }
+
+// a toward b by t along the shorter arc.
+double turn_toward(double a, double b, double t) {
+    double d = std::fmod(b - a + 540.0, 360.0) - 180.0;
+    return a + d * t;
+}
+
 // In from `from`, a hover where the crosshair starts (screen 160, 80),
-// out to `to`.
+// out to `to`.  The nose points along the flight and turns to face the
+// viewer while hovering; the wings bank into the turns.
 void put_flight(Bytes& b, const Flight& f) {
     demo::put32(b, uint32_t(f.start));
     demo::put32(b, uint32_t(f.frames));
     demo::put32(b, uint32_t(f.kind));
     const P3 sight{0, f.depth, f.depth / 10};
     const int travel = (f.frames - f.hover) / 2;
+    const double h_in = heading_of(sight[0] - f.from[0], sight[1] - f.from[1]);
+    const double h_out = heading_of(f.to[0] - sight[0], f.to[1] - sight[1]);
+    const double facing = heading_of(0, -1);
+    constexpr int kTurn = 6;  // frames a turn takes
     for (int i = 0; i < f.frames; ++i) {
         P3 p;
+        double heading;
         int bank;
         if (i < travel) {
             const double t = ease(double(i) / travel);
             for (int c = 0; c < 3; ++c) p[size_t(c)] = f.from[size_t(c)] + (sight[size_t(c)] - f.from[size_t(c)]) * t;
-            bank = int(30 * (1 - t)) * (f.from[0] < 0 ? 1 : -1);
+            heading = turn_toward(h_in, facing, std::clamp(double(i - (travel - kTurn)) / kTurn, 0.0, 1.0));
+            bank = int(25 * std::clamp(double(i - (travel - kTurn)) / kTurn, 0.0, 1.0)) * (f.from[0] < 0 ? 1 : -1);
         } else if (i < travel + f.hover) {
             const double a = 2 * kPi * (i - travel) / 24.0;
             p = {sight[0] + 3 * std::cos(a), sight[1], sight[2] + 2 * std::sin(a)};
+            heading = facing + 6 * std::sin(a);
             bank = int(8 * std::sin(a));
         } else {
-            const double t = ease(double(i - travel - f.hover) / std::max(1, f.frames - travel - f.hover));
+            const int k = i - travel - f.hover;
+            const double t = ease(double(k) / std::max(1, f.frames - travel - f.hover));
             for (int c = 0; c < 3; ++c) p[size_t(c)] = sight[size_t(c)] + (f.to[size_t(c)] - sight[size_t(c)]) * t;
-            bank = int(30 * t) * (f.to[0] < 0 ? 1 : -1);
+            heading = turn_toward(facing, h_out, std::clamp(double(k) / kTurn, 0.0, 1.0));
+            bank = int(25 * (1 - std::clamp(double(k) / kTurn, 0.0, 1.0))) * (f.to[0] < 0 ? -1 : 1);
         }
-        put_key(b, p[0], p[1], p[2], bank, 0, (i * 3) % 360);
+        put_key(b, p[0], p[1], p[2], int(std::lround(heading)), bank, 0);
     }
 }
 
