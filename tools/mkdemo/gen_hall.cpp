@@ -491,13 +491,23 @@ void write_map(demo::Output& out) {
 }
 
 // ---------------------------------------------------------------- ENG.FON
-// The hall's English font: 180 glyphs of 8 x 16, Unifont's ASCII as it is
-// (the hall's text advances 8 pixels a character).
+// The hall's English font: 180 glyphs of 8 x 16 (the hall's text advances 8
+// pixels a character and 10 a line).  Unifont's ASCII rows 3..15 are drawn
+// into 9 rows (4..12), rows merged where they meet, so lines keep a gap.
 Bytes english_font() {
     Bytes out;
+    constexpr int kFrom = 3, kTo = 16, kRows = 9, kTop = 4;
     for (uint32_t c = 0; c < 180; ++c) {
         std::array<uint8_t, 16> g{};
-        if (c >= 32 && c < 127) g = demo::ascii_glyph(char(c));
+        if (c >= 32 && c < 127) {
+            const auto& u = demo::ascii_glyph(char(c));
+            for (int d = 0; d < kRows; ++d) {
+                const int a = kFrom + d * (kTo - kFrom) / kRows, b = kFrom + (d + 1) * (kTo - kFrom) / kRows;
+                uint8_t v = 0;
+                for (int r = a; r < std::max(b, a + 1); ++r) v = uint8_t(v | u[size_t(r)]);
+                g[size_t(kTop + d)] = v;
+            }
+        }
         for (uint8_t row : g) demo::put8(out, row);
     }
     return out;
