@@ -241,7 +241,7 @@ bool video_up() {
         h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
     SDL_StartTextInput();  // typed text follows the host's layout
     h.video_up = true;
-    if (h.mouse_captured) SDL_SetRelativeMouseMode(SDL_TRUE);
+    if (h.mouse_captured && !h.pointer_visible) SDL_SetRelativeMouseMode(SDL_TRUE);
     return true;
 }
 

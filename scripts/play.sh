@@ -30,7 +30,17 @@ fi
 #                            with start (GQ58.bat, kt2 runs the programs in order)
 # scripts/play.sh install    run the disc's installer again
 # scripts/play.sh ktmain N   fly demo mission N (2 to 5) on its own
+# scripts/play.sh setupwiz   install with the Windows-style dialog instead; its
+#                            second step puts the game into the desktop's menu
 # scripts/play.sh ktboss     fight the final boss on its own
+if [ "${1:-}" = setupwiz ]; then
+  if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
+    # Nobody at the keys: INSTALL, No, then the menu step's INSTALL.
+    printf '[setupwiz]\n@100 tap enter\n@200 tap n\n[setup]\n@100 tap enter\n' > "$root/build/play-setupwiz-keys.txt"
+    export VOSK_KEYS="$root/build/play-setupwiz-keys.txt"
+  fi
+  VOSK_START='D:\' exec build/bin/setupwiz
+fi
 if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
   if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
     # Nobody at the keys: take the installer's defaults.

@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont"
+PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont desktop-file-utils"
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 # Nothing to do when the last build finished and no file of the tree (source,
 # scripts, CMake lists, folders) changed since it started.

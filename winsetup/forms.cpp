@@ -459,7 +459,7 @@ Event run(Form& form) {
 int message_box(const Font& font, const std::string& caption, const std::vector<std::string>& lines,
                 const std::vector<std::string>& buttons, int esc) {
     // The box lies over whatever the screen shows now.
-    static Picture under;
+    Picture under;
     under.pixels.assign(screen_frame(), screen_frame() + size_t(kScreenW) * kScreenH);
     size_t widest = caption.size() + 2;
     for (const std::string& l : lines) widest = std::max(widest, l.size());
@@ -482,13 +482,16 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
     for (size_t i = 0; i < buttons.size(); ++i, bx += bw + gap)
         box.add(button(int(i) + 1, {bx, by, bw, 30}, buttons[i], true, i == 0));
     box.focus = int(first_button);
+    bool was_down = mouse_read().left, dirty = true;
     for (;;) {
-        // The box's caption bar.
-        box.draw(screen_frame());
-        Canvas cv(screen_frame());
-        cv.fill({x + 3, y + 3, w - 6, kCaptionH - 3}, kSelect);
-        cv.text(font, x + 8, y + 4, caption, kWhite);
-        screen_show();
+        if (dirty) {
+            box.draw(screen_frame());
+            Canvas cv(screen_frame());  // the box's caption bar
+            cv.fill({x + 3, y + 3, w - 6, kCaptionH - 3}, kSelect);
+            cv.text(font, x + 8, y + 4, caption, kWhite);
+            screen_show();
+            dirty = false;
+        }
         int code = 0, scan = 0;
         Event e;
         if (pc::kbhit()) {
@@ -499,12 +502,15 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
                     std::toupper(code) == std::toupper(static_cast<unsigned char>(buttons[i][0])))
                     return int(i);
             e = box.key(code, scan);
+            dirty = true;
         } else {
-            static bool was_down = false;
             const MouseState m = mouse_read();
-            if (m.left != was_down) e = box.mouse(m.x, m.y, m.left);
+            if (m.left != was_down) {
+                e = box.mouse(m.x, m.y, m.left);
+                dirty = true;
+            }
             was_down = m.left;
-            if (e.type == Event::none) pc::delay_ms(10);
+            if (!dirty) pc::delay_ms(10);
         }
         if (e.type == Event::pressed) return e.id - 1;
         if (e.type == Event::closed) return esc;
