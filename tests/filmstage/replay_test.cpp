@@ -1,6 +1,6 @@
 // The real ktli0 and ktli1, headless on a copy of the demo drives and
 // driven by scripted keys: won, abandoned and failed stages, a film missing
-// from the archive, the guard word, and kt2 taking the hall's site 0
+// from the archive, the guard word, and kt2 taking the real hall's site 0
 // through the start film to the stage and on to the end film.
 #include <gtest/gtest.h>
 
@@ -204,8 +204,8 @@ TEST_F(StageReplay, GuardWord) {
     }
 }
 
-// kt2: the hall's site 0, the start film, ktli0 (won), the end film, the
-// hall again, and the title that quits.
+// kt2: the real hall chooses site 0, the start film, ktli0 (won), the end
+// film, the hall again (left with F10), and the title that quits.
 TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
     const fs::path dir = prepare("kt2");
     const fs::path bin = dir / "bin";
@@ -213,11 +213,17 @@ TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
     const fs::path build_bin = VOSK_BIN_DIR;
     for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktli0", "epilogue", "staff"})
         fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
-    std::vector<std::string> env = environment(dir, std::string("[ktli0]\n") + kHoldFire);
+    const std::string keys = std::string("[hall:1]\n") +
+                             // Site 0 on the map, then the briefing room and MISSION PLAY.
+                             "@200 tap left\n@220 tap left\n@300 tap space\n"
+                             "@400 tap right\n@450 tap space\n@700 tap space\n@900 tap right\n@950 tap space\n"
+                             "[hall:2]\n@200 tap f10\n"
+                             "[ktli0]\n" + kHoldFire;
+    std::vector<std::string> env = environment(dir, keys);
     env.push_back("VOSK_BIN=" + bin.string());
     env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
     env.push_back("SEQ_STUB_TITLE=0,2");
-    env.push_back("SEQ_STUB_HALL=0,-1");
+    env.push_back("SEQ_STUB_REAL_HALL=" + (build_bin / "hall").string());
     env.push_back("SEQ_STUB_REAL_MOFLI=" + (build_bin / "mofli").string());
     env.push_back("SEQ_STUB_REAL_KTLI0=" + (build_bin / "ktli0").string());
     fs::create_directories(dir / "cap");
