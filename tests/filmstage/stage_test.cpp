@@ -405,6 +405,87 @@ TEST_F(Stage, TracersAlternateSidesFromTheLeft) {
     for (int x = 0; x < 320; ++x) EXPECT_EQ(at(x, 199), 0) << x;
 }
 
+TEST_F(Stage, PixelFillAndTextOnThe320Screen) {
+    struct Pixel {
+        int32_t x, y;
+        bool drawn;
+    };
+    const Pixel pixels[] = {{0, 50, false}, {50, 0, false}, {319, 50, true}, {50, 199, true},
+                            {320, 50, false}, {50, 200, false}, {-1, -1, false}};
+    for (const Pixel& p : pixels) {
+        std::memset(stage::backbuf(), 0, 64000);
+        stage::put_pixel_320(p.x, p.y, 9);
+        int set = 0;
+        for (int i = 0; i < 64000; ++i) set += stage::backbuf()[i] == 9;
+        EXPECT_EQ(set, p.drawn ? 1 : 0) << p.x << "," << p.y;
+        if (p.drawn) {
+            EXPECT_EQ(at(p.x, p.y), 9);
+        }
+    }
+
+    struct Fill {
+        int32_t x1, x2;
+        int first, last;  // columns filled, first > last for none
+    };
+    const Fill fills[] = {{5, 8, 5, 7}, {5, 5, 1, 0}, {8, 5, 8, 10}};
+    for (const Fill& f : fills) {
+        std::memset(stage::backbuf(), 0, 64000);
+        stage::fill_rect_unclipped(f.x1, 30, f.x2, 125, 7);
+        for (int x = 0; x < 20; ++x) {
+            const bool want = x >= f.first && x <= f.last;
+            EXPECT_EQ(at(x, 30) == 7, want) << f.x1 << "-" << f.x2 << " column " << x;
+            EXPECT_EQ(at(x, 125) == 7, want) << f.x1 << "-" << f.x2 << " column " << x;
+        }
+        EXPECT_EQ(at(f.first, 29), 0);
+        EXPECT_EQ(at(f.first, 126), 0);
+    }
+    // Rows far outside the picture are dropped, not written past it.
+    stage::fill_rect_unclipped(0, -5000, 320, 5000, 3);
+    EXPECT_EQ(at(0, 0), 3);
+    EXPECT_EQ(at(319, 199), 3);
+
+    // "target" at x = 100: 'a' at 110, the 'r' after it at 116.
+    write_host("HXBHAN.FON", Bytes(4480 + 2112 + 2688, 0));
+    Bytes font(2880, 0);
+    for (int r = 0; r < 16; ++r) font[size_t(16 * 'r' + r)] = 0x80;  // 'r': its left column only
+    write_host("HXBENG.FON", font);
+    ASSERT_EQ(stage::stage_fonts_load(), 0);
+    std::memset(stage::backbuf(), 0, 64000);
+    EXPECT_EQ(stage::stage_text_draw(100, 20, "target", 4), 6);
+    EXPECT_EQ(at(116, 25), 4);
+    for (int x = 100; x < 130; ++x) {
+        if (x != 116) {
+            EXPECT_EQ(at(x, 25), 0) << x;
+        }
+    }
+}
+
+TEST_F(Stage, HudArrowsShowWhatMovedSinceTheLastCall) {
+    // Colour 5 draws the pointers and arrows while the highlight is off.
+    auto arrow = [](int x, int y) { return at(x, y) == 5; };
+    stage::stage_hud_draw(1000, 0, 0, 80, 100, 180, 0);
+    std::memset(stage::backbuf(), 0, 64000);
+    stage::stage_hud_draw(1000, 0, 0, 80, 100, 180, 0);
+    EXPECT_FALSE(arrow(97, 14));   // heading lower
+    EXPECT_FALSE(arrow(223, 14));  // heading higher
+    EXPECT_FALSE(arrow(282, 50));  // pitch lower
+    EXPECT_FALSE(arrow(282, 110)); // pitch higher
+    EXPECT_FALSE(arrow(302, 20));  // altitude higher
+    EXPECT_TRUE(arrow(296, 110));  // the altitude pointer at 130 - 1000 / 50
+    EXPECT_TRUE(arrow(43, 80));    // the gauge pointer at 160 - 80 * 180 / 180
+    std::memset(stage::backbuf(), 0, 64000);
+    stage::stage_hud_draw(1200, 10, -5, 80, 100, 180, 0);
+    EXPECT_FALSE(arrow(97, 14));
+    EXPECT_TRUE(arrow(223, 14));
+    EXPECT_TRUE(arrow(282, 50));
+    EXPECT_FALSE(arrow(282, 110));
+    EXPECT_TRUE(arrow(302, 20));
+    // A gauge maximum of 0 draws no gauge rather than dividing by it.
+    std::memset(stage::backbuf(), 0, 64000);
+    stage::stage_hud_draw(1200, 10, -5, 80, 100, 0, 0);
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(at(38, y), 0) << y;
+}
+
 // ---------------------------------------------------------------- outcome
 
 TEST(StageOutcome, MissesAgainstTheLimit) {
