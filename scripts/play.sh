@@ -33,6 +33,7 @@ fi
 # scripts/play.sh setupwiz   install with the Windows-style dialog instead; its
 #                            second step puts the game into the desktop's menu
 # scripts/play.sh ktboss     fight the final boss on its own
+# scripts/play.sh ktli0      play shooting stage 0 (or ktli1) on its own
 if [ "${1:-}" = setupwiz ]; then
   if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
     # Nobody at the keys: INSTALL, No, then the menu step's INSTALL.
@@ -63,6 +64,9 @@ if [ "${1:-}" = ktmain ]; then
 fi
 if [ "${1:-}" = ktboss ]; then
   exec build/bin/ktboss vosk
+fi
+if [ "${1:-}" = ktli0 ] || [ "${1:-}" = ktli1 ]; then
+  exec build/bin/"$1" vosk
 fi
 if [ "${1:-}" = kt2 ]; then
   exec build/bin/kt2
