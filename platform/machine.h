@@ -169,6 +169,11 @@ struct Machine {
     int mouse_min_x = 0, mouse_max_x = 639, mouse_min_y = 0, mouse_max_y = 199;
     int32_t mickey_x = 0, mickey_y = 0;
     uint8_t mouse_buttons = 0;
+    // Presses and releases per button since INT 33h asked (functions 5 and
+    // 6), and where the last of each happened: a click between two polls
+    // is not lost.
+    uint16_t mouse_presses[3] = {}, mouse_releases[3] = {};
+    int mouse_press_x[3] = {}, mouse_press_y[3] = {}, mouse_release_x[3] = {}, mouse_release_y[3] = {};
 
     // --- video
     std::shared_ptr<Video> video;

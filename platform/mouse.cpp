@@ -27,8 +27,18 @@ void mouse_place(int x, int y) {
 void mouse_button(int button, bool down) {
     Machine& M = m_raw();
     if (button < 0 || button > 2) return;
+    const bool was = M.mouse_buttons & (1 << button);
     if (down) M.mouse_buttons = uint8_t(M.mouse_buttons | (1 << button));
     else M.mouse_buttons = uint8_t(M.mouse_buttons & ~(1 << button));
+    if (down && !was) {
+        ++M.mouse_presses[button];
+        M.mouse_press_x[button] = M.mouse_x;
+        M.mouse_press_y[button] = M.mouse_y;
+    } else if (!down && was) {
+        ++M.mouse_releases[button];
+        M.mouse_release_x[button] = M.mouse_x;
+        M.mouse_release_y[button] = M.mouse_y;
+    }
 }
 
 void mouse_int33(Regs& r) {
@@ -42,6 +52,7 @@ void mouse_int33(Regs& r) {
         M.mouse_min_x = 0, M.mouse_max_x = 639, M.mouse_min_y = 0, M.mouse_max_y = 199;
         M.mouse_x = 320, M.mouse_y = 100;
         M.mickey_x = M.mickey_y = 0;
+        for (int b = 0; b < 3; ++b) M.mouse_presses[b] = M.mouse_releases[b] = 0;
         r.set_ax(0xFFFF);
         r.set_bx(3);
         if (!M.headless) host::mouse_capture(true);
@@ -58,6 +69,22 @@ void mouse_int33(Regs& r) {
         M.mouse_y = int16_t(r.dx());
         clamp_pos();
         return;
+    case 0x0005:    // presses of button BX since last asked, and where the last was
+    case 0x0006: {  // the same for releases
+        const bool press = r.ax() == 0x0005;
+        const uint16_t b = r.bx();
+        r.set_ax(M.mouse_buttons);
+        if (b > 2) {
+            r.set_bx(0);
+            return;
+        }
+        uint16_t& count = press ? M.mouse_presses[b] : M.mouse_releases[b];
+        r.set_bx(count);
+        r.set_cx(uint16_t(press ? M.mouse_press_x[b] : M.mouse_release_x[b]));
+        r.set_dx(uint16_t(press ? M.mouse_press_y[b] : M.mouse_release_y[b]));
+        count = 0;
+        return;
+    }
     case 0x0007:
         M.mouse_min_x = std::min<int>(int16_t(r.cx()), int16_t(r.dx()));
         M.mouse_max_x = std::max<int>(int16_t(r.cx()), int16_t(r.dx()));

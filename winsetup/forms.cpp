@@ -396,16 +396,32 @@ void screen_show() { backbuf_present(); }
 
 namespace {
 
-struct MouseState {
-    int x = 0, y = 0;
-    bool left = false;
+struct Click {
+    int x, y;
+    bool down;
 };
 
-MouseState mouse_read() {
+// The left button's presses and releases since the last poll, in order
+// (INT 33h functions 5 and 6, so a click between two polls is kept).
+std::vector<Click> mouse_clicks() {
+    pc::Regs p;
+    p.eax = 5;
+    pc::int386(0x33, p);
     pc::Regs r;
-    r.eax = 3;
+    r.eax = 6;
     pc::int386(0x33, r);
-    return {int(int16_t(r.cx())), int(int16_t(r.dx())), (r.bx() & 1) != 0};
+    const Click press{int(int16_t(p.cx())), int(int16_t(p.dx())), true};
+    const Click release{int(int16_t(r.cx())), int(int16_t(r.dx())), false};
+    std::vector<Click> out;
+    const bool held = r.ax() & 1;
+    if (held) {  // any release came before the last press
+        if (r.bx()) out.push_back(release);
+        if (p.bx()) out.push_back(press);
+    } else {
+        if (p.bx()) out.push_back(press);
+        if (r.bx()) out.push_back(release);
+    }
+    return out;
 }
 
 void mouse_range() {
@@ -425,7 +441,7 @@ void mouse_range() {
 
 Event run(Form& form) {
     mouse_range();
-    MouseState last = mouse_read();
+    mouse_clicks();  // what happened before the form was up
     bool dirty = true;
     for (;;) {
         if (dirty) {
@@ -440,12 +456,10 @@ Event run(Form& form) {
             e = form.key(code, scan);
             dirty = true;
         } else {
-            const MouseState m = mouse_read();
-            if (m.left != last.left) {
-                e = form.mouse(m.x, m.y, m.left);
+            for (const Click& c : mouse_clicks()) {
                 dirty = true;
+                if ((e = form.mouse(c.x, c.y, c.down)).type != Event::none) break;
             }
-            last = m;
             if (!dirty) pc::delay_ms(10);
         }
         if (e.type != Event::none) {
@@ -482,7 +496,8 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
     for (size_t i = 0; i < buttons.size(); ++i, bx += bw + gap)
         box.add(button(int(i) + 1, {bx, by, bw, 30}, buttons[i], true, i == 0));
     box.focus = int(first_button);
-    bool was_down = mouse_read().left, dirty = true;
+    mouse_clicks();
+    bool dirty = true;
     for (;;) {
         if (dirty) {
             box.draw(screen_frame());
@@ -504,12 +519,10 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
             e = box.key(code, scan);
             dirty = true;
         } else {
-            const MouseState m = mouse_read();
-            if (m.left != was_down) {
-                e = box.mouse(m.x, m.y, m.left);
+            for (const Click& c : mouse_clicks()) {
                 dirty = true;
+                if ((e = box.mouse(c.x, c.y, c.down)).type != Event::none) break;
             }
-            was_down = m.left;
             if (!dirty) pc::delay_ms(10);
         }
         if (e.type == Event::pressed) return e.id - 1;

@@ -57,6 +57,40 @@ TEST_F(PcMouse, DriverCallsFollowMotionAndButtons) {
     }
 }
 
+// A click between two polls is kept by the press and release counts
+// (functions 5 and 6), with where each happened; a shown pointer places the
+// mouse where the host's pointer is.
+TEST_F(PcMouse, PressAndReleaseCountsKeepQuickClicks) {
+    int33({0x0000});
+    int33({0x0008, 0, 479});
+    pc::detail::mouse_place(100, 300);
+    pc::detail::mouse_button(0, true);
+    pc::detail::mouse_place(700, 310);  // clamped to 639
+    pc::detail::mouse_button(0, false);
+    EXPECT_EQ(int33({0x0003}).bx(), 0);  // the state alone misses the click
+    struct Case {
+        const char* what;
+        uint16_t function, button;
+        uint16_t count, x, y;
+    } cases[] = {
+        {"press of the left button", 0x0005, 0, 1, 100, 300},
+        {"release of the left button", 0x0006, 0, 1, 639, 310},
+        {"press counts clear on read", 0x0005, 0, 0, 100, 300},
+        {"the right button saw nothing", 0x0005, 1, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        pc::Regs r;
+        r.eax = c.function;
+        r.ebx = c.button;
+        pc::int386(0x33, r);
+        EXPECT_EQ(r.bx(), c.count) << c.what;
+        EXPECT_EQ(r.cx(), c.x) << c.what;
+        EXPECT_EQ(r.dx(), c.y) << c.what;
+    }
+    // Motion by placing counts as mickeys too.
+    EXPECT_EQ(int16_t(int33({0x000B}).cx()), 639 - 320);
+}
+
 TEST_F(PcMouse, ResetReportsTheDriverAndItsButtons) {
     pc::detail::mouse_button(0, true);
     pc::detail::mouse_button(0, false);
