@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "engine/base/install_config.h"
+#include "tests/support/headless_run.h"
 #include "engine/base/scan_codes.h"
 #include "winsetup/forms.h"
 #include "winsetup/launcher.h"
@@ -343,10 +344,12 @@ TEST_F(WinSetup, DesktopEntryText) {
               "Terminal=false\nCategories=Game;\n");
     EXPECT_EQ(desktop_entry_text({"env", "/a\nb"}, ""), "");
     // Awkward host paths pass the desktop's own checker where it is installed.
-    if (std::system("command -v desktop-file-validate >/dev/null 2>&1") == 0) {
+    const fs::path validator = "/usr/bin/desktop-file-validate";
+    if (fs::exists(validator)) {
         const fs::path f = tmp / "VARNHOLT.desktop";
         write(f, desktop_entry_text({"env", "VOSK_DRIVE_C=/tmp/a b/\"q\"/$x/100%/c\\d", "/opt/my bin/start"}, ""));
-        EXPECT_EQ(std::system(("desktop-file-validate '" + f.string() + "'").c_str()), 0);
+        const auto r = testing_support::spawn_and_capture(validator.string(), {f.string()}, {"PATH=/usr/bin:/bin"});
+        EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     }
 }
 
