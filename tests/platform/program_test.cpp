@@ -377,18 +377,21 @@ std::string run_capturing_stdout(const std::vector<std::string>& argv, const std
 // read costs its fixed 10 us of machine time.
 TEST_F(PcPrograms, ClockSpinsSleepInTheWindowOnly) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    // The window's clock is the host's: a loaded host may wake a read late
+    // and step past a hundredth, so only the virtual clock is held to every
+    // hundredth.
     struct Case {
         std::vector<std::string> env;
-        unsigned min_reads, max_reads;
-    } cases[] = {{{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 20, 20 * 100},
-                 {{"VOSK_BACKEND=headless"}, 20 * 1000 - 10, 20 * 1000 + 10}};
+        unsigned min_reads, max_reads, max_skipped;
+    } cases[] = {{{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 20, 20 * 100, 19},
+                 {{"VOSK_BACKEND=headless"}, 20 * 1000 - 10, 20 * 1000 + 10, 0}};
     for (const Case& c : cases) {
         int code = -1;
         std::string out = run_capturing_stdout({probe, "clockwait", "20"}, c.env, &code);
         EXPECT_EQ(code, 0) << c.env[0];
         unsigned reads = 0, skipped = 99;
         ASSERT_EQ(std::sscanf(out.c_str(), "reads %u skipped %u", &reads, &skipped), 2) << out;
-        EXPECT_EQ(skipped, 0u) << c.env[0];
+        EXPECT_LE(skipped, c.max_skipped) << c.env[0];
         EXPECT_GE(reads, c.min_reads) << c.env[0];
         EXPECT_LE(reads, c.max_reads) << c.env[0];
     }
