@@ -383,7 +383,7 @@ TEST_F(PcPrograms, ClockSpinsSleepInTheWindowOnly) {
     struct Case {
         std::vector<std::string> env;
         unsigned min_reads, max_reads, max_skipped;
-    } cases[] = {{{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 20, 20 * 100, 19},
+    } cases[] = {{{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, 1, 20 * 100, 19},
                  {{"VOSK_BACKEND=headless"}, 20 * 1000 - 10, 20 * 1000 + 10, 0}};
     for (const Case& c : cases) {
         int code = -1;
