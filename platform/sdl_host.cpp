@@ -47,6 +47,8 @@ struct Host {
     bool audio_up = false;
     bool audio_failed = false;  // said once; not tried again
     bool mouse_captured = false;
+    std::string trace_path;  // VOSK_WINDOW_TRACE: the window's state, a line per change
+    std::string traced;
 };
 
 Host& H() {
@@ -175,6 +177,26 @@ void note_window_state(bool just_toggled = false) {
     }
 }
 
+// What SDL says of the window, for tests that watch it from outside.
+void trace_state() {
+    Host& h = H();
+    if (h.trace_path.empty() || !h.window) return;
+    int w = 0, hgt = 0, x = 0, y = 0;
+    SDL_GetWindowSize(h.window, &w, &hgt);
+    SDL_GetWindowPosition(h.window, &x, &y);
+    const Uint32 f = SDL_GetWindowFlags(h.window);
+    char line[160];
+    std::snprintf(line, sizeof line, "size=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n", w, hgt, x,
+                  y, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 1 : 0, (f & SDL_WINDOW_SHOWN) && !(f & SDL_WINDOW_HIDDEN),
+                  SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, SDL_GetRelativeMouseMode() == SDL_TRUE);
+    if (h.traced == line) return;
+    h.traced = line;
+    if (FILE* t = std::fopen(h.trace_path.c_str(), "ab")) {
+        std::fputs(line, t);
+        std::fclose(t);
+    }
+}
+
 void user_quit() {
     mark_user_quit();
     exit_program(0);
@@ -242,6 +264,7 @@ bool video_up() {
     SDL_StartTextInput();  // typed text follows the host's layout
     h.video_up = true;
     if (h.mouse_captured && !h.pointer_visible) SDL_SetRelativeMouseMode(SDL_TRUE);
+    if (const char* t = ::getenv("VOSK_WINDOW_TRACE"); t && *t) h.trace_path = t;
     return true;
 }
 
@@ -342,6 +365,7 @@ void pump() {
         }
     }
     if (h.dirty && SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
+    trace_state();
 }
 
 void show(const uint8_t* rgb, int w, int hgt) {

@@ -12,16 +12,29 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
+//   window <file> [mouse|pointer]
+//                     mode 13h, frames until Esc; writes every scan code
+//                     INT 9 gets; mouse: resets the mouse driver, pointer:
+//                     shows the host's pointer as a dialog would
 #include <cctype>
 #include "platform/pc.h"
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
 namespace {
 bool g_tone_state_gone = false;
+FILE* g_scan_log = nullptr;
+pc::Handler g_old_int9 = nullptr;
+
+void logging_int9() {
+    std::fprintf(g_scan_log, "%02x ", pc::inp(0x60));
+    std::fflush(g_scan_log);
+    g_old_int9();
+}
 
 struct ToneState {
     int16_t level = 1000;
@@ -102,6 +115,29 @@ int main(int argc, char** argv) {
         if (std::string(argv[2]) == "spin")
             for (;;) pc::idle();
         pc::delay_ms(uint32_t(std::atoi(argv[2])));
+        return 0;
+    }
+    if (what == "window" && argc > 2) {
+        g_scan_log = std::fopen(argv[2], "ab");
+        if (!g_scan_log) return 2;
+        const std::string opt = argc > 3 ? argv[3] : "";
+        if (opt == "mouse") {
+            pc::Regs m;
+            pc::int386(0x33, m);
+        }
+        if (opt == "pointer") pc::show_pointer(true);
+        g_old_int9 = pc::dos_get_vector(9);
+        pc::dos_set_vector(9, logging_int9);
+        pc::Regs r;
+        r.eax = 0x13;
+        pc::int386(0x10, r);
+        for (int i = 0;; ++i) {
+            std::memset(pc::video_window(), i & 0xFF, 320 * 200);
+            pc::present();
+            if (pc::kbhit() && pc::getch() == 27) break;
+        }
+        pc::dos_set_vector(9, g_old_int9);
+        std::fclose(g_scan_log);
         return 0;
     }
     if (what == "video" && argc > 2) {
