@@ -19,6 +19,7 @@ void HostKeys::flush_pending(std::vector<Out>& out) {
 std::vector<HostKeys::Out> HostKeys::key(uint16_t code, bool down, uint64_t now_ms, bool* fullscreen) {
     std::vector<Out> out;
     if (fullscreen) *fullscreen = false;
+    if (pending_alt_ && now_ms - pending_since_ >= kAltHoldMs) flush_pending(out);
     if (down) {
         if (contains(held_, code) || code == pending_alt_ || contains(swallowed_, code)) return out;
         const bool alt_down = pending_alt_ || std::any_of(held_.begin(), held_.end(), is_alt);

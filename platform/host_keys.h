@@ -1,7 +1,8 @@
 // The window's own key combination (Alt+Enter: fullscreen) kept away from
-// the game.  Alt is also a game key, so its press is held back for a moment:
-// when Enter follows, neither key reaches the game; otherwise the press goes
-// on when the moment is over, or with the next key, or with its release.
+// the game.  Alt is also a game key, so its press is held back for a moment
+// (long enough for a hand that presses Alt, then Enter): when Enter follows,
+// neither key reaches the game; otherwise the press goes on when the moment
+// is over, or with the next key, or with its release.
 #pragma once
 
 #include <cstdint>
@@ -12,14 +13,15 @@ namespace pc::detail {
 class HostKeys {
 public:
     // How long an Alt press waits for an Enter, in host milliseconds.
-    static constexpr uint64_t kAltHoldMs = 40;
+    static constexpr uint64_t kAltHoldMs = 150;
 
     struct Out {
         uint16_t code;  // set 1 make code, E0xx for grey keys
         bool up;
     };
 
-    // One host key event (set 1 code, E0xx for grey keys).  Returns the
+    // One host key event (set 1 code, E0xx for grey keys) at the time it was
+    // typed (not when it was read: the event queue may lag).  Returns the
     // events the game gets; `fullscreen` is set when the window should
     // toggle fullscreen.
     std::vector<Out> key(uint16_t code, bool down, uint64_t now_ms, bool* fullscreen);

@@ -67,6 +67,7 @@ void finish_run(bool live) {
     audio_finish(live);
     capture_finish();
     program_report_exit();
+    if (!M.headless) host::keep_window_state();
     // The window and the audio device are left to the process's end: SDL
     // cleanup can hang when the display connection is what ended us.
     std::fflush(stdout);

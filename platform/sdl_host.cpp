@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -42,6 +43,10 @@ struct Host {
     bool text_caps = false;
     WindowSettings settings;       // the player's choices, saved between programs
     bool settings_dirty = false;
+    // What the window opened with (the environment may have overridden the
+    // file for this run) and whether the player has changed it since.
+    int opened_w = 0, opened_h = 0;
+    bool player_fullscreen = false, player_sized = false;
     bool pointer_visible = false;  // the game's programs hide it
     SDL_AudioDeviceID audio = 0;
     bool audio_up = false;
@@ -154,7 +159,8 @@ void note_window_state(bool just_toggled = false) {
     if (!h.window) return;
     const bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
     WindowSettings s = h.settings;
-    s.fullscreen = fs;
+    // Only what the player changed is kept, not a one-run override.
+    if (h.player_fullscreen) s.fullscreen = fs;
     if (!fs && !just_toggled) {
         int x = 0, y = 0, w = 0, hgt = 0;
         SDL_GetWindowPosition(h.window, &x, &y);
@@ -168,8 +174,9 @@ void note_window_state(bool just_toggled = false) {
         s.has_position = true;
         s.x = x;
         s.y = y;
+        if (w != h.opened_w || hgt != h.opened_h) h.player_sized = true;
         const int sc = std::min(w / 640, hgt / 480);
-        if (sc >= 1 && w == 640 * sc && hgt == 480 * sc) s.scale = sc;
+        if (h.player_sized && sc >= 1 && w == 640 * sc && hgt == 480 * sc) s.scale = sc;
     }
     if (!(s == h.settings)) {
         h.settings = s;
@@ -251,6 +258,8 @@ bool video_up() {
                                 SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0) |
                                     (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!h.window) no_window(SDL_GetError());
+    h.opened_w = w;
+    h.opened_h = hgt;
     SDL_ShowCursor(h.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     SDL_DisplayMode dm;
     h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -295,7 +304,6 @@ namespace host {
 void pump() {
     Host& h = H();
     if (!h.video_up) return;
-    send_keys(h.keys.tick(SDL_GetTicks64()));
     SDL_Event e;
     while (SDL_PollEvent(&e)) {
         switch (e.type) {
@@ -326,10 +334,14 @@ void pump() {
                 h.text_caps = mod & KMOD_CAPS;
             }
             bool toggle = false;
-            send_keys(h.keys.key(code, down, SDL_GetTicks64(), &toggle));
+            // When it was typed, on SDL's 32-bit clock.
+            const uint64_t now = SDL_GetTicks64();
+            const uint64_t at = now - std::min<uint64_t>(now, uint32_t(uint32_t(now) - e.key.timestamp));
+            send_keys(h.keys.key(code, down, at, &toggle));
             if (toggle) {
                 bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
                 SDL_SetWindowFullscreen(h.window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+                h.player_fullscreen = true;
                 note_window_state(true);
                 save_settings();
             }
@@ -364,6 +376,8 @@ void pump() {
         default: break;
         }
     }
+    // After the queue: an Enter already in it still catches its Alt.
+    send_keys(h.keys.tick(SDL_GetTicks64()));
     if (h.dirty && SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
     trace_state();
 }
@@ -460,6 +474,10 @@ size_t audio_queued_frames() {
     Host& h = H();
     return h.audio_up ? SDL_GetQueuedAudioSize(h.audio) / 4 : 0;
 }
+
+// At the program's end: only what the events have noted, no questions to a
+// display that may be gone.
+void keep_window_state() { save_settings(); }
 
 void shutdown() {
     Host& h = H();

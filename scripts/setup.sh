@@ -5,15 +5,8 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont desktop-file-utils"
-BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
-# Nothing to do when the last build finished and no file of the tree (source,
-# scripts, CMake lists, folders) changed since it started.
-stamp=build/.built
-if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
-   [ -z "$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
-  exit 0
-fi
-
+# Callers may ask for more (the tests: an X server for the window tests).
+PKGS="$PKGS ${EXTRA_PKGS:-}"
 missing=""
 installed=$(dpkg-query -W -f='${Package} ${Status}\n' $PKGS 2>/dev/null | awk '/install ok installed/ {print $1}' || true)
 for p in $PKGS; do
@@ -29,6 +22,15 @@ if [ -n "$missing" ]; then
     echo "Install them with:  sudo apt-get install -y$missing"
     exit 1
   fi
+fi
+
+BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+# Nothing to do when the last build finished and no file of the tree (source,
+# scripts, CMake lists, folders) changed since it started.
+stamp=build/.built
+if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
+   [ -z "$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
+  exit 0
 fi
 
 mkdir -p build

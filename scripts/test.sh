@@ -2,6 +2,8 @@
 # Sets up the machine, builds, makes the demo data and runs every test.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# The window tests run the real window back end on Xvfb, typing with xdotool
+# (they are skipped where these are missing).
+EXTRA_PKGS="xvfb xdotool" scripts/setup.sh
 cd build
 ctest --output-on-failure -j"$(nproc)" --timeout 600

@@ -51,14 +51,17 @@ Seen feed(const std::vector<Step>& steps, uint64_t until_ms) {
 TEST(HostKeys, AltEnterNeverReachesTheGame) {
     for (uint16_t alt : {kAlt, kAltGr}) {
         for (uint16_t enter : {kEnter, kKpEnter}) {
-            // Alt, Enter 10 ms later, both released in either order.
+            // Alt, Enter 10 ms later (or at a hand's pace, a tenth of a
+            // second), both released in either order.
             for (bool alt_first_up : {true, false}) {
-                std::vector<Step> s = {{alt, true, 0}, {enter, true, 10}};
-                if (alt_first_up) s.insert(s.end(), {{alt, false, 200}, {enter, false, 210}});
-                else s.insert(s.end(), {{enter, false, 200}, {alt, false, 210}});
-                Seen seen = feed(s, 300);
-                EXPECT_TRUE(seen.events.empty()) << "alt " << alt << " enter " << enter;
-                EXPECT_EQ(seen.toggles, 1);
+                for (uint64_t gap : {10, 100}) {
+                    std::vector<Step> s = {{alt, true, 0}, {enter, true, gap}};
+                    if (alt_first_up) s.insert(s.end(), {{alt, false, 200}, {enter, false, 210}});
+                    else s.insert(s.end(), {{enter, false, 200}, {alt, false, 210}});
+                    Seen seen = feed(s, 300);
+                    EXPECT_TRUE(seen.events.empty()) << "alt " << alt << " enter " << enter << " gap " << gap;
+                    EXPECT_EQ(seen.toggles, 1);
+                }
             }
         }
     }
@@ -90,11 +93,29 @@ TEST(HostKeys, AltHeldPastTheMomentPressIsPassedOnInTime) {
     ASSERT_EQ(seen.events.size(), 1u);
 }
 
+// Events are timed by when they were typed: a queue read late decides as the
+// keys came, with no pump in between.
+TEST(HostKeys, TimedByWhenTypedNotWhenRead) {
+    HostKeys k;
+    bool fs = false;
+    EXPECT_TRUE(k.key(kAlt, true, 0, &fs).empty());
+    EXPECT_TRUE(k.key(kEnter, true, HostKeys::kAltHoldMs - 1, &fs).empty());
+    EXPECT_TRUE(fs);
+
+    HostKeys late;
+    late.key(kAlt, true, 0, nullptr);
+    auto out = late.key(kEnter, true, HostKeys::kAltHoldMs, &fs);  // Alt was held on its own first
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0].code, kAlt);
+    EXPECT_FALSE(out[0].up);
+    EXPECT_TRUE(fs);  // still Alt+Enter for the window
+}
+
 TEST(HostKeys, ReleaseAllLetsGoOfEveryHeldKey) {
     HostKeys k;
     k.key(kSpace, true, 0, nullptr);
     k.key(kAlt, true, 1, nullptr);
-    k.tick(100);
+    k.tick(1 + HostKeys::kAltHoldMs);
     auto out = k.release_all();
     ASSERT_EQ(out.size(), 2u);
     EXPECT_TRUE(out[0].up && out[1].up);

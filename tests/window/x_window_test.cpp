@@ -1,0 +1,431 @@
+// The window back end under a real X server (Xvfb, no window manager): the
+// size a window opens at, VOSK_SCALE, the settings kept between programs, the
+// pointer, and Alt+Enter typed through the server (xdotool).  Skipped when
+// Xvfb (or xdotool, for the tests that type) is not installed.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
+
+namespace fs = std::filesystem;
+using testing_support::TempFolder;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+constexpr auto kWait = std::chrono::seconds(10);  // bound on every wait below
+
+std::string on_path(const std::string& name) {
+    const char* p = ::getenv("PATH");
+    std::stringstream ss(p ? p : "/usr/bin:/bin");
+    std::string dir;
+    while (std::getline(ss, dir, ':')) {
+        const fs::path f = fs::path(dir.empty() ? "." : dir) / name;
+        if (::access(f.c_str(), X_OK) == 0) return f.string();
+    }
+    return "";
+}
+
+bool wait_until(const std::function<bool()>& done) {
+    const auto end = Clock::now() + kWait;
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return true;
+}
+
+std::string read_text(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream ss;
+    ss << f.rdbuf();
+    return ss.str();
+}
+
+std::vector<char*> c_strings(std::vector<std::string>& v) {
+    std::vector<char*> out;
+    for (auto& s : v) out.push_back(s.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+// A started process, ended by its own id when the object goes.
+class Process {
+public:
+    Process(std::vector<std::string> argv, std::vector<std::string> env, const std::string& out,
+            const std::string& err, int pass_fd = -1) {
+        posix_spawn_file_actions_t a;
+        posix_spawn_file_actions_init(&a);
+        posix_spawn_file_actions_addopen(&a, 0, "/dev/null", O_RDONLY, 0);
+        posix_spawn_file_actions_addopen(&a, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawn_file_actions_addopen(&a, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (pass_fd >= 0) posix_spawn_file_actions_adddup2(&a, pass_fd, 3);
+        auto av = c_strings(argv);
+        auto ev = c_strings(env);
+        if (posix_spawn(&pid_, argv[0].c_str(), &a, nullptr, av.data(), ev.data()) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&a);
+    }
+    ~Process() {
+        if (pid_ > 0 && !code_) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+    }
+    bool started() const { return pid_ > 0; }
+    // The exit code once it ended by itself (bounded wait), else nothing.
+    std::optional<int> wait_exit() {
+        if (pid_ <= 0) return std::nullopt;
+        wait_until([&] {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) code_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            return code_.has_value();
+        });
+        return code_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> code_;
+};
+
+// One Xvfb with a screen of the given size on a display number it picks.
+class XServer {
+public:
+    XServer(const std::string& xvfb, int w, int h, const fs::path& dir) {
+        int fds[2];
+        if (::pipe(fds) != 0) return;
+        proc_.emplace(std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0",
+                                               std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten",
+                                               "tcp", "-noreset"},
+                      testing_support::clean_environment({}), (dir / "xvfb.out").string(),
+                      (dir / "xvfb.err").string(), fds[1]);
+        ::close(fds[1]);
+        // The server writes its display number once it takes connections.
+        std::string got;
+        const auto end = Clock::now() + kWait;
+        while (proc_->started() && Clock::now() < end && got.find('\n') == std::string::npos) {
+            pollfd p{fds[0], POLLIN, 0};
+            if (::poll(&p, 1, 100) <= 0) continue;
+            char buf[32];
+            const ssize_t n = ::read(fds[0], buf, sizeof buf);
+            if (n <= 0) break;
+            got.append(buf, size_t(n));
+        }
+        ::close(fds[0]);
+        if (got.find('\n') != std::string::npos) display_ = ":" + got.substr(0, got.find('\n'));
+    }
+    const std::string& display() const { return display_; }
+
+private:
+    std::optional<Process> proc_;
+    std::string display_;
+};
+
+struct WindowState {
+    int w = 0, h = 0, x = 0, y = 0;
+    bool fullscreen = false, shown = false, pointer = true, capture = false;
+};
+
+std::optional<WindowState> parse_state(const std::string& line) {
+    WindowState s;
+    int fs = 0, shown = 0, p = 0, c = 0;
+    if (std::sscanf(line.c_str(), "size=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d", &s.w, &s.h,
+                    &s.x, &s.y, &fs, &shown, &p, &c) != 8)
+        return std::nullopt;
+    s.fullscreen = fs, s.shown = shown, s.pointer = p, s.capture = c;
+    return s;
+}
+
+// A test's X server, config folder and probe programs.
+class XWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        xvfb_ = on_path("Xvfb");
+        xdotool_ = on_path("xdotool");
+        if (xvfb_.empty()) GTEST_SKIP() << "Xvfb is not installed (Debian package xvfb)";
+    }
+
+    void start_server(int w, int h) {
+        server_.emplace(xvfb_, w, h, dir_.path());
+        ASSERT_FALSE(server_->display().empty()) << read_text(dir_ / "xvfb.err");
+    }
+
+    fs::path config() const { return dir_ / "config"; }
+    fs::path settings_file() const { return config() / "vosk" / "window.cfg"; }
+
+    // The probe's window, `opt` as its third argument; `extra` environment.
+    void open_window(const std::string& opt = "", const std::vector<std::string>& extra = {}) {
+        ++runs_;
+        trace_ = dir_ / ("trace" + std::to_string(runs_));
+        scans_ = dir_ / ("scans" + std::to_string(runs_));
+        err_ = dir_ / ("err" + std::to_string(runs_));
+        std::vector<std::string> env = {"VOSK_BACKEND=sdl", "DISPLAY=" + server_->display(),
+                                        "XDG_CONFIG_HOME=" + config().string(), "VOSK_WINDOW_TRACE=" + trace_.string(),
+                                        "SDL_AUDIODRIVER=dummy"};
+        env.insert(env.end(), extra.begin(), extra.end());
+        std::vector<std::string> argv = {std::string(VOSK_BIN_DIR) + "/platform_probe", "window", scans_.string()};
+        if (!opt.empty()) argv.push_back(opt);
+        probe_.emplace(argv, testing_support::clean_environment(env), (dir_ / "out").string(), err_.string());
+        ASSERT_TRUE(probe_->started());
+        ASSERT_TRUE(wait_until([&] { return state().has_value(); })) << "no window; " << read_text(err_);
+    }
+
+    // The window's latest state as the program reports it.
+    std::optional<WindowState> state() const {
+        std::stringstream ss(read_text(trace_));
+        std::string line, last;
+        while (std::getline(ss, line))
+            if (!line.empty()) last = line;
+        return parse_state(last);
+    }
+    std::optional<WindowState> first_state() const {
+        std::stringstream ss(read_text(trace_));
+        std::string line;
+        std::getline(ss, line);
+        return parse_state(line);
+    }
+    bool wait_state(const std::function<bool(const WindowState&)>& ok) {
+        return wait_until([&] {
+            auto s = state();
+            return s && ok(*s);
+        });
+    }
+
+    // xdotool against the server; its output.
+    std::string xdo(const std::vector<std::string>& args) {
+        auto r = testing_support::spawn_and_capture(xdotool_, args,
+                                                    testing_support::clean_environment({"DISPLAY=" + server_->display()}));
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        return r.out;
+    }
+    std::string window_id() {
+        std::string id;
+        wait_until([&] {
+            auto r = testing_support::spawn_and_capture(
+                xdotool_, {"search", "--onlyvisible", "--name", "vosk - platform_probe"},
+                testing_support::clean_environment({"DISPLAY=" + server_->display()}));
+            id = r.out.substr(0, r.out.find('\n'));
+            return r.exit_code == 0 && !id.empty();
+        });
+        return id;
+    }
+    // Focuses the window and types, as a player would.
+    void type(const std::vector<std::string>& keys) {
+        const std::string id = window_id();
+        ASSERT_FALSE(id.empty());
+        xdo({"windowfocus", "--sync", id});
+        std::vector<std::string> args = keys;
+        xdo(args);
+    }
+
+    // Esc ends the probe; its exit code.
+    int close_window() {
+        if (!xdotool_.empty()) {
+            type({"key", "Escape"});
+        }
+        auto code = probe_->wait_exit();
+        EXPECT_TRUE(code.has_value()) << "the program did not end";
+        return code.value_or(-1);
+    }
+
+    // The scan codes the program's INT 9 got, as "xx " each.
+    std::string scans() const { return read_text(scans_); }
+    std::string err() const { return read_text(err_); }
+
+    TempFolder dir_{"xwindow"};
+    std::string xvfb_, xdotool_;
+    std::optional<XServer> server_;
+    std::optional<Process> probe_;
+    fs::path trace_, scans_, err_;
+    int runs_ = 0;
+};
+
+#define NEED_XDOTOOL() \
+    if (xdotool_.empty()) GTEST_SKIP() << "xdotool is not installed"
+
+TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
+    NEED_XDOTOOL();
+    struct Case {
+        int w, h, want_w, want_h;
+    } cases[] = {
+        {1366, 768, 640, 480}, {1280, 1024, 1280, 960}, {1680, 1050, 1280, 960},
+        {1920, 1080, 1280, 960}, {3840, 2160, 2560, 1920},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        start_server(c.w, c.h);
+        open_window();
+        auto s = state();
+        ASSERT_TRUE(s);
+        EXPECT_EQ(s->w, c.want_w);
+        EXPECT_EQ(s->h, c.want_h);
+        // What the server holds, not only what the program believes.
+        const std::string geo = xdo({"getwindowgeometry", window_id()});
+        EXPECT_NE(geo.find("Geometry: " + std::to_string(c.want_w) + "x" + std::to_string(c.want_h)),
+                  std::string::npos)
+            << geo;
+        EXPECT_EQ(err(), "");
+        EXPECT_EQ(close_window(), 0);
+        server_.reset();
+    }
+}
+
+TEST_F(XWindow, ScaleFromTheEnvironmentIsClampedOrRefusedWithOneLine) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* scale;
+        int want_w;
+        const char* says;  // what the one line holds, "" for none
+    } cases[] = {
+        {"1", 640, ""},
+        {"2", 1280, ""},
+        {"5", 1280, "VOSK_SCALE=5 does not fit"},
+        {"abc", 1280, "VOSK_SCALE=abc is not a whole number"},
+        {"0", 1280, "VOSK_SCALE=0 is not a whole number"},
+    };
+    start_server(1920, 1080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        open_window("", {std::string("VOSK_SCALE=") + c.scale});
+        EXPECT_EQ(state()->w, c.want_w);
+        EXPECT_EQ(close_window(), 0);
+        const std::string e = err();
+        if (*c.says) {
+            EXPECT_NE(e.find(c.says), std::string::npos) << e;
+            EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        } else {
+            EXPECT_EQ(e, "");
+        }
+    }
+}
+
+TEST_F(XWindow, FullscreenChosenInOneProgramOpensTheNext) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window();
+    type({"key", "alt+Return"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }));
+    EXPECT_EQ(close_window(), 0);
+    EXPECT_NE(read_text(settings_file()).find("fullscreen=1"), std::string::npos) << read_text(settings_file());
+
+    open_window();
+    auto s = first_state();
+    ASSERT_TRUE(s);
+    EXPECT_TRUE(s->fullscreen);
+    EXPECT_EQ(s->w, 1280);
+    EXPECT_EQ(s->h, 1024);
+    // And back: the next one opens as a window again.
+    type({"key", "alt+Return"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return !s.fullscreen; }));
+    EXPECT_EQ(close_window(), 0);
+    open_window();
+    EXPECT_FALSE(first_state()->fullscreen);
+    EXPECT_EQ(first_state()->w, 1280);
+    EXPECT_EQ(close_window(), 0);
+}
+
+TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
+    NEED_XDOTOOL();
+    start_server(1920, 1080);
+    fs::create_directories(settings_file().parent_path());
+    std::ofstream(settings_file()) << "fullscreen=0\nscale=1\nx=100\ny=60\n";
+    open_window();
+    EXPECT_EQ(state()->w, 640);
+    EXPECT_EQ(state()->x, 100);
+    EXPECT_EQ(state()->y, 60);
+    // Moved by the player: the next program opens there.
+    xdo({"windowmove", "--sync", window_id(), "300", "200"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x == 300 && s.y == 200; }));
+    EXPECT_EQ(close_window(), 0);
+    open_window();
+    EXPECT_EQ(first_state()->x, 300);
+    EXPECT_EQ(first_state()->y, 200);
+    EXPECT_EQ(first_state()->w, 640);
+    EXPECT_EQ(close_window(), 0);
+}
+
+TEST_F(XWindow, EnvironmentOverridesAreForOneRunOnly) {
+    NEED_XDOTOOL();
+    start_server(1920, 1080);
+    open_window("", {"VOSK_SCALE=1"});
+    EXPECT_EQ(state()->w, 640);
+    EXPECT_EQ(close_window(), 0);
+    open_window("", {"VOSK_FULLSCREEN=1"});
+    EXPECT_TRUE(state()->fullscreen);
+    EXPECT_EQ(close_window(), 0);
+    // Neither reached the settings file.
+    open_window();
+    EXPECT_FALSE(first_state()->fullscreen);
+    EXPECT_EQ(first_state()->w, 1280);
+    EXPECT_EQ(close_window(), 0);
+}
+
+TEST_F(XWindow, PointerHiddenCapturedOrShown) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* opt;
+        bool pointer, capture;
+    } cases[] = {
+        {"", false, false},        // the game's programs
+        {"mouse", false, true},    // a program that uses the mouse: the shooting stages
+        {"pointer", true, false},  // dialog-style programs
+    };
+    start_server(1280, 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.opt);
+        open_window(c.opt);
+        window_id();
+        xdo({"windowfocus", "--sync", window_id()});
+        EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.pointer == c.pointer && s.capture == c.capture; }))
+            << read_text(trace_);
+        EXPECT_EQ(close_window(), 0);
+    }
+}
+
+TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* name;
+        std::vector<std::string> keys;
+    } cases[] = {
+        {"left alt, enter", {"key", "alt+Return"}},
+        {"right alt, keypad enter", {"key", "108+104"}},  // by key code: xdotool adds Left Alt to Alt_R
+        // A player's hands: Alt first, Enter a tenth of a second later.
+        {"alt held, then enter", {"keydown", "Alt_L", "sleep", "0.1", "key", "Return", "keyup", "Alt_L"}},
+    };
+    start_server(1280, 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open_window();
+        const bool was = state()->fullscreen;
+        type(c.keys);
+        EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.fullscreen != was; })) << read_text(trace_);
+        // Alt alone afterwards still reaches the game.
+        type({"key", "alt"});
+        EXPECT_TRUE(wait_until([&] { return scans().find("b8 ") != std::string::npos; })) << scans();
+        EXPECT_EQ(close_window(), 0);
+        // Esc's release may come before the program ends or not.
+        const std::string seen = scans();
+        EXPECT_TRUE(seen == "38 b8 01 " || seen == "38 b8 01 81 ") << seen;
+    }
+}
+
+}  // namespace
