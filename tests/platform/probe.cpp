@@ -12,7 +12,7 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
-//   window <file> [mouse|pointer]
+//   window <file> [mouse][pointer]
 //                     mode 13h, frames until Esc; writes every scan code
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
 //                     shows the host's pointer as a dialog would
@@ -121,11 +121,11 @@ int main(int argc, char** argv) {
         g_scan_log = std::fopen(argv[2], "ab");
         if (!g_scan_log) return 2;
         const std::string opt = argc > 3 ? argv[3] : "";
-        if (opt == "mouse") {
+        if (opt.find("mouse") != std::string::npos) {
             pc::Regs m;
             pc::int386(0x33, m);
         }
-        if (opt == "pointer") pc::show_pointer(true);
+        if (opt.find("pointer") != std::string::npos) pc::show_pointer(true);
         g_old_int9 = pc::dos_get_vector(9);
         pc::dos_set_vector(9, logging_int9);
         pc::Regs r;

@@ -387,6 +387,7 @@ TEST_F(XWindow, PointerHiddenCapturedOrShown) {
         {"", false, false},        // the game's programs
         {"mouse", false, true},    // a program that uses the mouse: the shooting stages
         {"pointer", true, false},  // dialog-style programs
+        {"mousepointer", true, false},  // a dialog that uses the mouse: it follows the pointer
     };
     start_server(1280, 1024);
     for (const auto& c : cases) {
