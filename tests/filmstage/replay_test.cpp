@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/golden.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch.h"
 #include "tools/rscpack/rsc_writer.h"
@@ -81,9 +82,10 @@ protected:
     }
     static fs::path campaign(const fs::path& dir) { return dir / "c" / "VOSK"; }
 
-    std::vector<std::string> environment(const fs::path& dir, const std::string& keys) {
+    std::vector<std::string> environment(const fs::path& dir, const std::string& keys,
+                                         const std::string& capture_at = "") {
         std::ofstream(dir / "keys.txt") << keys;
-        return {
+        std::vector<std::string> env = {
             "VOSK_BACKEND=headless",
             "VOSK_DRIVE_C=" + (dir / "c").string(),
             "VOSK_DRIVE_D=" + (dir / "d").string(),
@@ -92,13 +94,20 @@ protected:
             "VOSK_KEYS=" + (dir / "keys.txt").string(),
             "VOSK_MAX_VTIME=300",
         };
+        if (!capture_at.empty()) {
+            fs::create_directories(dir / "cap");
+            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
+            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
+        }
+        return env;
     }
 
     RunResult run(const fs::path& dir, const std::string& program, const std::string& keys,
-                  const std::vector<std::string>& args = {"vosk"}) {
+                  const std::vector<std::string>& args = {"vosk"}, const std::string& capture_at = "") {
         RunResult r;
-        const auto p = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/" + program, args,
-                                                          testing_support::clean_environment(environment(dir, keys)));
+        const auto p = testing_support::spawn_and_capture(
+            std::string(VOSK_BIN_DIR) + "/" + program, args,
+            testing_support::clean_environment(environment(dir, keys, capture_at)));
         r.exit_code = p.exit_code;
         r.out = p.out + p.err;
         const fs::path vosk = campaign(dir);
@@ -169,6 +178,22 @@ TEST_P(StageOutcomes, ResultAndProgress) {
 
 INSTANTIATE_TEST_SUITE_P(Runs, StageOutcomes, ::testing::ValuesIn(kOutcomes),
                          [](const ::testing::TestParamInfo<Outcome>& info) { return std::string(info.param.name); });
+
+// Pictures of a won ktli0 against their golden hashes: the armoured
+// gunship hovering at the sight, an explosion over it, the cut-scene and the
+// result screen.  VOSK_UPDATE_GOLDEN=1 rewrites the file.
+TEST_F(StageReplay, CapturesMatchTheirGoldenHashes) {
+    const fs::path dir = prepare("captures");
+    const RunResult r = run(dir, "ktli0", kHoldFire, {"vosk"}, "60,80,600");
+    ASSERT_EQ(r.kt, "0") << r.out;
+    const fs::path cap = dir / "cap";
+    testing_support::check_golden_hashes(VOSK_GOLDEN_FILE,
+                                         {{"gunship", cap / "000060.png"},
+                                          {"explosion", cap / "000080.png"},
+                                          {"cut_scene", cap / "000600.png"},
+                                          {"complete_screen", cap / "last.png"}},
+                                         "filmstage");
+}
 
 TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
     const fs::path dir = prepare("nofilm");

@@ -35,17 +35,7 @@ namespace {
 using testing_support::file_bytes;
 std::vector<int32_t> ints(const std::vector<uint8_t>& b) { return testing_support::le32_values(b); }
 
-// FNV-1a of the decoded RGB pixels: independent of the PNG encoder.
-std::string picture_hash(const fs::path& png) {
-    testing_support::RgbImage image;
-    if (!testing_support::read_png(png.string(), image)) return "unreadable";
-    uint64_t h = 1469598103934665603ull;
-    for (uint8_t b : image.rgb) h = (h ^ b) * 1099511628211ull;
-    char buf[40];
-    std::snprintf(buf, sizeof buf, "%ux%u-%016llx", unsigned(image.width), unsigned(image.height),
-                  (unsigned long long)h);
-    return buf;
-}
+using testing_support::picture_hash;
 
 struct RunResult {
     int exit_code = -1;
@@ -190,33 +180,9 @@ INSTANTIATE_TEST_SUITE_P(
         MenuCase{"end_game", "#150 tap up\n#160 tap space\n", "3"}),
     [](const auto& i) { return std::string(i.param.name); });
 
-// Golden hashes of named captures: "<name> <hash>" lines.
-std::map<std::string, std::string> read_golden() {
-    std::map<std::string, std::string> g;
-    std::ifstream f(VOSK_GOLDEN_FILE);
-    std::string name, hash;
-    while (f >> name >> hash) g[name] = hash;
-    return g;
-}
-
-// Named captures against their golden hashes; the picture of a capture that
-// differs is kept and named.
+// Named captures against their golden hashes.
 void check_captures(const std::map<std::string, fs::path>& captures) {
-    std::map<std::string, std::string> got;
-    for (auto& [name, png] : captures) got[name] = picture_hash(png);
-    auto golden = read_golden();
-    if (testing_support::updating_golden()) {
-        for (auto& [k, v] : got) golden[k] = v;
-        std::ofstream f(VOSK_GOLDEN_FILE);
-        for (auto& [k, v] : golden) f << k << ' ' << v << '\n';
-        return;
-    }
-    for (auto& [k, v] : got) {
-        ASSERT_TRUE(golden.count(k)) << k << " has no golden hash (run with VOSK_UPDATE_GOLDEN=1)";
-        if (v != golden[k])
-            ADD_FAILURE() << k << ": hash " << v << ", golden " << golden[k]
-                          << "; the picture is " << testing_support::keep_failed_picture(captures.at(k), "mission_b-" + k);
-    }
+    testing_support::check_golden_hashes(VOSK_GOLDEN_FILE, captures, "mission_b");
 }
 
 TEST_F(MissionReplay, CapturesOfEveryViewMatchTheirGoldenHashes) {

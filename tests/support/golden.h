@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -23,5 +24,15 @@ bool updating_golden();
 
 // The number of pixels of two RGB pictures of the same size that differ.
 size_t differing_pixels(const std::vector<uint8_t>& a, const std::vector<uint8_t>& b);
+
+// "<width>x<height>-<FNV-1a of the decoded RGB pixels>" of a PNG, independent
+// of the encoder; "unreadable" when it cannot be read.
+std::string picture_hash(const std::filesystem::path& png);
+
+// Named captures against the golden file's "<name> <hash>" lines; a capture
+// that differs fails the test and its picture is kept as <tag>-<name>.png.
+// With VOSK_UPDATE_GOLDEN=1 the file takes this run's hashes instead.
+void check_golden_hashes(const std::string& golden_file, const std::map<std::string, std::filesystem::path>& captures,
+                         const std::string& tag);
 
 }  // namespace testing_support

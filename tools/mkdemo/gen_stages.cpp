@@ -341,22 +341,23 @@ Bytes screen_images() {
     return out;
 }
 
-// Ten explosion frames: a fireball growing, then smoke breaking up.
+// Ten explosion frames of 64 x 64: a fireball growing well past the
+// crosshair, then smoke breaking up.
 Bytes explosion_frames() {
     Bytes out;
     for (int k = 0; k < 10; ++k) {
-        const double radius = 6 + k * 2.2;
-        put_image(out, 48, 48, [=](int c, int r) -> uint8_t {
-            const double dx = c - 23.5, dy = r - 23.5, d = std::sqrt(dx * dx + dy * dy);
+        const double radius = 14 + k * 1.8;
+        put_image(out, 64, 64, [=](int c, int r) -> uint8_t {
+            const double dx = c - 31.5, dy = r - 31.5, d = std::sqrt(dx * dx + dy * dy);
             const uint32_t n = mix(uint32_t(c * 64 + r) + uint32_t(k) * 7919);
             const double edge = radius * (0.8 + 0.2 * double(n % 100) / 100);
             if (d > edge) return 0;
-            if (k >= 7 && (n % 10) < uint32_t(k - 5)) return 0;  // breaking up
+            if (k >= 6 && (n % 10) < uint32_t(k - 4)) return 0;  // breaking up
             const double t = d / edge;
-            if (k < 5 && t < 0.35) return ci(0, 15);            // white core
-            if (t < 0.6 - k * 0.04) return ci(15, 13);          // yellow-white sand
-            if (t < 0.85) return ci(1, std::clamp(12 - k, 4, 12));  // red
-            return ci(0, std::clamp(8 - k / 2, 3, 8));            // smoke
+            if (k < 4 && t < 0.3) return ci(0, 15);                    // white core
+            if (t < 0.6 - k * 0.04) return ci(15, 13);                 // yellow-white sand
+            if (t < 0.85) return ci(1, std::clamp(13 - k, 5, 13));      // red
+            return ci(0, std::clamp(9 - k / 2, 4, 9));                 // smoke
         });
     }
     return out;
