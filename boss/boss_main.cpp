@@ -22,10 +22,7 @@
 int ktboss_main(int argc, char** argv) {
     pc::boot(argc, argv);
     if (!started_by_the_game(argc, argv)) return 0;
-    if (rsc_open("vwd.dat") < 0) {
-        pc::text_print("Couldn't Found 'vosk.dat'\n");
-        pc::exit_program(0);
-    }
+    rsc_open_or_quit("vwd.dat");
     sound_on = sound_config_present();
     if (sound_on == -1) {
         rsc_close();

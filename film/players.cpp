@@ -43,10 +43,7 @@ void player_shutdown() {
 }
 
 void open_archive_or_exit(const char* name) {
-    if (rsc_open(name) < 0) {
-        pc::text_print("Couldn't Found 'vosk.dat'\n");
-        pc::exit_program(0);
-    }
+    rsc_open_or_quit(name);
     archive_opened = true;
 }
 

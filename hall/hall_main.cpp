@@ -110,8 +110,7 @@ void hall_handover_write() {
 int hall_main(int argc, char** argv) {
     pc::boot(argc, argv);
     if (!started_by_the_game(argc, argv)) return 0;
-    if (rsc_open("vwd.dat") < 0)
-        pc::fatal_error("Couldn't Found 'vosk.dat'", "vwd.dat", "the resource archive is missing or not valid", 0);
+    rsc_open_or_quit("vwd.dat");
 
     hall.campaign_dir = ktdir_prefix();
     campaign_lock_or_quit();

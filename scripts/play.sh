@@ -56,6 +56,13 @@ if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
     exit 1
   fi
 fi
+# The direct runs below play on the installed game's campaign folder (the
+# KTDIR its GQ58.bat sets), so they share its saves.
+bat=$(find "$data/c" -maxdepth 4 -iname gq58.bat -print -quit 2>/dev/null || true)
+if [ -n "$bat" ]; then
+  ktdir=$(sed -n 's/^[Ss][Ee][Tt] KTDIR=\([^ \r]*\).*/\1/p' "$bat" | head -1)
+  [ -n "$ktdir" ] && export KTDIR="$ktdir"
+fi
 if [ "${1:-}" = ktmain ]; then
   case "${2:-2}" in
     2|3|4|5) exec build/bin/ktmain "${2:-2}" vosk ;;

@@ -4,6 +4,7 @@
 #include "engine/base/install_config.h"
 #include "engine/base/rsc.h"
 #include "engine/base/timer.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 #include "platform/soundkit/modkit.h"
 
@@ -31,7 +32,13 @@ static void kit_poll_callback() { pc::mod_poll(); }
 int sound_config_present() {
     // A file too short to hold the card type names no card.
     auto cfg = install_config_read(kInstallConfigPath);
-    if (!cfg) return -1;
+    if (!cfg) {
+        // The programs end here without a word of their own.
+        const std::string line =
+            pc::fatal_error_line(kInstallConfigPath, "the game's setup file is missing or cut short: run install first");
+        std::fprintf(stderr, "%s\n", line.c_str());
+        return -1;
+    }
     return cfg->card_type != 0 ? 1 : 0;
 }
 

@@ -352,13 +352,15 @@ TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
     }
 }
 
-TEST_F(Replay, MissionWithoutItsWorldEndsWithOneLineAndNoResult) {
-    struct Case { const char* what; std::vector<std::string> args; std::string remove, cut, named; };
+TEST_F(Replay, MissionWithoutItsFilesEndsWithOneLineAndNoResult) {
+    struct Case { const char* what; std::vector<std::string> args; std::string remove, cut, named; int code; };
     const Case cases[] = {
-        {"no object map", {"3", "vosk"}, "d/KT/d003.lnd", "", "d003.lnd"},
-        {"no height map", {"3", "vosk"}, "d/KT/d003.ktd", "", "d003.ktd"},
-        {"object map cut short", {"3", "vosk"}, "", "d/KT/d003.lnd", "d003.lnd"},
-        {"no such mission", {"99", "vosk"}, "", "", "d099.ktd"},
+        {"no object map", {"3", "vosk"}, "d/KT/d003.lnd", "", "d003.lnd", 1},
+        {"no height map", {"3", "vosk"}, "d/KT/d003.ktd", "", "d003.ktd", 1},
+        {"object map cut short", {"3", "vosk"}, "", "d/KT/d003.lnd", "d003.lnd", 1},
+        {"no such mission", {"99", "vosk"}, "", "", "d099.ktd", 1},
+        // Not installed: the program's own quiet end, now with its reason.
+        {"no setup file", {"2", "vosk"}, "c/vosk.cfg", "", "vosk.cfg", 0},
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -366,7 +368,7 @@ TEST_F(Replay, MissionWithoutItsWorldEndsWithOneLineAndNoResult) {
         if (!c.remove.empty()) remove_ = {c.remove};
         if (!c.cut.empty()) cut_ = {c.cut};
         const RunResult r = run(name, "", c.args);
-        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_EQ(r.exit_code, c.code) << c.what;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
         EXPECT_TRUE(r.frames.empty()) << c.what;
