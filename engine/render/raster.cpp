@@ -64,39 +64,40 @@ inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16
 // from the corners every row; both give the same value.
 struct EdgeCoord {
     int32_t value = 0;
-    int32_t a = 0, d = 0, h = 0;
-    uint32_t q = 0, r = 0, qs = 0, rs = 0;
-    bool stepped = true, negative = false;
+    int32_t step = 0, unit = 0;  // quotient step and one, signed as D
+    uint32_t r = 0, rs = 0, h = 1;
+    int32_t a = 0, d = 0;        // for the rows worked out from the corners
+    bool stepped = true;
 
     void take(int32_t from, int32_t to, int32_t h16, int64_t height) {
         a = from;
         d = int32_t(uint32_t(to) - uint32_t(from));
-        h = h16;
         value = from;
-        q = r = 0;
-        negative = d < 0;
+        r = 0;
+        const bool negative = d < 0;
         const uint32_t ad = negative ? 0u - uint32_t(d) : uint32_t(d);
         stepped = h16 == 0 || (h16 > 0 && height == h16 && uint64_t(ad) * uint64_t(h16) < (uint64_t(1) << 31));
+        h = uint32_t(h16);
         if (h16 == 0) {
-            qs = rs = 0;
+            step = unit = 0;
+            rs = 0;
             h = 1;
         } else if (stepped) {
-            qs = ad / uint32_t(h16);
+            const uint32_t q = ad / uint32_t(h16);
+            step = negative ? -int32_t(q) : int32_t(q);
+            unit = negative ? -1 : 1;
             rs = ad % uint32_t(h16);
         }
     }
     // On to row k of the edge.
     void next(int32_t k) {
         if (stepped) {
-            q += qs;
             r += rs;
-            if (r >= uint32_t(h)) {
-                r -= uint32_t(h);
-                ++q;
-            }
-            value = int32_t(uint32_t(a) + (negative ? 0u - q : q));
+            const bool carry = r >= h;
+            r -= carry ? h : 0;
+            value += step + (carry ? unit : 0);
         } else {
-            value = int32_t(uint32_t(a) + uint32_t(div32(mul32(d, k), h)));
+            value = int32_t(uint32_t(a) + uint32_t(div32(mul32(d, k), int32_t(h))));
         }
     }
 };
@@ -239,26 +240,28 @@ inline bool row_f(const RasterTarget& t, int32_t y, const Walker& a, const Walke
     return !(r.start > t.width || r.n < 0);
 }
 
-// Row of family T: the start walker first.
+// Row of family T: start column, length and the values at both ends.
 struct RowT {
-    int32_t start, n;
-    const Walker* s;
-    const Walker* e;
+    int32_t start, n, z0, z1, u0, v0, u1, v1;
 };
-template <int Extra>
+template <int Extra, bool Depth>
 inline bool row_t(const RasterTarget& t, const Walker& a, const Walker& b, RowT& r) {
-    int32_t xa = ipart(a.x), xb = ipart(b.x);
+    const int32_t xa = ipart(a.x), xb = ipart(b.x);
+    const bool a_first = xa < xb;
     r.n = std::abs(xa - xb) + Extra;
-    if (xa < xb) {
-        r.start = xa;
-        r.s = &a;
-        r.e = &b;
-    } else {
-        r.start = xb;
-        r.s = &b;
-        r.e = &a;
+    r.start = a_first ? xa : xb;
+    if (r.n <= 0 || r.start >= t.width || r.start + r.n <= 0) return false;
+    const Walker& s = a_first ? a : b;
+    const Walker& e = a_first ? b : a;
+    if constexpr (Depth) {
+        r.z0 = ipart(s.z);
+        r.z1 = ipart(e.z);
     }
-    return !(r.n <= 0 || r.start >= t.width || r.start + r.n <= 0);
+    r.u0 = s.u.value;
+    r.v0 = s.v.value;
+    r.u1 = e.u.value;
+    r.v1 = e.v.value;
+    return true;
 }
 
 // Clips a self-clipping span to the target's columns; false when nothing is left.
@@ -548,9 +551,8 @@ void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* tex
     walk<false, false, true>(t, {xs, ys, nullptr, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        span_textured_keyed(t, buf, texture, r.start, r.n, y, r.s->u.value, r.s->v.value,
-                            r.e->u.value, r.e->v.value);
+        if (!row_t<1, false>(t, a, b, r)) return;
+        span_textured_keyed(t, buf, texture, r.start, r.n, y, r.u0, r.v0, r.u1, r.v1);
     });
 }
 
@@ -559,9 +561,8 @@ void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     walk<false, false, true>(t, {xs, ys, nullptr, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<2>(t, a, b, r)) return;
-        span_textured(t, buf, texture, r.start, r.n, y, r.s->u.value, r.s->v.value,
-                      r.e->u.value, r.e->v.value);
+        if (!row_t<2, false>(t, a, b, r)) return;
+        span_textured(t, buf, texture, r.start, r.n, y, r.u0, r.v0, r.u1, r.v1);
     });
 }
 
@@ -570,9 +571,8 @@ void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
     walk<true, false, true>(t, {xs, ys, zs, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        textured_z_span(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, r.s->u.value,
-                        r.s->v.value, r.e->u.value, r.e->v.value);
+        if (!row_t<1, true>(t, a, b, r)) return;
+        textured_z_span(t, buf, texture, r.start, r.n, r.z0, r.z1, y, r.u0, r.v0, r.u1, r.v1);
     });
 }
 
@@ -582,10 +582,8 @@ void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* 
     walk<true, false, true>(t, {xs, ys, zs, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < 0) return;
         RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
-                               r.s->u.value, r.s->v.value, r.e->u.value,
-                               r.e->v.value, base);
+        if (!row_t<1, true>(t, a, b, r)) return;
+        span_textured_z_tinted(t, buf, texture, r.start, r.n, r.z0, r.z1, y, r.u0, r.v0, r.u1, r.v1, base);
     });
 }
 
