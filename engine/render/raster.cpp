@@ -278,6 +278,9 @@ inline bool clip_span(const RasterTarget& t, int32_t& x, int32_t& n, int32_t& sk
 
 
 #if defined(RASTER_SSE2)
+// Tails of textured spans up to this many pixels are drawn pixel by pixel.
+constexpr int32_t kScalarTail = 3;
+
 // Eight-pixel steps of span_flat_z, span_textured and span_textured_z.  The
 // integer part of a 16.16 value always fits 16 bits, so depths are tested
 // and texel numbers formed on 16-bit lanes.
@@ -449,22 +452,34 @@ namespace {
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
     uint8_t* __restrict p = buf + row * t.pitch + x;
     int16_t* __restrict zr = zrow(t, row) + x;
+    int32_t i = 0;
 #if defined(RASTER_SSE2)
-    // As in span_flat_z, the last step ends on the last pixel.
+    // Eight pixels a step; a tail of more than kScalarTail pixels is one more
+    // step ending on the last pixel (as in span_flat_z), a shorter one is
+    // done pixel by pixel.
     if (n >= 8) {
-        for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
+        for (; i + 8 <= n; i += 8) {
             const uint32_t k = uint32_t(i);
             const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
             blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
-            if (i == n - 8) return;
+        }
+        if (i == n) return;
+        if (n - i > kScalarTail) {
+            const uint32_t k = uint32_t(n - 8);
+            const __m128i m8 = depth8(zr + (n - 8), z + k * uint32_t(dz), uint32_t(dz));
+            blend8(p + (n - 8), m8,
+                   texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
+            return;
         }
     }
 #endif
-    for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
+    z += uint32_t(i) * uint32_t(dz);
+    u += uint32_t(i) * uint32_t(du);
+    v += uint32_t(i) * uint32_t(dv);
+    for (; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
         const int32_t zi = int32_t(z) >> 16;
         const int16_t old = zr[i];
-            if ((zi > 0) & (zi < old)) {
+        if ((zi > 0) & (zi < old)) {
             p[i] = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
             zr[i] = int16_t(zi);
         }
