@@ -52,7 +52,9 @@ inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32
 
 inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
 inline int16_t* zrow(const RasterTarget& t, int32_t row) {
-    return row >= 0 && row < t.zbuf_rows && t.zbuf ? t.zbuf[row] : nullptr;
+    if (row < 0 || row >= t.zbuf_rows || !t.zbuf) return nullptr;
+    if (t.zbuf_waiting && t.zbuf_waiting[row]) return zbuf_row(row);
+    return t.zbuf[row];
 }
 
 // Per-pixel step of a value over a span of n pixels, 16.16.
@@ -664,7 +666,7 @@ void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* t
 
 RasterTarget screen_raster_target() {
     return {kPictureWidth, kPictureWidth, first_drawn_row, last_drawn_row, last_drawn_row, interlace != 0,
-            zbuffer.rows, kZbufRows};
+            zbuffer.rows, kZbufRows, zbuf_waiting};
 }
 
 void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {

@@ -25,6 +25,8 @@ struct RasterTarget {
     bool interlace;
     int16_t* const* zbuf;
     int32_t zbuf_rows;
+    // Rows of zbuf still to be cleared (zbuf_clear_on_use), or null.
+    const uint8_t* zbuf_waiting = nullptr;
 };
 
 // The 640 x 400 screen with the renderer's z-buffer and drawn-row window,

@@ -30,3 +30,11 @@ void zbuf_free();
 // Prepares the z-buffer for a new picture: rows first_drawn_row up to
 // last_drawn_row (every other row from an even first row under interlace).
 void zbuf_clear();
+// The same rows, each cleared when a filler first uses it (zbuf_row): a
+// picture drawn into a few rows does not pay for clearing them all.
+void zbuf_clear_on_use();
+// Row r, cleared first when zbuf_clear_on_use left it waiting; null when
+// there is no such row.
+int16_t* zbuf_row(int32_t r);
+// Rows waiting for their clear (1) since zbuf_clear_on_use.
+extern uint8_t zbuf_waiting[kZbufRows];

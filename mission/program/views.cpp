@@ -65,7 +65,8 @@ void cockpit_scene(MissionState& s) {
     zbuf_clear();
     if (s.terrain_visible != 0) s.draw_world(c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     draw_list(s, true, c, false);
-    zbuf_clear();
+    // The air objects cover a few rows: theirs are cleared as they draw.
+    zbuf_clear_on_use();
     draw_list(s, false, c, false);
     // The puffs do not shake.
     auto effects = [&s] {

@@ -167,6 +167,28 @@ TEST_F(Raster, ZbufClearWindowAndInterlace) {
     EXPECT_EQ(pic.at(50, 33), 0);
 }
 
+TEST_F(Raster, RowsClearedOnUseStartEmptyWhenAFillerReachesThem) {
+    for (int r = 0; r < 400; ++r) std::fill(zbuffer.rows[r], zbuffer.rows[r] + 640, int16_t(5));
+    first_drawn_row = 10;
+    last_drawn_row = 300;
+    zbuf_clear_on_use();
+    EXPECT_EQ(zbuffer.rows[50][0], 5) << "nothing cleared yet";
+    // Depth 100 is behind the old 5: drawn only on rows that were waiting.
+    const int32_t xs[4] = {0, 20, 20, 0}, ys[4] = {5, 5, 15, 15}, zs[4] = {100, 100, 100, 100};
+    poly_flat_z(pic.px(), xs, ys, zs, 4, 3);
+    EXPECT_EQ(pic.at(5, 9), 0) << "row 9 was not in the window";
+    EXPECT_EQ(pic.at(5, 12), 3);
+    EXPECT_EQ(zbuffer.rows[12][30], kZbufEmpty) << "the whole row is cleared";
+    EXPECT_EQ(zbuf_row(200)[7], kZbufEmpty);
+    EXPECT_EQ(zbuffer.rows[301][0], 5);
+    // A full clear leaves nothing waiting.
+    zbuf_clear_on_use();
+    zbuf_clear();
+    zbuffer.rows[40][0] = 9;
+    EXPECT_EQ(zbuf_row(40)[0], 9);
+    EXPECT_EQ(zbuf_row(400), nullptr);
+}
+
 TEST_F(Raster, SpanClippingMovesTheInterpolants) {
     // Depth 0 -> 300 and u 0 -> 30 over 30 pixels from column -10: column 0
     // holds what pixel 10 would (depth 100, u 10).
@@ -329,13 +351,13 @@ TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
         {"poly_dither", 0xad3b7e4522314c67ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_dither(b, xs, ys, n, c); }},
         {"poly_hue", 0xe87e4e89d521d855ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_hue(b, xs, ys, n, c << 4); }},
         {"poly_shade", 0x01d39644aabc13fcull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_shade(b, xs, ys, n, c % 7 - 3); }},
-        {"poly_textured", 0x5cbd30b070217c1full, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t c) {
+        {"poly_textured", 0x5cbd30b070217c1full, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
              poly_textured(b, tex.data(), xs, ys, us, vs, n); }},
-        {"poly_textured_keyed", 0xe978584d814e07efull, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t c) {
+        {"poly_textured_keyed", 0xe978584d814e07efull, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
              poly_textured_keyed(b, tex.data(), xs, ys, us, vs, n); }},
-        {"poly_textured_z", 0xbe57201fb83241daull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+        {"poly_textured_z", 0xbe57201fb83241daull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
              poly_textured_z(b, tex.data(), xs, ys, zs, us, vs, n); }},
-        {"poly_textured_z_exact", 0xf18577b3bd5aff68ull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+        {"poly_textured_z_exact", 0xf18577b3bd5aff68ull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
              poly_textured_z_exact(b, tex.data(), xs, ys, zs, us, vs, n); }},
         {"poly_textured_z_tinted", 0x35d6d738eba2b98eull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
              poly_textured_z_tinted(b, tex.data(), xs, ys, zs, us, vs, n, c & 0xF8); }},
