@@ -46,6 +46,7 @@ struct Host {
     // What the window opened with (the environment may have overridden the
     // file for this run) and whether the player has changed it since.
     int opened_w = 0, opened_h = 0;
+    int windowed_w = 0, windowed_h = 0;  // the size to come back to from fullscreen
     bool player_fullscreen = false, player_sized = false;
     bool pointer_visible = false;  // the game's programs hide it
     SDL_AudioDeviceID audio = 0;
@@ -192,8 +193,11 @@ void trace_state() {
     SDL_GetWindowSize(h.window, &w, &hgt);
     SDL_GetWindowPosition(h.window, &x, &y);
     const Uint32 f = SDL_GetWindowFlags(h.window);
-    char line[160];
-    std::snprintf(line, sizeof line, "size=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n", w, hgt, x,
+    // A program started by another says whose it is.
+    const std::string& who = m_raw().capture_prefix;
+    char line[200];
+    std::snprintf(line, sizeof line, "%s%ssize=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n", who.c_str(),
+                  who.empty() ? "" : " ", w, hgt, x,
                   y, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 1 : 0, (f & SDL_WINDOW_SHOWN) && !(f & SDL_WINDOW_HIDDEN),
                   SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, SDL_GetRelativeMouseMode() == SDL_TRUE);
     if (h.traced == line) return;
@@ -202,6 +206,45 @@ void trace_state() {
         std::fputs(line, t);
         std::fclose(t);
     }
+}
+
+// The player's fullscreen toggle.  Back in a window, the window gets the
+// size it had (without a window manager that keeps it, it would stay as
+// big as the screen).
+void set_fullscreen(bool on) {
+    Host& h = H();
+    if (on && !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+        SDL_GetWindowSize(h.window, &h.windowed_w, &h.windowed_h);
+    SDL_SetWindowFullscreen(h.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+    if (!on && h.windowed_w > 0) SDL_SetWindowSize(h.window, h.windowed_w, h.windowed_h);
+    h.player_fullscreen = true;
+}
+
+// Back from a program that ran in its own window: what the player changed
+// there (the file against what this window last wrote or read) is taken on.
+void follow_settings_file() {
+    Host& h = H();
+    const WindowSettings file = load_window_settings();
+    if (file == h.settings) return;
+    const bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (file.fullscreen != h.settings.fullscreen && file.fullscreen != fs) {
+        set_fullscreen(file.fullscreen);
+    }
+    if (file.scale != h.settings.scale) {
+        SDL_Rect usable{0, 0, 0, 0};
+        if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(h.window), &usable) != 0) usable = SDL_Rect{};
+        const int sc = choose_window_scale(nullptr, file.scale, usable.w, usable.h, nullptr);
+        SDL_SetWindowSize(h.window, 640 * sc, 480 * sc);
+        h.windowed_w = 640 * sc;
+        h.windowed_h = 480 * sc;
+        h.opened_w = 640 * sc;
+        h.opened_h = 480 * sc;
+    }
+    // Placed as a new window would be.
+    if (file.has_position && (file.x != h.settings.x || file.y != h.settings.y || !h.settings.has_position))
+        SDL_SetWindowPosition(h.window, file.x, file.y);
+    h.settings = file;
+    h.settings_dirty = false;
 }
 
 void user_quit() {
@@ -258,8 +301,8 @@ bool video_up() {
                                 SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0) |
                                     (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!h.window) no_window(SDL_GetError());
-    h.opened_w = w;
-    h.opened_h = hgt;
+    h.opened_w = h.windowed_w = w;
+    h.opened_h = h.windowed_h = hgt;
     SDL_ShowCursor(h.pointer_visible ? SDL_ENABLE : SDL_DISABLE);
     SDL_DisplayMode dm;
     h.renderer = SDL_CreateRenderer(h.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
@@ -339,9 +382,7 @@ void pump() {
             const uint64_t at = now - std::min<uint64_t>(now, uint32_t(uint32_t(now) - e.key.timestamp));
             send_keys(h.keys.key(code, down, at, &toggle));
             if (toggle) {
-                bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-                SDL_SetWindowFullscreen(h.window, fs ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-                h.player_fullscreen = true;
+                set_fullscreen(!(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP));
                 note_window_state(true);
                 save_settings();
             }
@@ -408,6 +449,7 @@ void hide_window(bool hidden) {
         save_settings();
         SDL_HideWindow(h.window);
     } else {
+        follow_settings_file();
         SDL_ShowWindow(h.window);
     }
     send_keys(h.keys.release_all());

@@ -12,10 +12,11 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
-//   window <file> [mouse][pointer]
+//   window <file> [mouse][pointer][child]
 //                     mode 13h, frames until Esc; writes every scan code
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
-//                     shows the host's pointer as a dialog would
+//                     shows the host's pointer as a dialog would, child: C
+//                     runs "window <file>.child" as a sibling
 #include <cctype>
 #include "platform/pc.h"
 
@@ -134,7 +135,11 @@ int main(int argc, char** argv) {
         for (int i = 0;; ++i) {
             std::memset(pc::video_window(), i & 0xFF, 320 * 200);
             pc::present();
-            if (pc::kbhit() && pc::getch() == 27) break;
+            if (!pc::kbhit()) continue;
+            const int c = pc::getch();
+            if (c == 27) break;
+            if ((c == 'c' || c == 'C') && opt.find("child") != std::string::npos)
+                pc::run_program("platform_probe", {"window", std::string(argv[2]) + ".child"});
         }
         pc::dos_set_vector(9, g_old_int9);
         std::fclose(g_scan_log);

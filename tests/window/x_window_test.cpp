@@ -188,13 +188,19 @@ protected:
         ASSERT_TRUE(wait_until([&] { return state().has_value(); })) << "no window; " << read_text(err_);
     }
 
-    // The window's latest state as the program reports it.
-    std::optional<WindowState> state() const {
+    // The window's latest state as the program reports it (`child`: the
+    // program it started, whose lines carry a name first).
+    std::optional<WindowState> state(bool child = false) const {
         std::stringstream ss(read_text(trace_));
-        std::string line, last;
-        while (std::getline(ss, line))
-            if (!line.empty()) last = line;
-        return parse_state(last);
+        std::string line;
+        std::optional<WindowState> last;
+        while (std::getline(ss, line)) {
+            const size_t sp = line.find(' ');
+            const bool childs = line.rfind("size=", 0) != 0;
+            if (childs != child) continue;
+            if (auto s = parse_state(child ? line.substr(sp + 1) : line)) last = s;
+        }
+        return last;
     }
     std::optional<WindowState> first_state() const {
         std::stringstream ss(read_text(trace_));
@@ -202,9 +208,9 @@ protected:
         std::getline(ss, line);
         return parse_state(line);
     }
-    bool wait_state(const std::function<bool(const WindowState&)>& ok) {
+    bool wait_state(const std::function<bool(const WindowState&)>& ok, bool child = false) {
         return wait_until([&] {
-            auto s = state();
+            auto s = state(child);
             return s && ok(*s);
         });
     }
@@ -332,13 +338,36 @@ TEST_F(XWindow, FullscreenChosenInOneProgramOpensTheNext) {
     EXPECT_TRUE(s->fullscreen);
     EXPECT_EQ(s->w, 1280);
     EXPECT_EQ(s->h, 1024);
-    // And back: the next one opens as a window again.
+    // And back, at the size the scale gives; the next one opens as a window again.
     type({"key", "alt+Return"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return !s.fullscreen; }));
+    EXPECT_TRUE(wait_state([](const WindowState& s) { return s.w == 1280 && s.h == 960; })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
     open_window();
     EXPECT_FALSE(first_state()->fullscreen);
     EXPECT_EQ(first_state()->w, 1280);
+    EXPECT_EQ(close_window(), 0);
+}
+
+// A program that starts another: its window is hidden meanwhile and, when
+// it shows again, takes on what the player chose in the other's.
+TEST_F(XWindow, ProgramBackFromAnotherTakesOnItsWindowChoice) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("child");
+    EXPECT_FALSE(state()->fullscreen);
+    type({"key", "c"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << read_text(trace_);
+    type({"key", "alt+Return"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }, true));
+    type({"key", "Escape"});
+    EXPECT_TRUE(wait_state([](const WindowState& s) { return s.shown && s.fullscreen; })) << read_text(trace_);
+    EXPECT_EQ(state()->w, 1280);
+    EXPECT_EQ(state()->h, 1024);
+    // And back to a window, at the size it had.
+    type({"key", "alt+Return"});
+    EXPECT_TRUE(wait_state([](const WindowState& s) { return !s.fullscreen && s.w == 1280 && s.h == 960; }))
+        << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
 }
 
