@@ -264,4 +264,9 @@ void fli_save_frame() {
     pc::write_file_atomic(fli.save_name, fli.picture, kPictureBytes);
 }
 
+void frame_copy_masked(uint8_t* target, const uint8_t* source) {
+    for (int i = 0; i < kPictureBytes; ++i)
+        if (source[i]) target[i] = source[i];
+}
+
 }  // namespace film

@@ -84,5 +84,8 @@ void fli_step();
 void fli_show();
 // The picture, 64,000 raw bytes, to the save file; nothing when it fails.
 void fli_save_frame();
+// 64,000 bytes from source to target, leaving the target where the source
+// byte is 0.
+void frame_copy_masked(uint8_t* target, const uint8_t* source);
 
 }  // namespace film

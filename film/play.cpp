@@ -201,4 +201,30 @@ void fli_play_cd(const std::string& name, int32_t track, uint32_t flags) {
     film_play(name, track, flags, player_form());
 }
 
+void timed_wait_fraction(int n) {
+    if (n <= 0) return;
+    const uint32_t start = pc::clock_hundredths(), wait = uint32_t((100 + n - 1) / n);
+    while (pc::clock_hundredths() - start < wait) {
+    }
+}
+
+void stage_fli_play13(const std::string& name) {
+    std::memset(pc::video_window(), 0, kPictureBytes);
+    fli_alloc();
+    if (fli_open(name, 1) == 0) {
+        for (;;) {
+            fli_step();
+            if (!fli.playing) break;
+            std::memcpy(pc::video_window(), fli.picture, kPictureBytes);
+            pc::present();
+            timed_wait_fraction(30);
+            if (pc::kbhit() && pc::getch() == 27) break;
+        }
+    }
+    fli_free();
+    fli_close();
+    std::memset(pc::video_window(), 0, kPictureBytes);
+    pc::present();
+}
+
 }  // namespace film

@@ -68,6 +68,12 @@ extern int32_t film_last_key;
 bool film_play(const std::string& name, int32_t track, uint32_t flags, const FilmForm& form,
                const std::vector<FilmCue>* cues = nullptr, int32_t cue_count = 0);
 void fli_play(const std::string& name, uint32_t flags);
+// A whole film in mode 13h straight to the screen, a thirtieth of a second a
+// frame, until it ends or Esc is pressed; the screen is cleared before and
+// after.
+void stage_fli_play13(const std::string& name);
+// Busy-waits until the clock has moved on by 1/n second.
+void timed_wait_fraction(int n);
 void fli_play_cd(const std::string& name, int32_t track, uint32_t flags);
 
 // Voices: the last one (voice_count - 1) carries the background sound.

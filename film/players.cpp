@@ -122,6 +122,25 @@ int logo_voice_find_free() {
     return 0;
 }
 
+void logo_voice_play(ModSample* sample) {
+    if (sound_on && sample) voice_play(logo_voice_find_free(), 127, 0, sample);
+}
+
+void logo_voices_stop() {
+    for (int v = 0; v <= 2; ++v) voice_stop(v);
+}
+
+void logo_sound_start() {
+    if (sound_on) sound_config_apply(6);
+}
+
+void logo_effects_stop() {
+    if (sound_on)
+        for (int v = 0; v <= 4; ++v) voice_stop(v);
+}
+
+void logo_sound_stop() { sound_stop_all(); }
+
 void logo_play(const std::string& name) {
     ModSample* samples[kLogoCues] = {};
     if (sound_on)
@@ -129,21 +148,16 @@ void logo_play(const std::string& name) {
     std::memset(pc::video_window(), 0, kPictureBytes);
     fli_alloc();
     fli_open_or_exit(name, 1);
-    auto stop_effects = [] {
-        if (sound_on)
-            for (int v = 0; v <= 4; ++v) voice_stop(v);
-    };
-    stop_effects();
+    logo_effects_stop();
     for (int c = 0;; ++c) {
         fli_step();
         if (!fli.playing) break;
         logo_blit_frame();
-        if (sound_on)
-            for (int k = 0; k < kLogoCues; ++k)
-                if (c == kLogoCueFrames[k] && samples[k]) voice_play(logo_voice_find_free(), 127, 0, samples[k]);
+        for (int k = 0; k < kLogoCues; ++k)
+            if (c == kLogoCueFrames[k]) logo_voice_play(samples[k]);
         if (sound_on) timer_wait_ticks(3);
     }
-    stop_effects();
+    logo_effects_stop();
     fli_free();
     fli_close();
     std::memset(pc::video_window(), 0, kPictureBytes);
@@ -162,7 +176,7 @@ int vosk_main(int argc, char** argv) {
     sound_on = 1;
     bios_set_mode(0x13);
     vga_set_line_mode(3);
-    sound_config_apply(6);
+    logo_sound_start();
     sound_started = true;
     logo_play("logo.fli");
     player_shutdown();

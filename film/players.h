@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "engine/base/sound.h"
+
 namespace film {
 
 // Command line NAME [CDTRACK [FLAGS [SAVEFILE]]]; "/name" names a cue script.
@@ -23,5 +25,12 @@ void fli_open_or_exit(const std::string& name, int loops);
 void logo_blit_frame();
 // The first idle voice of 0 to 2, or voice 0.
 int logo_voice_find_free();
+// The logo's sound steps; each acts only when sound is on, but
+// logo_voices_stop acts always.
+void logo_voice_play(ModSample* sample);  // on logo_voice_find_free's voice
+void logo_voices_stop();                  // voices 0 to 2
+void logo_sound_start();                  // the kit with 6 voices
+void logo_effects_stop();                 // voices 0 to 4
+void logo_sound_stop();                   // every voice and effect
 
 }  // namespace film

@@ -68,7 +68,9 @@ void FolderKeeper::restore() const {
     pc::set_current_drive(drive_);
 }
 
-std::string target_dir_make(const std::string& folder, FolderKeeper& keeper) {
+namespace {
+
+std::string dir_walk(const std::string& folder, FolderKeeper& keeper, bool make) {
     if (folder.size() < 3 || folder[1] != ':') return "no drive in \"" + folder + "\"";
     keeper.touch(folder[0]);
     if (!pc::set_current_drive(drive_number(folder[0]))) return "no drive " + folder.substr(0, 2);
@@ -80,11 +82,17 @@ std::string target_dir_make(const std::string& folder, FolderKeeper& keeper) {
         const std::string part = folder.substr(i, j - i);
         i = j + 1;
         if (part.empty()) continue;
-        if (!is_folder(part) && !pc::mkdir(part)) return "cannot make the folder " + pc::getcwd() + "\\" + part;
+        if (make && !is_folder(part) && !pc::mkdir(part)) return "cannot make the folder " + pc::getcwd() + "\\" + part;
         if (!pc::chdir(part)) return "cannot enter the folder " + part;
     }
     return {};
 }
+
+}  // namespace
+
+std::string target_dir_make(const std::string& folder, FolderKeeper& keeper) { return dir_walk(folder, keeper, true); }
+
+std::string drive_dir_enter(const std::string& folder, FolderKeeper& keeper) { return dir_walk(folder, keeper, false); }
 
 std::string copy_file(const std::string& from, const std::string& to) {
     auto hf = pc::host_path(from), ht = pc::host_path(to);

@@ -36,6 +36,8 @@ private:
 // Selects the folder's drive, goes to its root and makes and enters each
 // folder.  Empty on success, else what went wrong.
 std::string target_dir_make(const std::string& folder, FolderKeeper& keeper);
+// The same steps without making anything: the folder must be there.
+std::string drive_dir_enter(const std::string& folder, FolderKeeper& keeper);
 
 // Copies one file whole; never onto itself.  Empty on success, else what
 // went wrong.

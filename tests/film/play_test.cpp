@@ -124,6 +124,46 @@ TEST_F(PlayLoop, FramesArePacedByTheFrameTime) {
 
 // Esc read in the pass that decodes frame k + 1 ends the film before that
 // frame is shown; the save file gets it.  With 200h Esc does nothing.
+// The whole-film player of mode 13h: a thirtieth of a second a frame, Esc
+// ends it after the frame on the screen, and the screen is cleared after.
+TEST_F(PlayLoop, WholeFilmPlayerOfModeThirteen) {
+    write_film(10);
+    struct Case {
+        bool esc;
+    };
+    uint64_t whole = 0;
+    for (const Case& c : {Case{false}, Case{true}}) {
+        SCOPED_TRACE(c.esc ? "Esc" : "to the end");
+        if (c.esc) pc::push_scancodes({0x01, 0x81});
+        const uint64_t before = pc::present_count();
+        const uint32_t t0 = pc::clock_hundredths();
+        film::stage_fli_play13("C:\\PLAY.FLI");
+        const uint64_t shown = pc::present_count() - before - 1;  // the last present shows the cleared screen
+        const uint32_t took = pc::clock_hundredths() - t0;
+        EXPECT_GE(took, 4 * shown);  // 1/30 s is 4 hundredths on this clock
+        if (c.esc) EXPECT_EQ(shown, 1u);
+        else whole = shown;
+        const uint8_t* screen = pc::video_window();
+        EXPECT_TRUE(std::all_of(screen, screen + 64000, [](uint8_t b) { return b == 0; }));
+    }
+    EXPECT_GE(whole, 9u);
+    // A film that cannot be opened shows nothing and leaves the screen clear.
+    const uint64_t before = pc::present_count();
+    film::stage_fli_play13("C:\\NONE.FLI");
+    EXPECT_EQ(pc::present_count() - before, 1u);
+}
+
+TEST(FrameCopy, MaskedCopyKeepsTheTargetUnderZero) {
+    std::vector<uint8_t> target(64000, 9), source(64000, 0);
+    source[0] = 1, source[63999] = 2, source[100] = 0, source[101] = 255;
+    film::frame_copy_masked(target.data(), source.data());
+    EXPECT_EQ(target[0], 1);
+    EXPECT_EQ(target[63999], 2);
+    EXPECT_EQ(target[100], 9);
+    EXPECT_EQ(target[101], 255);
+    EXPECT_EQ(std::count(target.begin(), target.end(), 9), 64000 - 3);
+}
+
 TEST_F(PlayLoop, EscEndsTheFilmBeforeTheFrameIsShownUnlessNoSkip) {
     write_film(12);
     sound_on = 1;  // cues start only with sound on; nothing here plays

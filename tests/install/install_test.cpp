@@ -330,6 +330,35 @@ TEST_F(Install, OriginOfTheCopies) {
     }
 }
 
+TEST_F(Install, FolderStepsMakeOrOnlyEnter) {
+    fs::create_directories(drive_c / "GAMES" / "VOSK");
+    struct Case {
+        const char* folder;
+        bool make, ok;
+        const char* cwd;  // where it ends up when it went well
+    } cases[] = {
+        {"C:\\GAMES\\VOSK", false, true, "C:\\GAMES\\VOSK"},
+        {"C:\\GAMES\\NEW", false, false, ""},  // entering makes nothing
+        {"C:\\GAMES\\NEW", true, true, "C:\\GAMES\\NEW"},
+        {"Q:\\VOSK", true, false, ""},
+        {"VOSK", false, false, ""},
+    };
+    auto upper = [](std::string t) {
+        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
+        return t;
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.folder) + (c.make ? " make" : " enter"));
+        const bool existed = fs::exists(drive_c / "GAMES" / "NEW");
+        FolderKeeper keeper;
+        const std::string why = c.make ? target_dir_make(c.folder, keeper) : drive_dir_enter(c.folder, keeper);
+        EXPECT_EQ(why.empty(), c.ok) << why;
+        if (c.ok) EXPECT_EQ(upper(pc::getcwd()), c.cwd);
+        if (!c.make) EXPECT_EQ(fs::exists(drive_c / "GAMES" / "NEW"), existed);
+        keeper.restore();
+    }
+}
+
 TEST_F(Install, InstallWritesEverythingAndTheConfigLast) {
     disc();
     ASSERT_TRUE(pc::set_current_drive(3));
