@@ -56,10 +56,7 @@ StageOutcome stage_outcome(int last_result, int32_t total, int32_t destroyed, in
 int stage_main(const StageProgram& p, int argc, char** argv) {
     pc::boot(argc, argv);
     if (!started_by_the_game(argc, argv)) return 0;
-    if (rsc_open("vwd.dat") < 0) {
-        pc::text_print("Couldn't Found 'vosk.dat'\n");
-        pc::exit_program(0);
-    }
+    rsc_open_or_quit("vwd.dat");
     sound_on = 1;
     campaign_lock_or_quit();
     bios_set_mode(0x13);
