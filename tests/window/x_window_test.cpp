@@ -173,7 +173,16 @@ protected:
 
     // The probe's window, `opt` as its third argument; `extra` environment.
     void open_window(const std::string& opt = "", const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"window", (dir_ / ("scans" + std::to_string(runs_ + 1))).string()};
+        if (!opt.empty()) args.push_back(opt);
+        open_program("platform_probe", args, extra);
+    }
+
+    // One of the programs in the build's program folder, in a window.
+    void open_program(const std::string& program, const std::vector<std::string>& args,
+                      const std::vector<std::string>& extra) {
         ++runs_;
+        program_ = program;
         trace_ = dir_ / ("trace" + std::to_string(runs_));
         scans_ = dir_ / ("scans" + std::to_string(runs_));
         err_ = dir_ / ("err" + std::to_string(runs_));
@@ -181,8 +190,8 @@ protected:
                                         "XDG_CONFIG_HOME=" + config().string(), "VOSK_WINDOW_TRACE=" + trace_.string(),
                                         "SDL_AUDIODRIVER=dummy"};
         env.insert(env.end(), extra.begin(), extra.end());
-        std::vector<std::string> argv = {std::string(VOSK_BIN_DIR) + "/platform_probe", "window", scans_.string()};
-        if (!opt.empty()) argv.push_back(opt);
+        std::vector<std::string> argv = {std::string(VOSK_BIN_DIR) + "/" + program};
+        argv.insert(argv.end(), args.begin(), args.end());
         probe_.emplace(argv, testing_support::clean_environment(env), (dir_ / "out").string(), err_.string());
         ASSERT_TRUE(probe_->started());
         ASSERT_TRUE(wait_until([&] { return state().has_value(); })) << "no window; " << read_text(err_);
@@ -226,7 +235,7 @@ protected:
         std::string id;
         wait_until([&] {
             auto r = testing_support::spawn_and_capture(
-                xdotool_, {"search", "--onlyvisible", "--name", "vosk - platform_probe"},
+                xdotool_, {"search", "--onlyvisible", "--name", "vosk - " + program_},
                 testing_support::clean_environment({"DISPLAY=" + server_->display()}));
             id = r.out.substr(0, r.out.find('\n'));
             return r.exit_code == 0 && !id.empty();
@@ -261,6 +270,7 @@ protected:
     std::optional<XServer> server_;
     std::optional<Process> probe_;
     fs::path trace_, scans_, err_;
+    std::string program_;
     int runs_ = 0;
 };
 
@@ -427,6 +437,39 @@ TEST_F(XWindow, PointerHiddenCapturedOrShown) {
         EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.pointer == c.pointer && s.capture == c.capture; }))
             << read_text(trace_);
         EXPECT_EQ(close_window(), 0);
+    }
+}
+
+// The game's own programs: the pointer hidden over the mission, captured by
+// a shooting stage, shown by the setup dialog.
+TEST_F(XWindow, GameProgramsHideCaptureOrShowThePointer) {
+    const fs::path demo = VOSK_DEMO_DIR;
+    if (!fs::exists(demo / "d" / "KT" / "a1.kte")) GTEST_SKIP() << "demo data not built";
+    testing_support::copy_demo_drives(demo, dir_ / "drives");
+    std::vector<std::string> game;
+    for (const std::string& e : testing_support::game_environment(dir_ / "drives", "", "300"))
+        if (e.rfind("VOSK_BACKEND=", 0) && e.rfind("VOSK_KEYS=", 0) && e.rfind("VOSK_MAX_VTIME=", 0)) game.push_back(e);
+    struct Case {
+        const char* program;
+        std::vector<std::string> args;
+        bool pointer, capture;
+    } cases[] = {
+        {"ktmain", {"2", "vosk"}, false, false},
+        {"ktli0", {"vosk"}, false, true},
+        {"setupwiz", {}, true, false},
+    };
+    start_server(1280, 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.program);
+        std::vector<std::string> env = game;
+        if (std::string(c.program) == "setupwiz")  // started from the disc's top folder
+            for (auto& e : env)
+                if (e.rfind("VOSK_START=", 0) == 0) e = "VOSK_START=D:\\";
+        open_program(c.program, c.args, env);
+        if (!xdotool_.empty()) xdo({"windowfocus", "--sync", window_id()});
+        EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.pointer == c.pointer && s.capture == c.capture; }))
+            << read_text(trace_) << err();
+        probe_.reset();  // ended by its id
     }
 }
 
