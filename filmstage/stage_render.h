@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 
 namespace stage {
 

@@ -8,7 +8,7 @@
 #include "engine/base/palette.h"
 #include "engine/base/screen.h"
 #include "engine/base/sound.h"
-#include "engine/render/sprite.h"
+#include "engine/base/sprite.h"
 #include "hall/hall_state.h"
 #include "hall/loadout.h"
 #include "hall/room_key.h"

@@ -3,8 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "engine/render/raster.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/raster.h"
+#include "engine/base/zbuf.h"
 
 namespace scene {
 

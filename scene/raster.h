@@ -1,7 +1,7 @@
 // The scene library's z-buffer clear, polygon fillers and spans.
 //
 // Buffers are 640-byte rows of the Viewport; the z-buffer and the drawn-row
-// window are the renderer's (engine/render/zbuf.h).
+// window are the renderer's (engine/base/zbuf.h).
 #pragma once
 
 #include <cstdint>

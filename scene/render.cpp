@@ -3,7 +3,7 @@
 #include <cmath>
 #include <vector>
 
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 #include "scene/draw.h"
 #include "scene/raster.h"
 #include "scene/store.h"

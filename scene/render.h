@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 
 namespace scene {
 

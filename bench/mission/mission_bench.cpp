@@ -27,7 +27,7 @@
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
 #include "engine/render/smoke.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
 #include "mission/objects/gun_sprites.h"
 #include "mission/objects/particles.h"

@@ -4,10 +4,10 @@
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/render/model.h"
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 #include "engine/render/sky.h"
 #include "engine/render/terrain.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "tests/renderer/scene.h"
 

@@ -3,7 +3,7 @@
 
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 
 #include <algorithm>
 #include <cstdlib>

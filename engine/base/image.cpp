@@ -1,7 +1,7 @@
 // .ktf image files and the glyph fonts.
 #include "engine/base/image.h"
 
-#include "engine/render/sprite.h"
+#include "engine/base/sprite.h"
 #include "platform/pc.h"
 
 #include <algorithm>

@@ -7,7 +7,7 @@
 
 #include "engine/base/hangul.h"
 #include "engine/base/trig.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 

@@ -4,7 +4,7 @@
 #include "engine/base/draw2d.h"
 #include "engine/base/trig.h"
 #include "engine/render/internal.h"
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 

@@ -3,7 +3,7 @@
 #include "engine/base/draw2d.h"
 #include "engine/render/internal.h"
 #include "engine/render/model.h"
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 #include "platform/pc.h"
 
 #include <cstdio>

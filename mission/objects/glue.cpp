@@ -5,9 +5,9 @@
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/render/model.h"
-#include "engine/render/raster.h"
-#include "engine/render/sprite.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/raster.h"
+#include "engine/base/sprite.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 
 #include <climits>

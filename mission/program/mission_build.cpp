@@ -8,7 +8,7 @@
 #include "engine/render/model.h"
 #include "engine/render/sky.h"
 #include "engine/render/terrain.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/gun_sprites.h"
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"

@@ -13,7 +13,7 @@
 #include "engine/base/palette.h"
 #include "engine/base/progress.h"
 #include "engine/base/screen.h"
-#include "engine/render/sprite.h"
+#include "engine/base/sprite.h"
 #include "mission/program/mission_state.h"
 #include "engine/base/scan_codes.h"
 #include "platform/pc.h"

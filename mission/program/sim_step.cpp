@@ -1,6 +1,6 @@
 #include "mission/program/sim_step.h"
 
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/program/combat_bridge.h"
 #include "mission/program/flight.h"
 #include "mission/program/object_steps.h"

@@ -14,7 +14,7 @@
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
 #include "engine/render/smoke.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
 #include "mission/program/object_steps.h"
 #include "mission/program/pause_menu.h"

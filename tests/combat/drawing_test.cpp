@@ -7,7 +7,7 @@
 
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "fixture.h"
 #include "mission/objects/enemies.h"
 #include "mission/objects/gun_sprites.h"

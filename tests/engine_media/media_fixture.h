@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/base/screen.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 
 #include <gtest/gtest.h>
 

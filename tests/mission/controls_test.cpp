@@ -66,7 +66,7 @@ TEST(ControlSetup, KeyCodesThatCannotIndexTheKeyTableFallBack) {
 }  // namespace
 
 #include "engine/base/progress.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/program/mission_build.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The end of a frame: the pause menu on Esc comes before the end tests.
 #include <vector>
 
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "tests/support/headless_machine.h"
 #include "mission/program/mission_main.h"
 #include "engine/base/scan_codes.h"

@@ -1,6 +1,6 @@
 #include "mission/program/sim_step.h"
 
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"

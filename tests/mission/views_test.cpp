@@ -12,7 +12,7 @@
 #include "tests/support/images.h"
 #include "engine/base/image.h"
 #include "engine/base/screen.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
 #include "mission/objects/mover.h"
 #include "mission/objects/particles.h"

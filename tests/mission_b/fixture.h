@@ -17,7 +17,7 @@
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/render/smoke.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
 #include "mission/objects/gun_sprites.h"
 #include "mission/objects/mover.h"

@@ -2,7 +2,7 @@
 // transforms, and what model_draw projects and draws.
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>

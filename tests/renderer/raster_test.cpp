@@ -1,7 +1,7 @@
 // The polygon fillers: row stepping of both families, clipping, the depth
 // rule, interlace and the z-buffer clear.
-#include "engine/render/raster.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/raster.h"
+#include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "engine/render/sky.h"
 #include "engine/render/smoke.h"
 #include "engine/render/terrain.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "tests/renderer/scene.h"
 #include "tests/renderer/support.h"

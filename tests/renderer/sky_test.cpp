@@ -2,7 +2,7 @@
 // field's draws and phases.
 #include "engine/base/screen.h"
 #include "engine/render/sky.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "tests/renderer/support.h"
 

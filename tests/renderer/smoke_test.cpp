@@ -1,7 +1,7 @@
 // Smoke puffs: the pool, rising, ageing, and the disc size and place.
 #include "engine/base/screen.h"
 #include "engine/render/smoke.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>

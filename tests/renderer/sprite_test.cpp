@@ -1,7 +1,7 @@
 // Scaled and anchored sprites: boxes, transposition, clipping, offsets.
 #include "engine/base/image.h"
-#include "engine/render/sprite.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/sprite.h"
+#include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "tests/renderer/support.h"
 
 #include "engine/base/trig.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "tests/support/scratch.h"
 

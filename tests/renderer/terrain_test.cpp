@@ -1,7 +1,7 @@
 // Height and object maps, the texture list and the terrain renderer.
 #include "engine/base/screen.h"
 #include "engine/render/terrain.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>

@@ -18,7 +18,7 @@
 #include "engine/base/image.h"
 #include "engine/base/palette.h"
 #include "engine/base/screen.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "scene/scene.h"
 #include "support.h"

@@ -6,7 +6,7 @@
 
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "scene/raster.h"
 #include "scene/trig.h"
 #include "support.h"

@@ -7,7 +7,7 @@
 
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 #include "platform/pc.h"
 #include "scene/raster.h"
 #include "tests/support/scratch.h"

@@ -1,4 +1,4 @@
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 
 #include "platform/fatal.h"
 

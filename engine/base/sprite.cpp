@@ -1,8 +1,8 @@
 // Scaled and anchored images with colour 0 transparent.
-#include "engine/render/sprite.h"
+#include "engine/base/sprite.h"
 
 #include "engine/base/image.h"
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 
 #include <algorithm>
 

@@ -5,14 +5,14 @@
 // between the positions of the next one; family T (the textured fillers) fills
 // with the current positions and steps afterwards.  Texture coordinates of
 // family T are computed exactly per row from the edge's corners.
-#include "engine/render/raster.h"
+#include "engine/base/raster.h"
 
 // The span loops are the hottest code of the game: let GCC vectorise them.
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC optimize("O3")
 #endif
 
-#include "engine/render/zbuf.h"
+#include "engine/base/zbuf.h"
 
 #include <cstdlib>
 #include <cstring>
