@@ -118,3 +118,30 @@ TEST(SkyCreate, StarsDrawnFromRandInOrder) {
 }
 
 }  // namespace
+
+namespace {
+
+// Whole skies (stars, sun, band, ground) over a table of views, folded into
+// one number taken from the sky as it always drew.  Drawing less of what
+// the band and the ground cover must not change a pixel.
+TEST_F(SkyDraw, ManyViewsGiveTheSamePicturesAsEver) {
+    sky->star_count = 3;  // the stars come from rand(): left out
+    sky->sun = static_cast<uint8_t*>(std::malloc(65536));
+    sky->band = static_cast<uint8_t*>(std::malloc(65536));
+    for (int i = 0; i < 65536; ++i) {
+        sky->sun[i] = uint8_t(i * 13 + (i >> 8));
+        sky->band[i] = uint8_t((i >> 8) * 3 + (i & 7));
+    }
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (int32_t pitch : {-30, 0, 15, 40, 50})
+        for (int32_t roll : {-150, -90, -30, 0, 10, 60, 120, 180})
+            for (int32_t heading : {-20, 0, 30})
+                for (int32_t z : {0, 1000, 2500}) {
+                    draw(heading, roll, pitch, z);
+                    for (size_t i = 0; i < 640 * 400; ++i) h = (h ^ pic.px()[i]) * 0x100000001B3ull;
+                }
+    EXPECT_TRUE(pic.guards_intact());
+    EXPECT_EQ(h, 0xcd93b015177aeaaaull) << std::hex << "0x" << h;
+}
+
+}  // namespace
