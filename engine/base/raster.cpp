@@ -14,6 +14,7 @@
 
 #include "engine/base/zbuf.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -660,6 +661,40 @@ void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* t
         ++b.k;
         ++y;
     }
+}
+
+// ---------------------------------------------------------------- coverage
+
+namespace {
+
+// Rows of family T (StepFirst false) or F (true) whose span, Extra pixels
+// longer than the edge distance, reaches both sides of the target.
+template <bool StepFirst, int Extra>
+RowRun full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count) {
+    RowRun run;
+    bool ended = false;
+    walk<false, StepFirst>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+        if (ended || y < t.first_row || y < 0) return;
+        const int32_t xa = ipart(a.x), xb = ipart(b.x);
+        const int64_t start = std::min(xa, xb), n = int64_t(std::abs(int64_t(xa) - xb)) + Extra;
+        if (!odd_row_hidden(t, y) && start <= 0 && start + n >= t.width) {
+            if (run.first > run.last) run.first = y;
+            run.last = y;
+        } else if (run.first <= run.last) {
+            ended = true;
+        }
+    });
+    return run;
+}
+
+}  // namespace
+
+RowRun poly_textured_full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count) {
+    return full_rows<false, 2>(t, xs, ys, count);
+}
+
+RowRun poly_flat_full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count) {
+    return full_rows<true, 1>(t, xs, ys, count);
 }
 
 // ---------------------------------------------------------------- the screen

@@ -89,6 +89,16 @@ void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* 
 void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 
+// ---------------------------------------------------------------- coverage
+// The first run of rows that poly_textured (with a texture) or poly_flat
+// would fill across every column of the target, as first..last; first > last
+// when there is none.  Nothing is drawn.
+struct RowRun {
+    int32_t first = 1, last = 0;
+};
+RowRun poly_textured_full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count);
+RowRun poly_flat_full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count);
+
 // ---------------------------------------------------------------- triangles
 // Twice the signed area: positive when the corners run clockwise on the
 // screen (rows grow downward), zero when collinear.

@@ -6,6 +6,7 @@
 #include "engine/base/raster.h"
 #include "platform/pc.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -63,42 +64,25 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
         s->phases[i] = uint8_t((s->phases[i] + 1) % 16);
     }
 
-    // Sun billboard, turned with the roll.
-    project_point(&sx, &sy, &depth, s->stars[0].x, s->stars[0].y, s->stars[0].z, heading, roll, pitch);
-    if (depth > 10 && sx < 320 && s->sun) {
-        const int32_t ox[4] = {((200 * S) >> 8) + ((200 * C) >> 8), ((-200 * C) >> 8) + ((220 * S) >> 8),
-                               ((-200 * C) >> 8) + ((-200 * S) >> 8), ((200 * C) >> 8) + ((-200 * S) >> 8)};
-        const int32_t oy[4] = {((200 * C) >> 8) - ((200 * S) >> 8), ((220 * C) >> 8) - ((-200 * S) >> 8),
-                               ((-200 * C) >> 8) - ((-200 * S) >> 8), ((-200 * C) >> 8) - ((200 * S) >> 8)};
-        int32_t xs[4], ys[4];
-        for (int k = 0; k < 4; ++k) {
-            xs[k] = 320 + sx + ox[k];
-            ys[k] = 160 - (sy + oy[k]);
-        }
-        const int32_t us[4] = {253, 5, 5, 253}, vs[4] = {253, 253, 5, 5};
-        poly_textured(buf, s->sun, xs, ys, us, vs, 4);
-    }
-
-    // Sky band 15000 ahead, 45 degrees to either side, heights 2000 to -1000.
+    // Sky band 15000 ahead, 45 degrees to either side, heights 2000 to -1000,
+    // and the ground fill below its lower edge, to the screen corners the
+    // roll picks.  Both are drawn over the sun.
     const int32_t a = 2000 - z, b = -1000 - z;
     const int32_t heights[4] = {a, a, b, b}, turns[4] = {-45, 45, 45, -45};
     int32_t bx[4], by[4];
-    for (int k = 0; k < 4; ++k) {
+    bool band_seen = true;
+    for (int k = 0; k < 4 && band_seen; ++k) {
         project_point(&sx, &sy, &depth, 0, 15000, heights[k], turns[k], roll, pitch);
-        if (depth < 1) return;
+        band_seen = depth >= 1;
         bx[k] = 320 + sx;
         by[k] = 160 - sy;
     }
-    if (s->band) {
-        const int32_t us[4] = {250, 2, 2, 250}, vs[4] = {250, 250, 2, 2};
-        poly_textured(buf, s->band, bx, by, us, vs, 4);
+    bool ground_seen = band_seen;
+    for (int32_t turn : {-45, 45}) {
+        if (!ground_seen) break;
+        project_point(&sx, &sy, &depth, 0, 15000, -4000 - z, turn, roll, pitch);
+        ground_seen = depth >= 1;
     }
-
-    // Ground fill below the band's lower edge, to the screen corners the roll picks.
-    project_point(&sx, &sy, &depth, 0, 15000, -4000 - z, -45, roll, pitch);
-    if (depth < 1) return;
-    project_point(&sx, &sy, &depth, 0, 15000, -4000 - z, 45, roll, pitch);
-    if (depth < 1) return;
     int32_t gx[4], gy[4];
     if (roll > -45 && roll < 45) {
         gx[0] = 640; gy[0] = 400; gx[1] = 0; gy[1] = 400;
@@ -111,5 +95,49 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     }
     gx[2] = bx[2]; gy[2] = by[2];
     gx[3] = bx[3]; gy[3] = by[3];
+    const bool band_drawn = band_seen && s->band, ground_drawn = ground_seen && pitch < 45;
+
+    // Sun billboard, turned with the roll, on the rows the band and the
+    // ground leave open.
+    project_point(&sx, &sy, &depth, s->stars[0].x, s->stars[0].y, s->stars[0].z, heading, roll, pitch);
+    if (depth > 10 && sx < 320 && s->sun) {
+        const int32_t ox[4] = {((200 * S) >> 8) + ((200 * C) >> 8), ((-200 * C) >> 8) + ((220 * S) >> 8),
+                               ((-200 * C) >> 8) + ((-200 * S) >> 8), ((200 * C) >> 8) + ((-200 * S) >> 8)};
+        const int32_t oy[4] = {((200 * C) >> 8) - ((200 * S) >> 8), ((220 * C) >> 8) - ((-200 * S) >> 8),
+                               ((-200 * C) >> 8) - ((-200 * S) >> 8), ((-200 * C) >> 8) - ((200 * S) >> 8)};
+        int32_t xs[4], ys[4];
+        for (int k = 0; k < 4; ++k) {
+            xs[k] = 320 + sx + ox[k];
+            ys[k] = 160 - (sy + oy[k]);
+        }
+        const int32_t us[4] = {253, 5, 5, 253}, vs[4] = {253, 253, 5, 5};
+        const RasterTarget screen = screen_raster_target();
+        RowRun covered;
+        if (band_drawn) covered = poly_textured_full_rows(screen, bx, by, 4);
+        if (ground_drawn) {
+            const RowRun g = poly_flat_full_rows(screen, gx, gy, 4);
+            if (covered.first > covered.last) {
+                covered = g;
+            } else if (g.first <= g.last && g.first <= covered.last + 1 && covered.first <= g.last + 1) {
+                covered = {std::min(covered.first, g.first), std::max(covered.last, g.last)};
+            }
+        }
+        if (covered.first > covered.last) {
+            poly_textured(screen, buf, s->sun, xs, ys, us, vs, 4);
+        } else {
+            RasterTarget above = screen, below = screen;
+            above.last_row = covered.first - 1;
+            below.first_row = covered.last + 1;
+            if (above.last_row >= above.first_row) poly_textured(above, buf, s->sun, xs, ys, us, vs, 4);
+            if (below.last_row >= below.first_row) poly_textured(below, buf, s->sun, xs, ys, us, vs, 4);
+        }
+    }
+
+    if (!band_seen) return;
+    if (s->band) {
+        const int32_t us[4] = {250, 2, 2, 250}, vs[4] = {250, 250, 2, 2};
+        poly_textured(buf, s->band, bx, by, us, vs, 4);
+    }
+    if (!ground_seen) return;
     if (pitch < 45) poly_flat(buf, gx, gy, 4, 48);
 }

@@ -189,6 +189,52 @@ TEST_F(Raster, RowsClearedOnUseStartEmptyWhenAFillerReachesThem) {
     EXPECT_EQ(zbuf_row(400), nullptr);
 }
 
+TEST_F(Raster, FullRowsAreTheRowsTheFillerDrawsAcross) {
+    struct Case {
+        const char* name;
+        int32_t x0, x1, y0, y1;
+        bool interlaced;
+    } cases[] = {
+        {"wider than the screen", -50, 700, 20, 60, false},
+        {"exactly the screen", 0, 639, 20, 60, false},
+        {"one column short", 1, 700, 20, 60, false},
+        {"through the window's edges", -10, 650, -30, 500, false},
+        {"interlaced", -50, 700, 20, 60, true},
+    };
+    const std::vector<uint8_t> tex(65536, 4);
+    const int32_t us[4] = {0, 0, 0, 0}, vs[4] = {0, 0, 0, 0};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int flat = 0; flat < 2; ++flat) {
+            reset_raster_state();
+            first_drawn_row = 10;
+            last_drawn_row = 390;
+            interlace = c.interlaced;
+            const int32_t xs[4] = {c.x0, c.x1, c.x1, c.x0}, ys[4] = {c.y0, c.y0, c.y1, c.y1};
+            const RasterTarget t = screen_raster_target();
+            const RowRun run = flat ? poly_flat_full_rows(t, xs, ys, 4) : poly_textured_full_rows(t, xs, ys, 4);
+            pic.fill(0);
+            if (flat) poly_flat(pic.px(), xs, ys, 4, 4);
+            else poly_textured(pic.px(), tex.data(), xs, ys, us, vs, 4);
+            // The first run of rows the filler filled from column 0 to 639.
+            RowRun want;
+            for (int y = 0; y < 400; ++y) {
+                if (pic.span_of(y, 4) == std::make_pair(0, 639)) {
+                    if (want.first > want.last) want.first = y;
+                    want.last = y;
+                } else if (want.first <= want.last) {
+                    break;
+                }
+            }
+            if (c.x0 > 0) {
+                EXPECT_GT(run.first, run.last) << "none";
+            }
+            EXPECT_EQ(run.first, want.first) << (flat ? "flat" : "textured");
+            EXPECT_EQ(run.last, want.last) << (flat ? "flat" : "textured");
+        }
+    }
+}
+
 TEST_F(Raster, SpanClippingMovesTheInterpolants) {
     // Depth 0 -> 300 and u 0 -> 30 over 30 pixels from column -10: column 0
     // holds what pixel 10 would (depth 100, u 10).
