@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # The window tests run the real window back end on Xvfb, typing with xdotool
-# (they are skipped where these are missing).
-EXTRA_PKGS="xvfb xdotool" scripts/setup.sh
+# and setting a desktop's work area with xprop (skipped where missing).
+EXTRA_PKGS="xvfb xdotool x11-utils" scripts/setup.sh
 cd build
 ctest --output-on-failure -j"$(nproc)" --timeout 600

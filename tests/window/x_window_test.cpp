@@ -280,14 +280,29 @@ protected:
 TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
     NEED_XDOTOOL();
     struct Case {
-        int w, h, want_w, want_h;
+        int w, h;
+        int usable_h;  // a desktop panel's work area (0: the whole screen)
+        int want_w, want_h;
     } cases[] = {
-        {1366, 768, 640, 480}, {1280, 1024, 1280, 960}, {1680, 1050, 1280, 960},
-        {1920, 1080, 1280, 960}, {3840, 2160, 2560, 1920},
+        {1366, 768, 0, 640, 480},     {1280, 1024, 0, 1280, 960},  {1680, 1050, 0, 1280, 960},
+        {1920, 1080, 0, 1280, 960},   {3840, 2160, 0, 2560, 1920},
+        {1280, 1024, 980, 640, 480},  // a panel leaves no room for the frame at scale 2
+        {1920, 1080, 1040, 1280, 960},
     };
+    const std::string xprop = on_path("xprop");
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
+        SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " usable " + std::to_string(c.usable_h));
+        if (c.usable_h && xprop.empty()) continue;  // x11-utils not installed
         start_server(c.w, c.h);
+        if (c.usable_h) {
+            // What a desktop with a panel publishes.
+            auto r = testing_support::spawn_and_capture(
+                xprop,
+                {"-root", "-f", "_NET_WORKAREA", "32cccc", "-set", "_NET_WORKAREA",
+                 "0, 0, " + std::to_string(c.w) + ", " + std::to_string(c.usable_h)},
+                testing_support::clean_environment({"DISPLAY=" + server_->display()}));
+            ASSERT_EQ(r.exit_code, 0) << r.err;
+        }
         open_window();
         auto s = state();
         ASSERT_TRUE(s);
