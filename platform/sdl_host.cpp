@@ -46,7 +46,9 @@ struct Host {
     // What the window opened with (the environment may have overridden the
     // file for this run) and whether the player has changed it since.
     int opened_w = 0, opened_h = 0;
-    int windowed_w = 0, windowed_h = 0;  // the size to come back to from fullscreen
+    int windowed_w = 0, windowed_h = 0;  // the place and size to come back to from fullscreen
+    int windowed_x = 0, windowed_y = 0;
+    bool has_windowed_pos = false;
     bool player_fullscreen = false, player_sized = false;
     bool pointer_visible = false;  // the game's programs hide it
     SDL_AudioDeviceID audio = 0;
@@ -208,15 +210,25 @@ void trace_state() {
     }
 }
 
+// The window's place and size out of fullscreen.
+void place_windowed() {
+    Host& h = H();
+    if (h.windowed_w > 0) SDL_SetWindowSize(h.window, h.windowed_w, h.windowed_h);
+    if (h.has_windowed_pos) SDL_SetWindowPosition(h.window, h.windowed_x, h.windowed_y);
+}
+
 // The player's fullscreen toggle.  Back in a window, the window gets the
-// size it had (without a window manager that keeps it, it would stay as
-// big as the screen).
+// place and size it had (without a window manager that keeps them, it would
+// stay as big as the screen).
 void set_fullscreen(bool on) {
     Host& h = H();
-    if (on && !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
+    if (on && !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP)) {
         SDL_GetWindowSize(h.window, &h.windowed_w, &h.windowed_h);
+        SDL_GetWindowPosition(h.window, &h.windowed_x, &h.windowed_y);
+        h.has_windowed_pos = true;
+    }
     SDL_SetWindowFullscreen(h.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-    if (!on && h.windowed_w > 0) SDL_SetWindowSize(h.window, h.windowed_w, h.windowed_h);
+    if (!on) place_windowed();
     h.player_fullscreen = true;
 }
 
@@ -227,22 +239,32 @@ void follow_settings_file() {
     const WindowSettings file = load_window_settings();
     if (file == h.settings) return;
     const bool fs = SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-    if (file.fullscreen != h.settings.fullscreen && file.fullscreen != fs) {
-        set_fullscreen(file.fullscreen);
-    }
-    if (file.scale != h.settings.scale) {
+    const bool want_fs = file.fullscreen != h.settings.fullscreen ? file.fullscreen : fs;
+    const bool resized = file.scale != h.settings.scale;
+    const bool moved =
+        file.has_position && (file.x != h.settings.x || file.y != h.settings.y || !h.settings.has_position);
+    if (resized) {
         SDL_Rect usable{0, 0, 0, 0};
         if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(h.window), &usable) != 0) usable = SDL_Rect{};
         const int sc = choose_window_scale(nullptr, file.scale, usable.w, usable.h, nullptr);
-        SDL_SetWindowSize(h.window, 640 * sc, 480 * sc);
-        h.windowed_w = 640 * sc;
-        h.windowed_h = 480 * sc;
-        h.opened_w = 640 * sc;
-        h.opened_h = 480 * sc;
+        h.windowed_w = h.opened_w = 640 * sc;
+        h.windowed_h = h.opened_h = 480 * sc;
     }
-    // Placed as a new window would be.
-    if (file.has_position && (file.x != h.settings.x || file.y != h.settings.y || !h.settings.has_position))
-        SDL_SetWindowPosition(h.window, file.x, file.y);
+    // The file keeps the frame's corner; SDL places the picture's.
+    if (moved) {
+        int top = 0, left = 0;
+        if (SDL_GetWindowBordersSize(h.window, &top, &left, nullptr, nullptr) != 0) top = left = 0;
+        h.windowed_x = file.x + left;
+        h.windowed_y = file.y + top;
+        h.has_windowed_pos = true;
+    }
+    if (fs && !want_fs) {
+        set_fullscreen(false);
+    } else if (!fs) {
+        if (resized) SDL_SetWindowSize(h.window, h.windowed_w, h.windowed_h);
+        if (moved) SDL_SetWindowPosition(h.window, h.windowed_x, h.windowed_y);
+        if (want_fs) set_fullscreen(true);
+    }
     h.settings = file;
     h.settings_dirty = false;
 }
@@ -449,8 +471,8 @@ void hide_window(bool hidden) {
         save_settings();
         SDL_HideWindow(h.window);
     } else {
-        follow_settings_file();
         SDL_ShowWindow(h.window);
+        follow_settings_file();  // on the shown window: X applies fullscreen to mapped ones
     }
     send_keys(h.keys.release_all());
 }

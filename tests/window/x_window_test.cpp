@@ -383,16 +383,19 @@ TEST_F(XWindow, ProgramBackFromAnotherTakesOnItsWindowChoice) {
     EXPECT_FALSE(state()->fullscreen);
     type({"key", "c"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << read_text(trace_);
+    xdo({"windowmove", "--sync", window_id(), "200", "40"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x == 200 && s.y == 40; }, true));
     type({"key", "alt+Return"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }, true));
     type({"key", "Escape"});
+    // (Without a window manager the server leaves a fullscreen window's size
+    // to SDL's guesses; only the state is checked.)
     EXPECT_TRUE(wait_state([](const WindowState& s) { return s.shown && s.fullscreen; })) << read_text(trace_);
-    EXPECT_EQ(state()->w, 1280);
-    EXPECT_EQ(state()->h, 1024);
-    // And back to a window, at the size it had.
+    // And back to a window, at the size it had, where the other was.
     type({"key", "alt+Return"});
-    EXPECT_TRUE(wait_state([](const WindowState& s) { return !s.fullscreen && s.w == 1280 && s.h == 960; }))
-        << read_text(trace_);
+    EXPECT_TRUE(wait_state([](const WindowState& s) {
+        return !s.fullscreen && s.w == 1280 && s.h == 960 && s.x == 200 && s.y == 40;
+    })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
 }
 
