@@ -304,6 +304,7 @@ void boot(int argc, char** argv) {
         }
     }
     script_start();
+    if (!M.headless && M.capture_prefix.empty()) host::settle_scale_setting();
     if (!g_atexit_registered) {
         g_atexit_registered = true;
         std::atexit(finalize_at_exit);

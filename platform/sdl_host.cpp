@@ -299,9 +299,8 @@ bool video_up() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     std::string why;
     const int scale = choose_window_scale(env_scale, h.settings.scale, usable.w, usable.h, &why);
-    // The top program speaks for the whole game; its children open alike.
-    if (!why.empty() && m_raw().capture_prefix.empty() && !::getenv("VOSK_REPORT_FD"))
-        std::fprintf(stderr, "%s\n", why.c_str());
+    // The top program has said it (settle_scale_setting); its children open alike.
+    if (!why.empty() && m_raw().capture_prefix.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     bool fullscreen = h.settings.fullscreen;
     if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f) fullscreen = f[0] == '1';
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
@@ -537,6 +536,31 @@ void audio_queue(const int16_t* frames, size_t count) {
 size_t audio_queued_frames() {
     Host& h = H();
     return h.audio_up ? SDL_GetQueuedAudioSize(h.audio) / 4 : 0;
+}
+
+// A scale the desktop cannot hold, or a bad one, is said once for the whole
+// game, by the program the player started (it may never open a window:
+// kt2), and the programs it starts get what was settled instead.
+void settle_scale_setting() {
+    const char* env = ::getenv("VOSK_SCALE");
+    if (!env || !*env) return;
+    std::string why;
+    choose_window_scale(env, 0, 0, 0, &why);  // refused without looking at the desktop
+    if (!why.empty()) {
+        std::fprintf(stderr, "%s\n", why.c_str());
+        ::unsetenv("VOSK_SCALE");
+        return;
+    }
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;  // said when a window fails to open
+    SDL_Rect usable{0, 0, 0, 0};
+    const char* drv = SDL_GetCurrentVideoDriver();
+    const bool real = drv && std::strcmp(drv, "offscreen") && std::strcmp(drv, "dummy");
+    if (!real || SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    const int sc = choose_window_scale(env, 0, usable.w, usable.h, &why);
+    if (why.empty()) return;
+    std::fprintf(stderr, "%s\n", why.c_str());
+    ::setenv("VOSK_SCALE", std::to_string(sc).c_str(), 1);
 }
 
 // At the program's end: only what the events have noted, no questions to a

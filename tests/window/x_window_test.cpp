@@ -179,8 +179,9 @@ protected:
     }
 
     // One of the programs in the build's program folder, in a window.
+    // `no_window`: it opens none itself (a child's is waited for instead).
     void open_program(const std::string& program, const std::vector<std::string>& args,
-                      const std::vector<std::string>& extra) {
+                      const std::vector<std::string>& extra, bool no_window = false) {
         ++runs_;
         program_ = program;
         trace_ = dir_ / ("trace" + std::to_string(runs_));
@@ -194,7 +195,7 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         probe_.emplace(argv, testing_support::clean_environment(env), (dir_ / "out").string(), err_.string());
         ASSERT_TRUE(probe_->started());
-        ASSERT_TRUE(wait_until([&] { return state().has_value(); })) << "no window; " << read_text(err_);
+        ASSERT_TRUE(wait_until([&] { return state(no_window).has_value(); })) << "no window; " << read_text(err_);
     }
 
     // The window's latest state as the program reports it (`child`: the
@@ -337,6 +338,38 @@ TEST_F(XWindow, ScaleFromTheEnvironmentIsClampedOrRefusedWithOneLine) {
         SCOPED_TRACE(c.scale);
         open_window("", {std::string("VOSK_SCALE=") + c.scale});
         EXPECT_EQ(state()->w, c.want_w);
+        EXPECT_EQ(close_window(), 0);
+        const std::string e = err();
+        if (*c.says) {
+            EXPECT_NE(e.find(c.says), std::string::npos) << e;
+            EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+        } else {
+            EXPECT_EQ(e, "");
+        }
+    }
+}
+
+// Started by a program that opens no window of its own (as kt2 starts the
+// game's programs): the line is said once, by the program the player started,
+// and the window opens as settled.
+TEST_F(XWindow, ScaleLineIsSaidOnceForAWholeGame) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* scale;
+        int want_w;
+        const char* says;
+    } cases[] = {
+        {"5", 1280, "VOSK_SCALE=5 does not fit"},
+        {"x", 1280, "VOSK_SCALE=x is not a whole number"},
+        {"1", 640, ""},
+    };
+    start_server(1920, 1080);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.scale);
+        open_program("platform_probe", {"run", "platform_probe", "window", (dir_ / "child-scans").string()},
+                     {std::string("VOSK_SCALE=") + c.scale}, true);
+        ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << err();
+        EXPECT_EQ(state(true)->w, c.want_w);
         EXPECT_EQ(close_window(), 0);
         const std::string e = err();
         if (*c.says) {
