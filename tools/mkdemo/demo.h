@@ -85,6 +85,20 @@ inline int hall_grey_level(int k) { return (15 - k) * 63 / 15; }
 // 13 pink, 14 brown, 15 sand), 6-bit components.
 Bytes standard_palette();
 
+// An 8-bit Windows bitmap of w x h, rows top first in `px`; colour i from
+// rgb[i] (8-bit components; black beyond the list).
+Bytes bmp8(int w, int h, const std::vector<uint8_t>& px, const std::vector<std::array<uint8_t, 3>>& rgb);
+
+// A 32-bit integer hash (seeded patterns that are the same every run).
+inline uint32_t hash32(uint32_t x) {
+    x ^= x >> 16;
+    x *= 0x7feb352d;
+    x ^= x >> 15;
+    x *= 0x846ca68b;
+    x ^= x >> 16;
+    return x;
+}
+
 // The flying programs write their menus and result lines with glyph shades
 // 10..15 at colour offsets 159 and 162 (selected): colours 169..177 are kept
 // for that text, light greys brighter with the colour number, so the

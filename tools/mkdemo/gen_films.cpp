@@ -57,14 +57,7 @@ Palette film_palette(const Theme& t) {
     return p;
 }
 
-uint32_t hash(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
+uint32_t hash(uint32_t x) { return demo::hash32(x); }
 
 using Picture = std::vector<uint8_t>;
 

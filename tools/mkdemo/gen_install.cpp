@@ -76,32 +76,11 @@ demo::Bytes make_picture() {
     };
     title("VOSK", 40, 110, 8);
     title("INSTALL", 40, 180, 4);
-    // Bitmap: file and info headers, 256 palette entries, rows bottom-up.
-    demo::Bytes b;
-    demo::put_str(b, "BM");
-    demo::put32(b, uint32_t(1078 + kW * kH));
-    demo::put32(b, 0);
-    demo::put32(b, 1078);
-    demo::put32(b, 40);
-    demo::put32(b, kW);
-    demo::put32(b, kH);
-    demo::put16(b, 1);
-    demo::put16(b, 8);
-    demo::put32(b, 0);
-    demo::put32(b, uint32_t(kW * kH));
-    demo::put32(b, 2835);
-    demo::put32(b, 2835);
-    demo::put32(b, 256);
-    demo::put32(b, 0);
     const demo::Bytes pal = make_palette();
-    for (int i = 0; i < 256; ++i) {
-        demo::put8(b, uint32_t(pal[size_t(3 * i + 2)] * 4));
-        demo::put8(b, uint32_t(pal[size_t(3 * i + 1)] * 4));
-        demo::put8(b, uint32_t(pal[size_t(3 * i)] * 4));
-        demo::put8(b, 0);
-    }
-    for (int y = kH - 1; y >= 0; --y) b.insert(b.end(), px.begin() + y * kW, px.begin() + (y + 1) * kW);
-    return b;
+    std::vector<std::array<uint8_t, 3>> rgb(256);
+    for (size_t i = 0; i < 256; ++i)
+        rgb[i] = {uint8_t(pal[3 * i] * 4), uint8_t(pal[3 * i + 1] * 4), uint8_t(pal[3 * i + 2] * 4)};
+    return demo::bmp8(kW, kH, px, rgb);
 }
 
 // A stand-in program file: the real programs are the host's executables,

@@ -53,6 +53,34 @@ demo::Bytes demo::standard_palette() {
     return p;
 }
 
+demo::Bytes demo::bmp8(int w, int h, const std::vector<uint8_t>& px, const std::vector<std::array<uint8_t, 3>>& rgb) {
+    Bytes b;
+    put_str(b, "BM");
+    put32(b, uint32_t(1078 + w * h));
+    put32(b, 0);
+    put32(b, 1078);
+    put32(b, 40);
+    put32(b, uint32_t(w));
+    put32(b, uint32_t(h));
+    put16(b, 1);
+    put16(b, 8);
+    put32(b, 0);
+    put32(b, uint32_t(w * h));
+    put32(b, 2835);
+    put32(b, 2835);
+    put32(b, 256);
+    put32(b, 0);
+    for (size_t i = 0; i < 256; ++i) {
+        const std::array<uint8_t, 3> c = i < rgb.size() ? rgb[i] : std::array<uint8_t, 3>{0, 0, 0};
+        put8(b, c[2]);
+        put8(b, c[1]);
+        put8(b, c[0]);
+        put8(b, 0);
+    }
+    for (int y = h - 1; y >= 0; --y) b.insert(b.end(), px.begin() + y * w, px.begin() + (y + 1) * w);
+    return b;
+}
+
 demo::Bytes demo::with_text_colours(Bytes p) {
     for (int i = kTextFirst; i <= kTextLast && size_t(3 * i + 2) < p.size(); ++i) {
         const int v = int(std::lround(text_level(i)));

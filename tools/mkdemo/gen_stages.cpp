@@ -29,14 +29,7 @@ constexpr double kPi = 3.14159265358979323846;
 
 constexpr uint8_t ci(int hue, int shade) { return uint8_t((hue << 4) | shade); }
 
-uint32_t mix(uint32_t x) {
-    x ^= x >> 16;
-    x *= 0x7feb352d;
-    x ^= x >> 15;
-    x *= 0x846ca68b;
-    x ^= x >> 16;
-    return x;
-}
+uint32_t mix(uint32_t x) { return demo::hash32(x); }
 
 // ---------------------------------------------------------------- films
 

@@ -13,31 +13,7 @@ constexpr int kW = 640, kH = 480;
 
 // A 640 x 480 8-bit bitmap; colours 0..239 from `rgb` (8-bit components).
 demo::Bytes bitmap(const std::vector<uint8_t>& px, const std::vector<std::array<uint8_t, 3>>& rgb) {
-    demo::Bytes b;
-    demo::put_str(b, "BM");
-    demo::put32(b, uint32_t(1078 + kW * kH));
-    demo::put32(b, 0);
-    demo::put32(b, 1078);
-    demo::put32(b, 40);
-    demo::put32(b, kW);
-    demo::put32(b, kH);
-    demo::put16(b, 1);
-    demo::put16(b, 8);
-    demo::put32(b, 0);
-    demo::put32(b, uint32_t(kW * kH));
-    demo::put32(b, 2835);
-    demo::put32(b, 2835);
-    demo::put32(b, 256);
-    demo::put32(b, 0);
-    for (size_t i = 0; i < 256; ++i) {
-        const std::array<uint8_t, 3> c = i < rgb.size() ? rgb[i] : std::array<uint8_t, 3>{0, 0, 0};
-        demo::put8(b, c[2]);
-        demo::put8(b, c[1]);
-        demo::put8(b, c[0]);
-        demo::put8(b, 0);
-    }
-    for (int y = kH - 1; y >= 0; --y) b.insert(b.end(), px.begin() + y * kW, px.begin() + (y + 1) * kW);
-    return b;
+    return demo::bmp8(kW, kH, px, rgb);
 }
 
 // Dusk over hills, the dialog's panel area left calm.
