@@ -14,6 +14,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/demo_machine.h"
 #include "bench/support/timing.h"
 #include "film/display.h"
 #include "film/fli.h"
@@ -55,17 +56,7 @@ std::vector<uint8_t> full_motion_film() {
 void setup() {
     static const bool done = [] {
         namespace fs = std::filesystem;
-        const fs::path c = fs::temp_directory_path() / ("vosk-film-bench-" + std::to_string(::getpid()));
-        fs::remove_all(c);
-        fs::create_directories(c);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", c.c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::setenv("VOSK_MAX_VTIME", "1000000", 1);
-        ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
-        pc::boot(0, nullptr);
+        const fs::path c = bench_support::boot_on_empty_drive("film");
         gfx_init();
         const auto film = full_motion_film();
         std::ofstream(c / "motion.fli", std::ios::binary)

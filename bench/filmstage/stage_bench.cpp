@@ -13,6 +13,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "bench/support/demo_machine.h"
 #include "bench/support/timing.h"
 #include "engine/base/image.h"
 #include "film/display.h"
@@ -92,17 +93,7 @@ ImageSlot* boom = nullptr;
 
 void setup() {
     static const bool done = [] {
-        const fs::path c = fs::temp_directory_path() / ("vosk-stage-bench-" + std::to_string(::getpid()));
-        fs::remove_all(c);
-        fs::create_directories(c);
-        ::setenv("VOSK_BACKEND", "headless", 1);
-        ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
-        ::setenv("VOSK_DRIVE_D", c.c_str(), 1);
-        ::setenv("VOSK_START", "C:\\", 1);
-        ::setenv("VOSK_MAX_VTIME", "1000000", 1);
-        ::unsetenv("VOSK_CAPTURE");
-        ::unsetenv("VOSK_KEYS");
-        pc::boot(0, nullptr);
+        const fs::path c = bench_support::boot_on_empty_drive("stage");
         pc::Regs r;
         r.eax = 0x0013;
         pc::int386(0x10, r);

@@ -96,17 +96,7 @@ void BM_cockpit_frame(benchmark::State& st) {
         return;
     }
     floor_ms = bench_support::frame_buffer_floor_ms();
-    const auto t0 = Clock::now();
-    int64_t n = 0;
-    for (auto _ : st) {
-        cockpit_frame();
-        ++n;
-    }
-    frame_ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
-    st.counters["ms_per_frame"] = frame_ms;
-    st.counters["fps"] = 1000.0 / frame_ms;
-    st.counters["floor_ms"] = floor_ms;
-    st.counters["ratio"] = frame_ms / floor_ms;
+    frame_ms = bench_support::time_frames(st, cockpit_frame, floor_ms);
 }
 
 // The 2D part of the frame alone: HUD, centre dot and cockpit overlay.

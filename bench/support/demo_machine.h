@@ -13,6 +13,25 @@
 
 namespace bench_support {
 
+// A headless machine whose drives C and D are one fresh empty folder (the
+// folder), started in C:\.
+inline std::filesystem::path boot_on_empty_drive(const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path c = fs::temp_directory_path() / ("vosk-" + name + "-bench-" + std::to_string(::getpid()));
+    fs::remove_all(c);
+    fs::create_directories(c);
+    ::setenv("VOSK_BACKEND", "headless", 1);
+    ::setenv("VOSK_DRIVE_C", c.c_str(), 1);
+    ::setenv("VOSK_DRIVE_D", c.c_str(), 1);
+    ::setenv("VOSK_START", "C:\\", 1);
+    ::setenv("VOSK_MAX_VTIME", "1000000", 1);
+    ::unsetenv("VOSK_CAPTURE");
+    ::unsetenv("VOSK_KEYS");
+    pc::boot(0, nullptr);
+    return c;
+}
+
+#ifdef VOSK_DEMO_DIR
 // The copy of drive C (the caller removes it once the files it needs are
 // read); empty when the demo data is not built.
 inline std::filesystem::path boot_on_demo_drives(const std::string& name) {
@@ -33,5 +52,6 @@ inline std::filesystem::path boot_on_demo_drives(const std::string& name) {
     pc::boot(0, nullptr);
     return c;
 }
+#endif
 
 }  // namespace bench_support

@@ -5,6 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -24,6 +26,25 @@ inline double frame_buffer_floor_ms() {
         std::memcpy(vram.data(), back.data(), back.size());
         benchmark::ClobberMemory();
     }, 40);
+}
+
+// Times `frame` over the benchmark's iterations; the counters beside the
+// floor.  The milliseconds a frame.
+template <typename Frame>
+double time_frames(benchmark::State& st, Frame frame, double floor_ms) {
+    using Clock = std::chrono::steady_clock;
+    const auto t0 = Clock::now();
+    int64_t n = 0;
+    for (auto _ : st) {
+        frame();
+        ++n;
+    }
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    st.counters["ms_per_frame"] = ms;
+    st.counters["fps"] = 1000.0 / ms;
+    st.counters["floor_ms"] = floor_ms;
+    st.counters["ratio"] = ms / floor_ms;
+    return ms;
 }
 
 }  // namespace bench_support
