@@ -24,20 +24,9 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::vector<uint8_t> slurp(const fs::path& p) {
-    std::ifstream f(p, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(f), {});
-}
-
-std::vector<int32_t> ints(const std::vector<uint8_t>& b) {
-    std::vector<int32_t> v(b.size() / 4);
-    std::memcpy(v.data(), b.data(), v.size() * 4);
-    return v;
-}
-
-void write_ints(const fs::path& p, const std::vector<int32_t>& v) {
-    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(v.data()), std::streamsize(v.size() * 4));
-}
+using testing_support::file_bytes;
+using testing_support::le32_values;
+using testing_support::write_le32_values;
 
 // mission.ktd in file order: completed[16], the nine equipment values,
 // experience.  Mission 3 done, 1234 experience, a loadout the hall then
@@ -75,8 +64,8 @@ protected:
         testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
         fs::create_directories(campaign(dir));
         if (campaign_files) {
-            write_ints(campaign(dir) / "mission.ktd", kCampaign);
-            write_ints(campaign(dir) / "kttool.ktd", kHallLoadout);
+            write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
+            write_le32_values(campaign(dir) / "kttool.ktd", kHallLoadout);
         }
         return dir;
     }
@@ -84,22 +73,7 @@ protected:
 
     std::vector<std::string> environment(const fs::path& dir, const std::string& keys,
                                          const std::string& capture_at = "") {
-        std::ofstream(dir / "keys.txt") << keys;
-        std::vector<std::string> env = {
-            "VOSK_BACKEND=headless",
-            "VOSK_DRIVE_C=" + (dir / "c").string(),
-            "VOSK_DRIVE_D=" + (dir / "d").string(),
-            "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK\\",
-            "VOSK_KEYS=" + (dir / "keys.txt").string(),
-            "VOSK_MAX_VTIME=300",
-        };
-        if (!capture_at.empty()) {
-            fs::create_directories(dir / "cap");
-            env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
-            env.push_back("VOSK_CAPTURE_AT=" + capture_at);
-        }
-        return env;
+        return testing_support::game_environment(dir, keys, "300", capture_at);
     }
 
     RunResult run(const fs::path& dir, const std::string& program, const std::string& keys,
@@ -112,11 +86,11 @@ protected:
         r.out = p.out + p.err;
         const fs::path vosk = campaign(dir);
         if (fs::exists(vosk / "kt.dat")) {
-            const auto b = slurp(vosk / "kt.dat");
+            const auto b = file_bytes(vosk / "kt.dat");
             r.kt.assign(b.begin(), b.end());
             r.kt_written = true;
         }
-        if (fs::exists(vosk / "mission.ktd")) r.progress = ints(slurp(vosk / "mission.ktd"));
+        if (fs::exists(vosk / "mission.ktd")) r.progress = le32_values(file_bytes(vosk / "mission.ktd"));
         if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
         return r;
     }
@@ -206,7 +180,7 @@ TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
     EXPECT_NE(r.out.find("Can't Open 'a1.ktv'"), std::string::npos) << r.out;
     EXPECT_NE(r.exit_code, 124) << r.out;  // no hang
     EXPECT_FALSE(r.kt_written);            // kt2 takes "no result"
-    EXPECT_EQ(ints(slurp(campaign(dir) / "mission.ktd")), kCampaign);
+    EXPECT_EQ(le32_values(file_bytes(campaign(dir) / "mission.ktd")), kCampaign);
 }
 
 TEST_F(StageReplay, GuardWord) {
