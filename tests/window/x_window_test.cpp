@@ -1,7 +1,8 @@
-// The window back end under a real X server (Xvfb, no window manager): the
-// size a window opens at, VOSK_SCALE, the settings kept between programs, the
-// pointer, and Alt+Enter typed through the server (xdotool).  Skipped when
-// Xvfb (or xdotool, for the tests that type) is not installed.
+// The window back end under a real X server (Xvfb, mostly without a window
+// manager): the size a window opens at, VOSK_SCALE, the settings kept
+// between programs, the pointer, and Alt+Enter typed through the server
+// (xdotool).  Skipped when Xvfb (or xdotool, xprop, openbox for the tests
+// that need them) is not installed.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -168,6 +169,18 @@ protected:
         ASSERT_FALSE(server_->display().empty()) << read_text(dir_ / "xvfb.err");
     }
 
+    // A window manager on the server (frames, a work area), up once it has
+    // said so on the root window.
+    void start_window_manager(const std::string& wm, const std::string& xprop) {
+        const auto env = testing_support::clean_environment({"DISPLAY=" + server_->display()});
+        wm_.emplace(std::vector<std::string>{wm, "--sm-disable"}, env, (dir_ / "wm.out").string(),
+                    (dir_ / "wm.err").string());
+        ASSERT_TRUE(wait_until([&] {
+            auto r = testing_support::spawn_and_capture(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, env);
+            return r.out.find("window id") != std::string::npos;
+        })) << read_text(dir_ / "wm.err");
+    }
+
     fs::path config() const { return dir_ / "config"; }
     fs::path settings_file() const { return config() / "vosk" / "window.cfg"; }
 
@@ -269,6 +282,7 @@ protected:
     TempFolder dir_{"xwindow"};
     std::string xvfb_, xdotool_;
     std::optional<XServer> server_;
+    std::optional<Process> wm_;
     std::optional<Process> probe_;
     fs::path trace_, scans_, err_;
     std::string program_;
@@ -449,6 +463,33 @@ TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
     EXPECT_EQ(first_state()->x, 300);
     EXPECT_EQ(first_state()->y, 200);
     EXPECT_EQ(first_state()->w, 640);
+    EXPECT_EQ(close_window(), 0);
+}
+
+// With a window manager's frames: a window opens where the last one was
+// left, and comes back there from fullscreen.
+TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
+    NEED_XDOTOOL();
+    const std::string wm = on_path("openbox"), xprop = on_path("xprop");
+    if (wm.empty() || xprop.empty()) GTEST_SKIP() << "openbox or xprop is not installed";
+    start_server(1280, 1024);
+    start_window_manager(wm, xprop);
+    open_window();
+    EXPECT_EQ(state()->w, 1280);  // frame and title bar fit at scale 2
+    EXPECT_EQ(state()->h, 960);
+    xdo({"windowmove", "--sync", window_id(), "150", "30"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x > 100; }));
+    const WindowState left = *state();
+    type({"key", "alt+Return"});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }));
+    type({"key", "alt+Return"});
+    EXPECT_TRUE(wait_state([&](const WindowState& s) {
+        return !s.fullscreen && s.x == left.x && s.y == left.y && s.w == 1280 && s.h == 960;
+    })) << read_text(trace_);
+    EXPECT_EQ(close_window(), 0);
+    open_window();
+    EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.x == left.x && s.y == left.y; }))
+        << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
 }
 
