@@ -61,102 +61,48 @@ inline int16_t* zrow(const RasterTarget& t, int32_t row) {
 // Per-pixel step of a value over a span of n pixels, 16.16.
 inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16(low16(c1) - low16(c0)), n); }
 
-// A texture coordinate along an edge: a + (D * k) / h truncated toward zero
-// at row k of the edge (D = b - a, h the edge's height).  Where D * k cannot
-// leave 32 bits it is stepped with quotient and remainder, else worked out
-// from the corners every row; both give the same value.
-struct EdgeCoord {
-    int32_t value = 0;
-    int32_t step = 0, unit = 0;  // quotient step and one, signed as D
-    uint32_t r = 0, rs = 0, h = 1;
-    int32_t a = 0, d = 0;        // for the rows worked out from the corners
-    bool stepped = true;
-
-    void take(int32_t from, int32_t to, int32_t h16, int64_t height) {
-        a = from;
-        d = int32_t(uint32_t(to) - uint32_t(from));
-        value = from;
-        r = 0;
-        const bool negative = d < 0;
-        const uint32_t ad = negative ? 0u - uint32_t(d) : uint32_t(d);
-        stepped = h16 == 0 || (h16 > 0 && height == h16 && uint64_t(ad) * uint64_t(h16) < (uint64_t(1) << 31));
-        h = uint32_t(h16);
-        if (h16 == 0) {
-            step = unit = 0;
-            rs = 0;
-            h = 1;
-        } else if (stepped) {
-            const uint32_t q = ad / uint32_t(h16);
-            step = negative ? -int32_t(q) : int32_t(q);
-            unit = negative ? -1 : 1;
-            rs = ad % uint32_t(h16);
-        }
-    }
-    // On to row k of the edge.
-    void next(int32_t k) {
-        if (stepped) {
-            r += rs;
-            const bool carry = r >= h;
-            r -= carry ? h : 0;
-            value += step + (carry ? unit : 0);
-        } else {
-            value = int32_t(uint32_t(a) + uint32_t(div32(mul32(d, k), int32_t(h))));
-        }
-    }
-};
-
 // One edge walker.
 struct Walker {
     int32_t prev = 0, target = 0;  // corner indices
     int32_t x = 0, dx = 0;         // 16.16
     int32_t z = 0, dz = 0;         // 16.16
     int32_t k = 0;                 // rows since this edge was taken
-    EdgeCoord u, v;                // family T only
 };
 
-// A polygon's corners; zs, us, vs only where the filler uses them.
-struct Corners {
-    const int32_t* xs;
-    const int32_t* ys;
-    const int32_t* zs;
-    const int32_t* us;
-    const int32_t* vs;
-    int32_t count;
-};
+// Exact texture coordinate of a walker on its current edge.
+inline int32_t edge_value(const int32_t* vals, const int32_t* ys, const Walker& w) {
+    int32_t h = low16(ys[w.target] - ys[w.prev]);
+    int32_t a = vals[w.prev];
+    if (h == 0) return a;
+    return a + div32(mul32(vals[w.target] - a, w.k), h);
+}
 
 // Takes the walker onto its next edge; false when the edge is horizontal
 // (the walker then stands on the new corner and the row starts again).
-template <bool Depth, bool Tex>
-inline bool walker_advance(Walker& w, int32_t next, const Corners& c, int32_t y) {
+template <bool Depth>
+inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                           int32_t y) {
     w.prev = w.target;
     w.target = next;
     w.k = 0;
-    int32_t dy = c.ys[next] - y;
+    int32_t dy = ys[next] - y;
     if (dy == 0) {
-        w.x = fix16(c.xs[next]);
+        w.x = fix16(xs[next]);
         w.dx = 0;
         if constexpr (Depth) {
-            w.z = fix16(c.zs[next]);
+            w.z = fix16(zs[next]);
             w.dz = 0;
         }
         return false;
     }
-    w.dx = div32(fix16(c.xs[next] - ipart(w.x)), dy);
-    if constexpr (Depth) w.dz = div32(fix16(c.zs[next] - ipart(w.z)), dy);
-    if constexpr (Tex) {
-        const int32_t h = low16(int32_t(uint32_t(c.ys[next]) - uint32_t(c.ys[w.prev])));
-        const int64_t height = int64_t(c.ys[next]) - c.ys[w.prev];
-        w.u.take(c.us[w.prev], c.us[next], h, height);
-        w.v.take(c.vs[w.prev], c.vs[next], h, height);
-    }
+    w.dx = div32(fix16(xs[next] - ipart(w.x)), dy);
+    if constexpr (Depth) w.dz = div32(fix16(zs[next] - ipart(w.z)), dy);
     return true;
 }
 
 // The polygon walk shared by both families.  fill(y, A, B) fills row y.
-template <bool Depth, bool StepFirst, bool Tex = false, typename Fill>
-inline void walk(const RasterTarget& t, const Corners& c, Fill&& fill) {
-    const int32_t count = c.count;
-    const int32_t* ys = c.ys;
+template <bool Depth, bool StepFirst, typename Fill>
+inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill) {
     if (count < 1) return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
@@ -166,22 +112,22 @@ inline void walk(const RasterTarget& t, const Corners& c, Fill&& fill) {
     if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
     Walker a, b;
     a.prev = a.target = b.prev = b.target = top;
-    a.x = b.x = fix16(c.xs[top]);
-    if constexpr (Depth) a.z = b.z = fix16(c.zs[top]);
+    a.x = b.x = fix16(xs[top]);
+    if constexpr (Depth) a.z = b.z = fix16(zs[top]);
     const int32_t ybot = ys[bottom];
     int32_t y = ys[top];
     int32_t restarts = 0;  // horizontal edges passed on this row
     while (y < ybot && y <= t.last_row) {
         if (y >= ys[a.target]) {
             int32_t next = a.target == 0 ? count - 1 : a.target - 1;
-            if (!walker_advance<Depth, Tex>(a, next, c, y)) {
+            if (!walker_advance<Depth>(a, next, xs, ys, zs, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
         }
         if (y >= ys[b.target]) {
             int32_t next = b.target == count - 1 ? 0 : b.target + 1;
-            if (!walker_advance<Depth, Tex>(b, next, c, y)) {
+            if (!walker_advance<Depth>(b, next, xs, ys, zs, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
@@ -205,12 +151,6 @@ inline void walk(const RasterTarget& t, const Corners& c, Fill&& fill) {
             }
             ++a.k;
             ++b.k;
-            if constexpr (Tex) {
-                a.u.next(a.k);
-                a.v.next(a.k);
-                b.u.next(b.k);
-                b.v.next(b.k);
-            }
         }
         ++y;
     }
@@ -243,28 +183,26 @@ inline bool row_f(const RasterTarget& t, int32_t y, const Walker& a, const Walke
     return !(r.start > t.width || r.n < 0);
 }
 
-// Row of family T: start column, length and the values at both ends.
+// Row of family T: the start walker first.
 struct RowT {
-    int32_t start, n, z0, z1, u0, v0, u1, v1;
+    int32_t start, n;
+    const Walker* s;
+    const Walker* e;
 };
-template <int Extra, bool Depth>
+template <int Extra>
 inline bool row_t(const RasterTarget& t, const Walker& a, const Walker& b, RowT& r) {
-    const int32_t xa = ipart(a.x), xb = ipart(b.x);
-    const bool a_first = xa < xb;
+    int32_t xa = ipart(a.x), xb = ipart(b.x);
     r.n = std::abs(xa - xb) + Extra;
-    r.start = a_first ? xa : xb;
-    if (r.n <= 0 || r.start >= t.width || r.start + r.n <= 0) return false;
-    const Walker& s = a_first ? a : b;
-    const Walker& e = a_first ? b : a;
-    if constexpr (Depth) {
-        r.z0 = ipart(s.z);
-        r.z1 = ipart(e.z);
+    if (xa < xb) {
+        r.start = xa;
+        r.s = &a;
+        r.e = &b;
+    } else {
+        r.start = xb;
+        r.s = &b;
+        r.e = &a;
     }
-    r.u0 = s.u.value;
-    r.v0 = s.v.value;
-    r.u1 = e.u.value;
-    r.v1 = e.v.value;
-    return true;
+    return !(r.n <= 0 || r.start >= t.width || r.start + r.n <= 0);
 }
 
 // Clips a self-clipping span to the target's columns; false when nothing is left.
@@ -281,9 +219,6 @@ inline bool clip_span(const RasterTarget& t, int32_t& x, int32_t& n, int32_t& sk
 
 
 #if defined(RASTER_SSE2)
-// Tails of textured spans up to this many pixels are drawn pixel by pixel.
-constexpr int32_t kScalarTail = 3;
-
 // Eight-pixel steps of span_flat_z, span_textured and span_textured_z.  The
 // integer part of a 16.16 value always fits 16 bits, so depths are tested
 // and texel numbers formed on 16-bit lanes.
@@ -441,11 +376,8 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     }
 }
 
-namespace {
-// The body of span_textured_z, inlined into the fillers' row loops.
-[[gnu::always_inline]] inline void textured_z_span(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x,
-                                                   int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0,
-                                                   int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     if (n <= 0 || !texture || !zrow(t, row)) return;
     const int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t skip;
@@ -455,31 +387,19 @@ namespace {
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
     uint8_t* __restrict p = buf + row * t.pitch + x;
     int16_t* __restrict zr = zrow(t, row) + x;
-    int32_t i = 0;
 #if defined(RASTER_SSE2)
-    // Eight pixels a step; a tail of more than kScalarTail pixels is one more
-    // step ending on the last pixel (as in span_flat_z), a shorter one is
-    // done pixel by pixel.
+    // As in span_flat_z, the last step ends on the last pixel.
     if (n >= 8) {
-        for (; i + 8 <= n; i += 8) {
+        for (int32_t i = 0;; i += 8) {
+            if (i > n - 8) i = n - 8;
             const uint32_t k = uint32_t(i);
             const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
             blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
-        }
-        if (i == n) return;
-        if (n - i > kScalarTail) {
-            const uint32_t k = uint32_t(n - 8);
-            const __m128i m8 = depth8(zr + (n - 8), z + k * uint32_t(dz), uint32_t(dz));
-            blend8(p + (n - 8), m8,
-                   texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
-            return;
+            if (i == n - 8) return;
         }
     }
 #endif
-    z += uint32_t(i) * uint32_t(dz);
-    u += uint32_t(i) * uint32_t(du);
-    v += uint32_t(i) * uint32_t(dv);
-    for (; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
+    for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
         const int32_t zi = int32_t(z) >> 16;
         const int16_t old = zr[i];
         if ((zi > 0) & (zi < old)) {
@@ -487,12 +407,6 @@ namespace {
             zr[i] = int16_t(zi);
         }
     }
-}
-}  // namespace
-
-void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
-    textured_z_span(t, buf, texture, x, n, z0, z1, row, u0, v0, u1, v1);
 }
 
 void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
@@ -527,21 +441,21 @@ void span_dither(uint8_t* first, int32_t colour, int32_t n, int32_t row) {
 
 void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
                  int32_t colour) {
-    walk<true, true>(t, {xs, ys, zs, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<true, true>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
         if (row_f<2, false>(t, y, a, b, r)) span_flat_z(t, buf, r.start, r.n, r.z0, r.z1, y, colour);
     });
 }
 
 void poly_hue(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
-    walk<false, true>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
         if (row_f<1, false>(t, y, a, b, r)) span_hue(t, buf, r.start, r.n, y, colour);
     });
 }
 
 void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta) {
-    walk<false, true>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
         if (row_f<1, false>(t, y, a, b, r)) span_shade(t, buf, r.start, r.n, y, delta);
     });
@@ -549,14 +463,14 @@ void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const in
 
 void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
     const uint8_t c = uint8_t(colour);
-    walk<false, true>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
         if (row_f<1, true>(t, y, a, b, r) && r.n > 0) std::memset(buf + y * t.pitch + r.start, c, size_t(r.n));
     });
 }
 
 void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour) {
-    walk<false, true>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, true>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
         if (row_f<1, true>(t, y, a, b, r)) span_dither(buf + y * t.pitch + r.start, colour, r.n, y);
     });
@@ -566,42 +480,47 @@ void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const i
 
 void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                          const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<false, false, true>(t, {xs, ys, nullptr, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<1, false>(t, a, b, r)) return;
-        span_textured_keyed(t, buf, texture, r.start, r.n, y, r.u0, r.v0, r.u1, r.v1);
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
+                            edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
 void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                    const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<false, false, true>(t, {xs, ys, nullptr, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
-        if (!row_t<2, false>(t, a, b, r)) return;
-        span_textured(t, buf, texture, r.start, r.n, y, r.u0, r.v0, r.u1, r.v1);
+        if (!row_t<2>(t, a, b, r)) return;
+        span_textured(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
+                      edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
 void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                      const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
-    walk<true, false, true>(t, {xs, ys, zs, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
-        if (!row_t<1, true>(t, a, b, r)) return;
-        textured_z_span(t, buf, texture, r.start, r.n, r.z0, r.z1, y, r.u0, r.v0, r.u1, r.v1);
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_z(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_value(us, ys, *r.s),
+                        edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
     });
 }
 
 void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                             const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
                             int32_t base) {
-    walk<true, false, true>(t, {xs, ys, zs, us, vs, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < 0) return;
         RowT r;
-        if (!row_t<1, true>(t, a, b, r)) return;
-        span_textured_z_tinted(t, buf, texture, r.start, r.n, r.z0, r.z1, y, r.u0, r.v0, r.u1, r.v1, base);
+        if (!row_t<1>(t, a, b, r)) return;
+        span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
+                               edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e),
+                               edge_value(vs, ys, *r.e), base);
     });
 }
 
@@ -673,7 +592,7 @@ template <bool StepFirst, int Extra>
 RowRun full_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count) {
     RowRun run;
     bool ended = false;
-    walk<false, StepFirst>(t, {xs, ys, nullptr, nullptr, nullptr, count}, [&](int32_t y, const Walker& a, const Walker& b) {
+    walk<false, StepFirst>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (ended || y < t.first_row || y < 0) return;
         const int32_t xa = ipart(a.x), xb = ipart(b.x);
         const int64_t start = std::min(xa, xb), n = int64_t(std::abs(int64_t(xa) - xb)) + Extra;
