@@ -311,8 +311,13 @@ bool video_up() {
             SDL_Rect r;
             if (SDL_GetDisplayBounds(d, &r) == 0 && h.settings.x >= r.x && h.settings.x + 64 <= r.x + r.w &&
                 h.settings.y >= r.y && h.settings.y + 16 <= r.y + r.h) {
-                x = h.settings.x;
-                y = h.settings.y;
+                // Moved in so the whole window shows when it fits (it may be
+                // bigger than the one that was left there).
+                SDL_Rect u = r;
+                if (SDL_GetDisplayUsableBounds(d, &u) != 0) u = r;
+                const int frame_h = 32;
+                x = std::max(u.x, std::min(h.settings.x, u.x + u.w - w));
+                y = std::max(u.y, std::min(h.settings.y, u.y + u.h - hgt - frame_h));
                 break;
             }
         }

@@ -464,6 +464,13 @@ TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
     EXPECT_EQ(first_state()->y, 200);
     EXPECT_EQ(first_state()->w, 640);
     EXPECT_EQ(close_window(), 0);
+    // A bigger window where a small one was left: moved in to show whole.
+    std::ofstream(settings_file()) << "fullscreen=0\nscale=0\nx=1500\ny=700\n";
+    open_window();
+    EXPECT_EQ(first_state()->w, 1280);
+    EXPECT_EQ(first_state()->x, 1920 - 1280);
+    EXPECT_EQ(first_state()->y, 1080 - 960 - 32);
+    EXPECT_EQ(close_window(), 0);
 }
 
 // With a window manager's frames: a window opens where the last one was
@@ -472,13 +479,15 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
     NEED_XDOTOOL();
     const std::string wm = on_path("openbox"), xprop = on_path("xprop");
     if (wm.empty() || xprop.empty()) GTEST_SKIP() << "openbox or xprop is not installed";
-    start_server(1280, 1024);
+    start_server(1920, 1080);
     start_window_manager(wm, xprop);
     open_window();
     EXPECT_EQ(state()->w, 1280);  // frame and title bar fit at scale 2
     EXPECT_EQ(state()->h, 960);
     xdo({"windowmove", "--sync", window_id(), "150", "30"});
-    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x > 100; }));
+    // The frame's corner goes there; the picture sits inside the frame.
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x >= 150 && s.x < 170 && s.y >= 30 && s.y < 70; }))
+        << read_text(trace_);
     const WindowState left = *state();
     type({"key", "alt+Return"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }));
