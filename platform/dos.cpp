@@ -488,6 +488,15 @@ bool write_file_atomic(const std::string& dos_path, const void* data, size_t siz
         errno = ENOENT;
         return false;
     }
+    if (!detail::write_host_file_whole(*p, data, size)) return false;
+    D().attr_fallback.erase(*p);
+    return true;
+}
+
+namespace detail {
+
+bool write_host_file_whole(const std::string& host, const void* data, size_t size) {
+    const std::string* p = &host;
     struct stat st;
     if (::stat(p->c_str(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -522,11 +531,11 @@ bool write_file_atomic(const std::string& dos_path, const void* data, size_t siz
         const int why = errno;
         ::unlink(tmp.c_str());
         errno = why;
-    } else {
-        D().attr_fallback.erase(*p);
     }
     return ok;
 }
+
+}  // namespace detail
 
 bool save_file(const std::string& dos_path, const void* data, size_t size) {
     if (write_file_atomic(dos_path, data, size)) return true;

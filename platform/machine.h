@@ -297,6 +297,10 @@ std::vector<std::string> child_environment();
 // the parent takes them over.
 std::string dos_folders_report();
 void dos_adopt_folders(const std::string& report);
+// A host file written whole: a temporary beside it ("<name>.~<pid>", stale
+// ones of writers that are gone removed first), synced, renamed over it.
+// Only regular files are replaced; errno tells why it failed.
+bool write_host_file_whole(const std::string& host, const void* data, size_t size);
 
 // Captures (headless.cpp)
 bool write_png(const std::string& path, const uint8_t* rgb, int w, int h);

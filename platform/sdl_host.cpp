@@ -11,6 +11,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -43,6 +44,7 @@ struct Host {
     bool text_caps = false;
     WindowSettings settings;       // the player's choices, saved between programs
     bool settings_dirty = false;
+    bool said_save_failed = false;
     // What the window opened with (the environment may have overridden the
     // file for this run) and whether the player has changed it since.
     int opened_w = 0, opened_h = 0;
@@ -152,7 +154,11 @@ void save_settings() {
     Host& h = H();
     if (!h.settings_dirty) return;
     h.settings_dirty = false;
-    save_window_settings(h.settings);
+    if (save_window_settings(h.settings) || h.said_save_failed) return;
+    h.said_save_failed = true;  // once a program
+    const int why = errno;
+    std::fprintf(stderr, "vosk: cannot write the window settings '%s': %s\n", window_settings_path().c_str(),
+                 std::strerror(why));
 }
 
 // Where the window is and how big, as the player left it.  Right after a

@@ -1,5 +1,7 @@
 #include "platform/window_settings.h"
 
+#include "platform/machine.h"
+
 #include <unistd.h>
 
 #include <cerrno>
@@ -89,19 +91,8 @@ bool save_window_settings(const WindowSettings& s) {
     if (path.empty()) return false;
     std::error_code ec;
     fs::create_directories(fs::path(path).parent_path(), ec);
-    const std::string tmp = path + ".~" + std::to_string(::getpid());
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << format_window_settings(s);
-        f.flush();
-        if (!f) {
-            fs::remove(tmp, ec);
-            return false;
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) fs::remove(tmp, ec);
-    return !ec;
+    const std::string text = format_window_settings(s);
+    return write_host_file_whole(path, text.data(), text.size());
 }
 
 int choose_window_scale(const char* env, int saved, int usable_w, int usable_h, std::string* message) {

@@ -1,6 +1,9 @@
 // The window's own keys and the window settings kept between programs.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -147,9 +150,24 @@ TEST(WindowSettings, FileIsWrittenWholeUnderTheConfigFolder) {
     s.scale = 2;
     ASSERT_TRUE(pc::detail::save_window_settings(s));
     EXPECT_EQ(pc::detail::load_window_settings(), s);
+    // A temporary left by a writer that was killed goes with the next write.
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    std::ofstream(dir / "vosk" / ("window.cfg.~" + std::to_string(gone))) << "half";
+    s.fullscreen = true;
+    ASSERT_TRUE(pc::detail::save_window_settings(s));
+    EXPECT_EQ(pc::detail::load_window_settings(), s);
     int files = 0;
     for (auto& e : fs::directory_iterator(dir / "vosk")) files += e.is_regular_file();
     EXPECT_EQ(files, 1);  // no temporary left behind
+
+    // Something other than a file in its place: not replaced.
+    fs::remove(dir / "vosk" / "window.cfg");
+    fs::create_directories(dir / "vosk" / "window.cfg");
+    EXPECT_FALSE(pc::detail::save_window_settings(s));
+    EXPECT_EQ(pc::detail::load_window_settings(), WindowSettings{});
+    EXPECT_TRUE(fs::is_directory(dir / "vosk" / "window.cfg"));
     ::unsetenv("XDG_CONFIG_HOME");
     fs::remove_all(dir);
 }

@@ -446,6 +446,21 @@ TEST_F(XWindow, ProgramBackFromAnotherTakesOnItsWindowChoice) {
     EXPECT_EQ(close_window(), 0);
 }
 
+TEST_F(XWindow, SettingsThatCannotBeWrittenAreSaidOnce) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    fs::create_directories(settings_file());  // a folder where the file goes
+    open_window();
+    for (bool fs : {true, false}) {
+        type({"key", "alt+Return"});
+        ASSERT_TRUE(wait_state([&](const WindowState& s) { return s.fullscreen == fs; }));
+    }
+    EXPECT_EQ(close_window(), 0);
+    const std::string e = err();
+    EXPECT_NE(e.find("cannot write the window settings '" + settings_file().string() + "'"), std::string::npos) << e;
+    EXPECT_EQ(std::count(e.begin(), e.end(), '\n'), 1) << e;
+}
+
 TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
     NEED_XDOTOOL();
     start_server(1920, 1080);
