@@ -204,10 +204,10 @@ void trace_state() {
     // A program started by another says whose it is.
     const std::string& who = m_raw().capture_prefix;
     char line[200];
-    std::snprintf(line, sizeof line, "%s%ssize=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n", who.c_str(),
-                  who.empty() ? "" : " ", w, hgt, x,
-                  y, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 1 : 0, (f & SDL_WINDOW_SHOWN) && !(f & SDL_WINDOW_HIDDEN),
-                  SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE, SDL_GetRelativeMouseMode() == SDL_TRUE);
+    std::snprintf(line, sizeof line, "%s%ssize=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n",
+                  who.c_str(), who.empty() ? "" : " ", w, hgt, x, y, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 1 : 0,
+                  (f & SDL_WINDOW_SHOWN) && !(f & SDL_WINDOW_HIDDEN), SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE,
+                  SDL_GetRelativeMouseMode() == SDL_TRUE);
     if (h.traced == line) return;
     h.traced = line;
     if (FILE* t = std::fopen(h.trace_path.c_str(), "ab")) {
