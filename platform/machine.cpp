@@ -304,7 +304,7 @@ void boot(int argc, char** argv) {
         }
     }
     script_start();
-    if (!M.headless && M.capture_prefix.empty()) host::settle_scale_setting();
+    if (!M.headless && M.capture_prefix.empty()) host::settle_window_environment();
     if (!g_atexit_registered) {
         g_atexit_registered = true;
         std::atexit(finalize_at_exit);

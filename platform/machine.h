@@ -319,7 +319,7 @@ void pointer_visible(bool on);                // the host's pointer over the win
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
 bool audio_open();
-void settle_scale_setting();                  // the top program: VOSK_SCALE checked once for the game
+void settle_window_environment();             // the top program: VOSK_SCALE, VOSK_FULLSCREEN checked once
 void keep_window_state();                     // the settings file, as the window is now
 void shutdown();
 }  // namespace host

@@ -305,7 +305,7 @@ bool video_up() {
     if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     std::string why;
     const int scale = choose_window_scale(env_scale, h.settings.scale, usable.w, usable.h, &why);
-    // The top program has said it (settle_scale_setting); its children open alike.
+    // The top program has said it (settle_window_environment); its children open alike.
     if (!why.empty() && m_raw().capture_prefix.empty()) std::fprintf(stderr, "%s\n", why.c_str());
     bool fullscreen = h.settings.fullscreen;
     if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f) fullscreen = f[0] == '1';
@@ -549,10 +549,14 @@ size_t audio_queued_frames() {
     return h.audio_up ? SDL_GetQueuedAudioSize(h.audio) / 4 : 0;
 }
 
-// A scale the desktop cannot hold, or a bad one, is said once for the whole
-// game, by the program the player started (it may never open a window:
+// A scale the desktop cannot hold, or a bad setting, is said once for the
+// whole game, by the program the player started (it may never open a window:
 // kt2), and the programs it starts get what was settled instead.
-void settle_scale_setting() {
+void settle_window_environment() {
+    if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f && std::strcmp(f, "0") && std::strcmp(f, "1")) {
+        std::fprintf(stderr, "vosk: VOSK_FULLSCREEN=%s is neither 0 nor 1; the window opens as window.cfg says\n", f);
+        ::unsetenv("VOSK_FULLSCREEN");
+    }
     const char* env = ::getenv("VOSK_SCALE");
     if (!env || !*env) return;
     std::string why;

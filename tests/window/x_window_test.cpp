@@ -366,24 +366,28 @@ TEST_F(XWindow, ScaleFromTheEnvironmentIsClampedOrRefusedWithOneLine) {
 // Started by a program that opens no window of its own (as kt2 starts the
 // game's programs): the line is said once, by the program the player started,
 // and the window opens as settled.
-TEST_F(XWindow, ScaleLineIsSaidOnceForAWholeGame) {
+TEST_F(XWindow, SettingLinesAreSaidOnceForAWholeGame) {
     NEED_XDOTOOL();
     struct Case {
-        const char* scale;
+        const char* setting;
         int want_w;
+        bool fullscreen;
         const char* says;
     } cases[] = {
-        {"5", 1280, "VOSK_SCALE=5 does not fit"},
-        {"x", 1280, "VOSK_SCALE=x is not a whole number"},
-        {"1", 640, ""},
+        {"VOSK_SCALE=5", 1280, false, "VOSK_SCALE=5 does not fit"},
+        {"VOSK_SCALE=x", 1280, false, "VOSK_SCALE=x is not a whole number"},
+        {"VOSK_SCALE=1", 640, false, ""},
+        {"VOSK_FULLSCREEN=yes", 1280, false, "VOSK_FULLSCREEN=yes is neither 0 nor 1"},
+        {"VOSK_FULLSCREEN=1", 1920, true, ""},
     };
     start_server(1920, 1080);
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.scale);
+        SCOPED_TRACE(c.setting);
         open_program("platform_probe", {"run", "platform_probe", "window", (dir_ / "child-scans").string()},
-                     {std::string("VOSK_SCALE=") + c.scale}, true);
+                     {c.setting}, true);
         ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << err();
         EXPECT_EQ(state(true)->w, c.want_w);
+        EXPECT_EQ(state(true)->fullscreen, c.fullscreen);
         EXPECT_EQ(close_window(), 0);
         const std::string e = err();
         if (*c.says) {
