@@ -301,8 +301,18 @@ bool video_up() {
         no_window("no display");
     h.settings = load_window_settings();
     const char* env_scale = ::getenv("VOSK_SCALE");
+    // The display the window was left on, if some display still shows its
+    // title bar there; else the first, centred.
+    int display = 0;
+    bool placed = false;
+    for (int d = 0; h.settings.has_position && !placed && d < SDL_GetNumVideoDisplays(); ++d) {
+        SDL_Rect r;
+        placed = SDL_GetDisplayBounds(d, &r) == 0 && h.settings.x >= r.x && h.settings.x + 64 <= r.x + r.w &&
+                 h.settings.y >= r.y && h.settings.y + 16 <= r.y + r.h;
+        if (placed) display = d;
+    }
     SDL_Rect usable{0, 0, 0, 0};
-    if (SDL_GetDisplayUsableBounds(0, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
+    if (SDL_GetDisplayUsableBounds(display, &usable) != 0) usable = SDL_Rect{0, 0, 0, 0};
     std::string why;
     const int scale = choose_window_scale(env_scale, h.settings.scale, usable.w, usable.h, &why);
     // The top program has said it (settle_window_environment); its children open alike.
@@ -311,22 +321,15 @@ bool video_up() {
     if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f) fullscreen = f[0] == '1';
     int x = SDL_WINDOWPOS_CENTERED, y = SDL_WINDOWPOS_CENTERED;
     const int w = 640 * scale, hgt = 480 * scale;
-    if (h.settings.has_position) {
-        // Only where some display still shows the window's title bar.
-        for (int d = 0; d < SDL_GetNumVideoDisplays(); ++d) {
-            SDL_Rect r;
-            if (SDL_GetDisplayBounds(d, &r) == 0 && h.settings.x >= r.x && h.settings.x + 64 <= r.x + r.w &&
-                h.settings.y >= r.y && h.settings.y + 16 <= r.y + r.h) {
-                // Moved in so the whole window shows when it fits (it may be
-                // bigger than the one that was left there).
-                SDL_Rect u = r;
-                if (SDL_GetDisplayUsableBounds(d, &u) != 0) u = r;
-                const int frame_h = 32;
-                x = std::max(u.x, std::min(h.settings.x, u.x + u.w - w));
-                y = std::max(u.y, std::min(h.settings.y, u.y + u.h - hgt - frame_h));
-                break;
-            }
-        }
+    if (placed && usable.w > 0) {
+        // Moved in so the whole window shows when it fits (it may be bigger
+        // than the one that was left there).
+        const int frame_h = 32;
+        x = std::max(usable.x, std::min(h.settings.x, usable.x + usable.w - w));
+        y = std::max(usable.y, std::min(h.settings.y, usable.y + usable.h - hgt - frame_h));
+    } else if (placed) {
+        x = h.settings.x;
+        y = h.settings.y;
     }
     std::string title = "vosk - " + m_raw().program;
     h.window = SDL_CreateWindow(title.c_str(), x, y, w, hgt,
