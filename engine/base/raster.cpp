@@ -54,7 +54,7 @@ inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32
 inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
 inline int16_t* zrow(const RasterTarget& t, int32_t row) {
     if (row < 0 || row >= t.zbuf_rows || !t.zbuf) return nullptr;
-    if (t.zbuf_waiting && t.zbuf_waiting[row]) return zbuf_row(row);
+    if (t.zbuf_waiting && zbuf_waiting_rows > 0 && t.zbuf_waiting[row]) return zbuf_row(row);
     return t.zbuf[row];
 }
 

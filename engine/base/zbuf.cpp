@@ -12,6 +12,7 @@ int32_t first_drawn_row = 0;
 int32_t last_drawn_row = 399;
 int32_t interlace = 0;
 uint8_t zbuf_waiting[kZbufRows] = {};
+int32_t zbuf_waiting_rows = 0;
 
 static int16_t* zbuf_block = nullptr;
 
@@ -21,6 +22,7 @@ void zbuf_alloc() {
     if (!zbuf_block) pc::fatal_out_of_memory("z-buffer");
     std::memset(zbuf_block, 0x7F, sizeof(int16_t) * kZbufRows * kZbufCols);
     std::memset(zbuf_waiting, 0, sizeof zbuf_waiting);
+    zbuf_waiting_rows = 0;
     for (int r = 0; r < kZbufRows; ++r) zbuffer.rows[r] = zbuf_block + r * kZbufCols;
 }
 
@@ -29,6 +31,7 @@ void zbuf_free() {
     zbuf_block = nullptr;
     for (auto& r : zbuffer.rows) r = nullptr;
     std::memset(zbuf_waiting, 0, sizeof zbuf_waiting);
+    zbuf_waiting_rows = 0;
 }
 
 namespace {
@@ -54,7 +57,10 @@ void zbuf_clear() {
     if (!zbuf_block) return;
     const ClearRows c = clear_rows();
     if (c.from > c.to) return;
-    for (int r = c.from; r <= c.to; r += c.step) zbuf_waiting[r] = 0;
+    for (int r = c.from; r <= c.to; r += c.step) {
+        zbuf_waiting_rows -= zbuf_waiting[r];
+        zbuf_waiting[r] = 0;
+    }
     if (c.step == 1) {
         // The rows are one block: one fill covers them all.
         std::memset(zbuf_block + size_t(c.from) * kZbufCols, 0x7F,
@@ -67,13 +73,17 @@ void zbuf_clear() {
 void zbuf_clear_on_use() {
     if (!zbuf_block) return;
     const ClearRows c = clear_rows();
-    for (int r = c.from; r <= c.to; r += c.step) zbuf_waiting[r] = 1;
+    for (int r = c.from; r <= c.to; r += c.step) {
+        zbuf_waiting_rows += 1 - zbuf_waiting[r];
+        zbuf_waiting[r] = 1;
+    }
 }
 
 int16_t* zbuf_row(int32_t r) {
     if (r < 0 || r >= kZbufRows || !zbuffer.rows[r]) return nullptr;
     if (zbuf_waiting[r]) {
         zbuf_waiting[r] = 0;
+        --zbuf_waiting_rows;
         std::memset(zbuffer.rows[r], 0x7F, sizeof(int16_t) * kZbufCols);
     }
     return zbuffer.rows[r];

@@ -36,5 +36,6 @@ void zbuf_clear_on_use();
 // Row r, cleared first when zbuf_clear_on_use left it waiting; null when
 // there is no such row.
 int16_t* zbuf_row(int32_t r);
-// Rows waiting for their clear (1) since zbuf_clear_on_use.
+// Rows waiting for their clear (1) since zbuf_clear_on_use, and how many.
 extern uint8_t zbuf_waiting[kZbufRows];
+extern int32_t zbuf_waiting_rows;
