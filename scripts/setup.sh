@@ -29,7 +29,7 @@ BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 # scripts, CMake lists, folders) changed since it started.
 stamp=build/.built
 if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
-   [ -z "$(find . \( -path ./build -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
+   [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
   exit 0
 fi
 
