@@ -184,6 +184,9 @@ void print_summary() {
     std::printf("\n%-34s %12s %12s %8s\n", "renderer", "ms/call", "floor ms", "ratio");
     for (const auto& [name, f] : figures)
         std::printf("%-34s %12.4f %12.4f %8.1f\n", name.c_str(), f.ms, f.floor_ms, f.ms / f.floor_ms);
+    if (auto m = figures.find("model_draw x50"); m != figures.end())
+        std::printf("model_draw x50 goal 0.35 ms: %s (%.4f ms)\n", m->second.ms <= 0.35 ? "met" : "not met",
+                    m->second.ms);
     auto it = figures.find("terrain_draw+sky_draw 640x400");
     if (it != figures.end())
         std::printf("terrain + sky goal 0.3 ms: %s (%.4f ms)\n", it->second.ms <= 0.3 ? "met" : "not met",
