@@ -19,12 +19,7 @@ namespace {
 const fs::path kBin = VOSK_BIN_DIR;
 const fs::path kDemo = VOSK_DEMO_DIR;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const fs::path& p) { return testing_support::file_text(p); }
 
 // Keys that install with the default folder: five times Down, then Enter.
 constexpr const char* kInstallKeys =

@@ -20,12 +20,7 @@ namespace {
 const fs::path kBin = VOSK_BIN_DIR;
 const fs::path kDemo = VOSK_DEMO_DIR;
 
-std::string slurp(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+std::string slurp(const fs::path& p) { return testing_support::file_text(p); }
 
 // INSTALL, then No; then setup's INSTALL.
 constexpr const char* kInstallKeys = "[setupwiz]\n@100 tap enter\n@200 tap n\n[setup]\n@100 tap enter\n";

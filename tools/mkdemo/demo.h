@@ -89,6 +89,15 @@ Bytes standard_palette();
 // rgb[i] (8-bit components; black beyond the list).
 Bytes bmp8(int w, int h, const std::vector<uint8_t>& px, const std::vector<std::array<uint8_t, 3>>& rgb);
 
+// A stand-in program file: the real programs are the host's executables,
+// started by name; these only give the installers something to copy.
+inline Bytes stand_in(const std::string& name) {
+    Bytes b;
+    put_str(b, "MZ");
+    put_str(b, " demo stand-in for " + name + "\r\n");
+    return b;
+}
+
 // A 32-bit integer hash (seeded patterns that are the same every run).
 inline uint32_t hash32(uint32_t x) {
     x ^= x >> 16;

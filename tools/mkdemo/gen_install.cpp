@@ -83,14 +83,7 @@ demo::Bytes make_picture() {
     return demo::bmp8(kW, kH, px, rgb);
 }
 
-// A stand-in program file: the real programs are the host's executables,
-// started by name; these only give the installer something to copy.
-demo::Bytes stand_in(const std::string& name) {
-    demo::Bytes b;
-    demo::put_str(b, "MZ");
-    demo::put_str(b, " demo stand-in for " + name + "\r\n");
-    return b;
-}
+using demo::stand_in;
 
 void generate(demo::Output& out) {
     out.disc_root_file("install.ktd", make_picture());

@@ -152,12 +152,7 @@ demo::Bytes dialog_font() {
     return b;
 }
 
-demo::Bytes stand_in(const std::string& name) {
-    demo::Bytes b;
-    demo::put_str(b, "MZ");
-    demo::put_str(b, " demo stand-in for " + name + "\r\n");
-    return b;
-}
+using demo::stand_in;
 
 void generate(demo::Output& out) {
     out.disc_root_file("GQ58.pif", pif_template());
