@@ -3,15 +3,22 @@
 // glyph shades 10..15 make colours 169..177.  They are drawn while the scene
 // behind is greyed (pause menu) or turned red (result screens); both keep only
 // a colour's grey level, so that is what must differ from the background.
+// The shooting stages write their result lines and draw their sight in
+// colours 5 and 17 of myp.pal, over black and over the stage films.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
+
+#include "engine/base/rsc.h"
+#include "platform/pc.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -31,9 +38,13 @@ bool load(const fs::path& p, Palette& out) {
 // The grey level the pause and result fades give a colour (0..63).
 int grey(const Palette& p, int c) { return (p[size_t(c)][0] + p[size_t(c)][1] + p[size_t(c)][2]) / 3; }
 
+// How much red stands above the other two components.
+int redness(const Palette& p, int c) { return p[size_t(c)][0] - (p[size_t(c)][1] + p[size_t(c)][2]) / 2; }
+
 constexpr int kMenu = 159, kSelected = 162;
 constexpr int kShadeFirst = 10, kShadeLast = 15;  // the glyph font's shades
 constexpr int kSelectedContrast = 18, kMenuContrast = 8;
+constexpr int kSightGrey = 5, kSightRed = 17;  // the stages' text and sight colours
 
 struct Scene {
     std::string name;
@@ -58,11 +69,12 @@ std::vector<Scene> scenes(const fs::path& kt) {
         for (int i = 48; i < 80; ++i) s.background.push_back(i);
         out.push_back(s);
     }
-    // The boss arena: the dome's dark sky (colour 0) and its greys.
+    // The boss arena: the dome's dark sky (colour 0) and the fortress's greys.
     Palette boss{};
     if (load(kt / "boss.pal", boss)) {
         Scene s{"boss arena", boss, {}};
-        for (int i = 0; i < 8; ++i) s.background.push_back(i);
+        for (int i = 0; i < 8; ++i)
+            if (i != kSightGrey) s.background.push_back(i);
         out.push_back(s);
     }
     return out;
@@ -87,6 +99,70 @@ TEST(DemoTextContrast, MenuAndResultTextStandsOutOfTheFadedScene) {
             EXPECT_GT(sel, menu) << s.name << " shade " << shade;
         }
         EXPECT_LT(darkest_bg, brightest_bg) << s.name;  // a real scene, not one flat colour
+    }
+}
+
+// Colours 32..211 from a film's first frame (its full colour chunk), 6-bit;
+// the stages keep the rest from myp.pal.
+bool film_palette(const fs::path& archive, const char* member, Palette& out) {
+    testing_support::set_machine_environment(archive.parent_path(), archive.parent_path(), "C:\\");
+    pc::boot(0, nullptr);
+    if (rsc_open(("C:\\" + archive.filename().string()).c_str()) != 1) return false;
+    const int i = rsc_seek(member);
+    const int32_t at = i < 0 ? 0 : rsc_member_offset(i), size = i < 0 ? 0 : rsc_member_size(i);
+    rsc_close();
+    if (i < 0 || size < 128 + 16 + 6) return false;
+    std::ifstream f(archive, std::ios::binary);
+    std::vector<uint8_t> b(static_cast<size_t>(size));
+    f.seekg(at);
+    f.read(reinterpret_cast<char*>(b.data()), size);
+    if (!f) return false;
+    auto u16 = [&](size_t k) { return b[k] | b[k + 1] << 8; };
+    auto u32 = [&](size_t k) { return uint32_t(u16(k) | u16(k + 2) << 16); };
+    const size_t frame = 128, chunks = u16(frame + 6);
+    size_t c = frame + 16;
+    for (size_t n = 0; n < chunks && c + 6 <= b.size(); ++n, c += u32(c)) {
+        if (u16(c + 4) != 11) continue;
+        size_t k = c + 8, colour = 0;
+        for (int packets = u16(c + 6); packets > 0 && k + 2 <= b.size(); --packets) {
+            colour += b[k];
+            const size_t count = b[k + 1] ? b[k + 1] : 256;
+            k += 2;
+            for (size_t j = 0; j < count && colour < 256 && k + 3 <= b.size(); ++j, ++colour, k += 3)
+                if (colour >= 32 && colour <= 211) out[colour] = {b[k], b[k + 1], b[k + 2]};
+        }
+        return true;
+    }
+    return false;
+}
+
+// The result lines (colour 5, the failed screen's limit label 5 or 11) on the
+// black result screen.
+TEST(DemoTextContrast, StageResultTextStandsOutOfBlack) {
+    const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
+    Palette p{};
+    if (!load(kt / "myp.pal", p)) GTEST_SKIP() << "demo data not built";
+    constexpr int kOnBlack = 40;  // two thirds of the way to white
+    for (int c : {kSightGrey, 11}) EXPECT_GE(grey(p, c) - grey(p, 0), kOnBlack) << "colour " << c;
+}
+
+// The sight over the stage films: its grey marks stand above the sky, the
+// hills, the ground and the posts of every film, its red marks are redder
+// than all of them (their grey can match the sky's, their hue does not).
+// Clouds drift behind only now and then and are left out.
+TEST(DemoTextContrast, StageSightStandsOutOfTheFilms) {
+    const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
+    Palette base{};
+    if (!load(kt / "myp.pal", base)) GTEST_SKIP() << "demo data not built";
+    for (const char* film : {"a1.ktv", "a11.ktv", "a2.ktv", "a3.ktv", "a4.ktv", "a5.ktv"}) {
+        Palette p = base;
+        ASSERT_TRUE(film_palette(kt / "vwd.dat", film, p)) << film;
+        for (int c = 32; c <= 207; ++c) {
+            if (c >= 176 && c <= 191) continue;  // clouds
+            const int bg = grey(p, c);
+            EXPECT_GE(grey(p, kSightGrey) - bg, kMenuContrast) << film << " colour " << c;
+            EXPECT_GE(redness(p, kSightRed) - redness(p, c), kMenuContrast) << film << " colour " << c;
+        }
     }
 }
 

@@ -82,8 +82,18 @@ Bytes wav8(const std::vector<double>& samples, uint32_t rate);
 inline int hall_grey_level(int k) { return (15 - k) * 63 / 15; }
 
 // myp.pal: 16 hues of 16 shades (hue 0 the grey ramp; 1 red, 2 orange, ...,
-// 13 pink, 14 brown, 15 sand), 6-bit components.
+// 13 pink, 14 brown, 15 sand), 6-bit components.  Colours 5 and 17 are the
+// text and sight colours drawn over films and views: light grey and bright
+// red, out of their ramps, so no picture uses them.
 Bytes standard_palette();
+constexpr int kSightGrey = 5, kSightRed = 17;
+constexpr bool sight_colour(int i) { return i == kSightGrey || i == kSightRed; }
+// Colour of shade s (0..15) of a myp.pal hue for pictures: the next shade up
+// where the ramp gives a sight colour.
+constexpr uint8_t ramp_colour(int hue, int s) {
+    const int i = (hue << 4) | s;
+    return uint8_t(sight_colour(i) ? i + 1 : i);
+}
 
 // An 8-bit Windows bitmap of w x h, rows top first in `px`; colour i from
 // rgb[i] (8-bit components; black beyond the list).

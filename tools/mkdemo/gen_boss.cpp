@@ -18,7 +18,7 @@ using demo::Bytes;
 using demo::Mesh;
 using demo::P3;
 
-constexpr uint8_t ci(int hue, int shade) { return uint8_t((hue << 4) | shade); }
+constexpr uint8_t ci(int hue, int shade) { return demo::ramp_colour(hue, shade); }
 
 // Slots of boss3dk.ktd (3, 7, 8 and 9 are the missiles, as in 3dk.ktd).
 enum BossSlot { kFighter = 0, kInterceptor = 1, kFlakTank = 2, kCore = 10, kPylon = 11, kSpire = 12 };

@@ -28,7 +28,7 @@ using demo::Bytes;
 
 using demo::Pattern;
 
-constexpr uint8_t shade(int hue, int s) { return uint8_t((hue << 4) | (s < 1 ? 1 : (s > 15 ? 15 : s))); }
+constexpr uint8_t shade(int hue, int s) { return demo::ramp_colour(hue, s < 1 ? 1 : (s > 15 ? 15 : s)); }
 
 void put_image(Bytes& out, int cols, int rows, const Pattern& f) { demo::put_ktf_image(out, cols, rows, f); }
 
@@ -214,6 +214,8 @@ Bytes result_picture(const std::string& caption, int plate_hue) {
             else c = uint8_t(plate_hue << 4 | (2 + ((x + y) / 6) % 2));
             px[size_t(y)][size_t(x)] = c;
         }
+    // The drop shadow: the plate's shade 1, or 0 where shade 1 is a sight colour.
+    const int shadow = demo::sight_colour(plate_hue << 4 | 1) ? plate_hue << 4 : plate_hue << 4 | 1;
     const int text_w = int(caption.size()) * 8 * kScale;
     const int x0 = (kCols - text_w) / 2, y0 = (kRows - 16 * kScale) / 2;
     for (size_t k = 0; k < caption.size(); ++k) {
@@ -228,7 +230,7 @@ Bytes result_picture(const std::string& caption, int plate_hue) {
                         px[size_t(y)][size_t(x)] = c;
                         // A dark drop shadow one pixel down and right.
                         if (y + 2 < kRows && x + 2 < kCols && px[size_t(y + 2)][size_t(x + 2)] < 249)
-                            px[size_t(y + 2)][size_t(x + 2)] = uint8_t(plate_hue << 4 | 1);
+                            px[size_t(y + 2)][size_t(x + 2)] = uint8_t(shadow);
                     }
             }
     }

@@ -50,6 +50,11 @@ demo::Bytes demo::standard_palette() {
                 }
                 demo::put8(p, uint32_t(std::clamp(v, 0, 63)));
             }
+    const uint8_t light_grey[3] = {60, 60, 60}, bright_red[3] = {63, 18, 14};
+    for (int c = 0; c < 3; ++c) {
+        p[size_t(3 * kSightGrey + c)] = light_grey[c];
+        p[size_t(3 * kSightRed + c)] = bright_red[c];
+    }
     return p;
 }
 

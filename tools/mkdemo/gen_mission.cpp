@@ -15,7 +15,7 @@ using demo::Pattern;
 
 void put_image(Bytes& out, int cols, int rows, const Pattern& f) { demo::put_ktf_image(out, cols, rows, f); }
 
-constexpr uint8_t shade(int hue, int s) { return uint8_t((hue << 4) | (s & 15)); }
+constexpr uint8_t shade(int hue, int s) { return demo::ramp_colour(hue, s & 15); }
 
 Pattern disc(int size, int hue, int bright) {
     return [=](int x, int y) -> uint8_t {

@@ -27,7 +27,7 @@ using fli_writer::Palette;
 constexpr int W = 320, H = 200;
 constexpr double kPi = 3.14159265358979323846;
 
-constexpr uint8_t ci(int hue, int shade) { return uint8_t((hue << 4) | shade); }
+constexpr uint8_t ci(int hue, int shade) { return demo::ramp_colour(hue, shade); }
 
 uint32_t mix(uint32_t x) { return demo::hash32(x); }
 

@@ -74,7 +74,7 @@ Rgb scale(Rgb a, double k) { return {a.r * k, a.g * k, a.b * k}; }
 using Palette = std::array<Rgb, 256>;
 
 // myp.pal as the media generator makes it; the model textures use its hues.
-constexpr uint8_t ci(int hue, int shade) { return uint8_t((hue << 4) | shade); }
+constexpr uint8_t ci(int hue, int shade) { return demo::ramp_colour(hue, shade); }
 
 // A theme gives the colours of one mission.
 struct Theme {
