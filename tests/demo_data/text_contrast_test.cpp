@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -164,6 +165,26 @@ TEST(DemoTextContrast, StageSightStandsOutOfTheFilms) {
             EXPECT_GE(redness(p, kSightRed) - redness(p, c), kMenuContrast) << film << " colour " << c;
         }
     }
+}
+
+// Colours 5 and 17 are light marks over every picture, so no model, sky or
+// target texture may use them: they would show as specks.
+TEST(DemoTextContrast, TexturesLeaveTheSightColoursAlone) {
+    const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
+    if (!fs::exists(kt / "myp.pal")) GTEST_SKIP() << "demo data not built";
+    constexpr size_t kPixels = 1080, kSize = 256 * 256;  // texels after a 1080-byte header
+    int textures = 0;
+    for (const auto& e : fs::directory_iterator(kt)) {
+        if (e.path().extension() != ".ktt") continue;
+        std::ifstream f(e.path(), std::ios::binary);
+        const std::vector<char> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+        ASSERT_EQ(b.size(), kPixels + kSize) << e.path().filename();
+        const auto first = b.begin() + std::ptrdiff_t(kPixels);
+        EXPECT_EQ(std::count(first, b.end(), char(kSightGrey)), 0) << e.path().filename();
+        EXPECT_EQ(std::count(first, b.end(), char(kSightRed)), 0) << e.path().filename();
+        ++textures;
+    }
+    EXPECT_GT(textures, 20);  // models, skies, the stages' targets, the fortress
 }
 
 }  // namespace
