@@ -29,13 +29,8 @@ int ktboss_main(int argc, char** argv) {
         return -1;
     }
     glyph_fonts_load();
-    campaign_dir = ktdir_prefix();
-    campaign_lock_or_quit();
-    boss_progress_load((campaign_dir + "mission.ktd").c_str());
-    kttool_read(campaign_dir + "kttool.ktd");
-    cd_present = cd_init() != 0 ? 1 : 0;
-    int32_t stage_number = 0;
-    if (argc >= 2) stage_number = int32_t(std::strtol(argv[1], nullptr, 10));
+    const int32_t stage_number =
+        campaign_open(argc, argv, [](const std::string& path) { boss_progress_load(path.c_str()); });
     sound_config_apply();
     boss_models_load("boss3dk.ktd");
     gfx_init();

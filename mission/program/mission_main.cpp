@@ -74,9 +74,11 @@ void world_files_or_quit(int32_t mission) {
     for (const char* pattern : {"d%03d.ktd", "d%03d.lnd"}) {
         char name[32];
         std::snprintf(name, sizeof name, pattern, int(mission));
-        const auto data = pc::read_file(name);
-        if (!data) pc::fatal_error("", name, "the mission's world file is missing");
-        if (data->size() < whole) pc::fatal_error("", name, "the mission's world file is cut short");
+        FILE* f = pc::fopen(name, "rb");
+        if (!f) pc::fatal_error("", name, "the mission's world file is missing");
+        const bool cut = std::fseek(f, 0, SEEK_END) != 0 || std::ftell(f) < long(whole);
+        std::fclose(f);
+        if (cut) pc::fatal_error("", name, "the mission's world file is cut short");
     }
 }
 
@@ -152,6 +154,15 @@ bool end_of_frame(MissionState& s, MissionRun& run) {
     return false;
 }
 
+int32_t campaign_open(int argc, char** argv, void (*read_progress)(const std::string& path)) {
+    campaign_dir = ktdir_prefix();
+    campaign_lock_or_quit();
+    read_progress(campaign_dir + "mission.ktd");
+    kttool_read(campaign_dir + "kttool.ktd");
+    cd_present = cd_init() != 0 ? 1 : 0;
+    return argc >= 2 ? int32_t(std::strtol(argv[1], nullptr, 10)) : 0;
+}
+
 int ktmain_main(int argc, char** argv) {
     pc::boot(argc, argv);
     if (!started_by_the_game(argc, argv)) return 0;
@@ -167,13 +178,8 @@ int ktmain_main(int argc, char** argv) {
     glyph_text_draw(240, 200, "now loading", 0, 0);
     backbuf_present();
 
-    campaign_dir = ktdir_prefix();
-    campaign_lock_or_quit();
-    progress_load((campaign_dir + "mission.ktd").c_str());
-    kttool_read(campaign_dir + "kttool.ktd");
-    cd_present = cd_init() != 0 ? 1 : 0;
-    int32_t mission_number = 0;
-    if (argc >= 2) mission_number = int32_t(std::strtol(argv[1], nullptr, 10));
+    const int32_t mission_number =
+        campaign_open(argc, argv, [](const std::string& path) { progress_load(path.c_str()); });
     world_files_or_quit(mission_number);
     sound_config_apply();
     models_load("3dk.ktd");

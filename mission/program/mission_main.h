@@ -4,12 +4,18 @@
 #include <cstdint>
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "mission/program/end_tests.h"
 #include "mission/program/mission_state.h"
 #include "mission/program/step_clock.h"
 
 int ktmain_main(int argc, char** argv);
+
+// The start both flying programs share: the campaign folder held, its
+// progress read with `read_progress`, then the hall's refit, the CD looked
+// for.  The stage number the first argument gives (0 without one).
+int32_t campaign_open(int argc, char** argv, void (*read_progress)(const std::string& path));
 
 // The loop's own state: how the mission ended and what it hands back, and
 // what its program chose for the frame (music track, clear colour) and for

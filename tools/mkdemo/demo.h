@@ -5,6 +5,7 @@
 // bytes on every run (seeded noise only, no clocks).
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -125,7 +126,7 @@ inline uint32_t hash32(uint32_t x) {
 constexpr int kTextFirst = 169, kTextLast = 177;
 inline bool text_colour(int i) { return i >= kTextFirst && i <= kTextLast; }
 // The text colour's level (0..63) at colour i of 169..177.
-inline double text_level(int i) { return 47.0 + 2.0 * (i - kTextFirst) > 63.0 ? 63.0 : 47.0 + 2.0 * (i - kTextFirst); }
+inline double text_level(int i) { return std::min(63.0, 47.0 + 2.0 * (i - kTextFirst)); }
 // A palette (768 bytes) with the text colours put in.
 Bytes with_text_colours(Bytes palette);
 
