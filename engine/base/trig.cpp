@@ -18,17 +18,6 @@ T* alloc_table(const char* what) {
     return p;
 }
 
-int32_t abs32(int32_t v) { return v < 0 ? int32_t(0u - uint32_t(v)) : v; }
-
-// a * b + c * d and a * b - c * d, formed exactly, taken as a 32-bit
-// integer, then shifted right by 8.
-int32_t turn(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return sar8(wrap32(int64_t(a) * b + int64_t(c) * d));
-}
-int32_t turn_sub(int32_t a, int32_t b, int32_t c, int32_t d) {
-    return sar8(wrap32(int64_t(a) * b - int64_t(c) * d));
-}
-
 }  // namespace
 
 void trig_init() {
@@ -57,31 +46,21 @@ void trig_free() {
 
 void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                   int32_t a, int32_t b, int32_t c) {
-    const int32_t sa = sin_i(a), ca = cos_i(a);
-    const int32_t sb = sin_i(b), cb = cos_i(b);
-    const int32_t sc = sin_i(c), cc = cos_i(c);
-    const int32_t x1 = turn(x, ca, y, sa);
-    const int32_t y1 = turn_sub(y, ca, x, sa);
-    const int32_t y2 = turn(y1, cc, z, sc);
-    const int32_t z1 = turn_sub(z, cc, y1, sc);
-    const int32_t x2 = turn(x1, cb, z1, sb);
-    const int32_t z2 = turn_sub(z1, cb, x1, sb);
-    *ox = x2;
-    *oy = y2;
-    *oz = z2;
+    turn_point(turn_of(a, b, c), x, y, z, ox, oy, oz);
 }
 
 void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                    int32_t a, int32_t b, int32_t c) {
+    using namespace trig_detail;
     const int32_t sa = sin_i(a), ca = cos_i(a);
     const int32_t sb = sin_i(b), cb = cos_i(b);
     const int32_t sc = sin_i(c), cc = cos_i(c);
-    const int32_t x1 = turn_sub(x, cb, z, sb);
-    const int32_t z1 = turn(x, sb, z, cb);
-    const int32_t y1 = turn_sub(y, cc, z1, sc);
-    const int32_t z2 = turn(y, sc, z1, cc);
-    const int32_t x2 = turn_sub(x1, ca, y1, sa);
-    const int32_t y2 = turn(x1, sa, y1, ca);
+    const int32_t x1 = mix_sub(x, cb, z, sb);
+    const int32_t z1 = mix_add(x, sb, z, cb);
+    const int32_t y1 = mix_sub(y, cc, z1, sc);
+    const int32_t z2 = mix_add(y, sc, z1, cc);
+    const int32_t x2 = mix_sub(x1, ca, y1, sa);
+    const int32_t y2 = mix_add(x1, sa, y1, ca);
     *ox = x2;
     *oy = y2;
     *oz = z2;
@@ -89,20 +68,12 @@ void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, 
 
 void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                    int32_t a, int32_t b, int32_t c) {
-    project_point_focal(ox, oy, oz, x, y, z, a, b, c, 400);
+    project_point_focal(ox, oy, oz, x, y, z, a, b, c, kViewFocal);
 }
 
 void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                          int32_t a, int32_t b, int32_t c, int32_t focal) {
-    int32_t rx, ry, rz;
-    rotate_point(&rx, &ry, &rz, x, y, z, a, b, c);
-    int32_t m = abs32(rx);
-    if (abs32(ry) > m) m = abs32(ry);
-    if (abs32(rz) > m) m = abs32(rz);
-    if (m <= 0) m = 1;  // all zero (or only -2^31, whose magnitude wraps)
-    *ox = wrap32(int64_t(focal) * rx) / m;
-    *oy = wrap32(int64_t(focal) * rz) / m;
-    *oz = ry;
+    turn_project(turn_of(a, b, c), focal, x, y, z, ox, oy, oz);
 }
 
 Vec3& vec3_init_xyz(Vec3& v, int32_t x, int32_t y, int32_t z) {

@@ -39,6 +39,68 @@ inline int32_t sar8(int32_t v) { return v >= 0 ? v >> 8 : ~(~v >> 8); }
 // 32-bit wrap-around of a wider value.
 inline int32_t wrap32(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
 
+// The six table values of one set of angles, looked up once for every point
+// a view or a model turns.
+struct Turn {
+    int32_t sa, ca, sb, cb, sc, cc;
+};
+inline Turn turn_of(int32_t a, int32_t b, int32_t c) {
+    return {sin_i(a), cos_i(a), sin_i(b), cos_i(b), sin_i(c), cos_i(c)};
+}
+
+namespace trig_detail {
+// p * q + r * s and p * q - r * s taken as 32-bit integers (the low 32 bits
+// of the exact value), then shifted right by 8.
+inline int32_t mix_add(int32_t p, int32_t q, int32_t r, int32_t s) {
+    return sar8(int32_t(uint32_t(p) * uint32_t(q) + uint32_t(r) * uint32_t(s)));
+}
+inline int32_t mix_sub(int32_t p, int32_t q, int32_t r, int32_t s) {
+    return sar8(int32_t(uint32_t(p) * uint32_t(q) - uint32_t(r) * uint32_t(s)));
+}
+inline int32_t abs32(int32_t v) { return v < 0 ? int32_t(0u - uint32_t(v)) : v; }
+}  // namespace trig_detail
+
+// rotate_point with the angles' values looked up beforehand.
+inline void turn_point(const Turn& t, int32_t x, int32_t y, int32_t z, int32_t* ox, int32_t* oy, int32_t* oz) {
+    using namespace trig_detail;
+    const int32_t x1 = mix_add(x, t.ca, y, t.sa);
+    const int32_t y1 = mix_sub(y, t.ca, x, t.sa);
+    const int32_t y2 = mix_add(y1, t.cc, z, t.sc);
+    const int32_t z1 = mix_sub(z, t.cc, y1, t.sc);
+    *ox = mix_add(x1, t.cb, z1, t.sb);
+    *oy = y2;
+    *oz = mix_sub(z1, t.cb, x1, t.sb);
+}
+
+// n / m truncated toward zero for m >= 1, through one double division.
+// Exact: n and m are exact in a double and |n / m| < 2^31 / m.  When n / m
+// is an integer the quotient is exact.  Otherwise it lies at least 1 / m
+// from every integer, while the rounding moves it by at most
+// |n / m| * 2^-53 < 2^-22 / m; an integer is a double and rounding is
+// monotonic, so the rounded quotient stays strictly between the same two
+// integers and truncates to the same value.
+inline int32_t div_exact(int32_t n, int32_t m) { return int32_t(double(n) / double(m)); }
+
+// The focal length of project_point.
+constexpr int32_t kViewFocal = 400;
+
+// project_point_focal with the angles' values looked up beforehand.
+inline void turn_project(const Turn& t, int32_t focal, int32_t x, int32_t y, int32_t z, int32_t* ox, int32_t* oy,
+                         int32_t* oz) {
+    using namespace trig_detail;
+    int32_t rx, ry, rz;
+    turn_point(t, x, y, z, &rx, &ry, &rz);
+    // The largest magnitude, 1 when all are zero (or only -2^31, whose
+    // magnitude wraps to a negative value).
+    int32_t m = abs32(rx);
+    if (abs32(ry) > m) m = abs32(ry);
+    if (abs32(rz) > m) m = abs32(rz);
+    if (m <= 0) m = 1;
+    *ox = div_exact(int32_t(uint32_t(focal) * uint32_t(rx)), m);
+    *oy = div_exact(int32_t(uint32_t(focal) * uint32_t(rz)), m);
+    *oz = ry;
+}
+
 // World to view frame: a heading (x-y plane), b roll (x-z), c pitch (y-z).
 void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                   int32_t a, int32_t b, int32_t c);

@@ -74,12 +74,13 @@ bool place_model(const ModelRecord& m, int32_t* out_h, int32_t* out_w, int32_t* 
     if (d < 1 || d > model_draw_distance || !m.vertices || !m.faces) return false;
     corners = &work_array(size_t(m.vertex_count));
     Corner* c = corners->data();
+    const Turn body = turn_of(int32_t(0u - uint32_t(mh)), mr, mp), view = turn_of(ch, cr, cp);
     for (int32_t i = 0; i < m.vertex_count; ++i) {
         const int32_t* v = m.vertices + 3 * i;
         int32_t rx, ry, rz, px, py, pd;
-        rotate_point(&rx, &ry, &rz, v[0], v[1], v[2], -mh, mr, mp);
-        project_point(&px, &py, &pd, int32_t(uint32_t(rx) + uint32_t(dx)), int32_t(uint32_t(ry) + uint32_t(dy)),
-                      int32_t(uint32_t(rz) + uint32_t(dz)), ch, cr, cp);
+        turn_point(body, v[0], v[1], v[2], &rx, &ry, &rz);
+        turn_project(view, kViewFocal, int32_t(uint32_t(rx) + uint32_t(dx)), int32_t(uint32_t(ry) + uint32_t(dy)),
+                     int32_t(uint32_t(rz) + uint32_t(dz)), &px, &py, &pd);
         c[i] = {320 + px, 160 - py, pd};
     }
     return true;
@@ -451,10 +452,11 @@ void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int3
     const ModelRecord& m = model_table[slot];
     if (!m.vertices || !m.faces) return;
     std::vector<Corner>& c = work_array(size_t(m.vertex_count));
+    const Turn view = turn_of(heading, roll, pitch);
     for (int32_t i = 0; i < m.vertex_count; ++i) {
         const int32_t* v = m.vertices + 3 * i;
         int32_t px, py, pd;
-        project_point(&px, &py, &pd, v[0], v[1], v[2], heading, roll, pitch);
+        turn_project(view, kViewFocal, v[0], v[1], v[2], &px, &py, &pd);
         c[i] = {cx + px, cy - py, pd};
     }
     draw_wire_faces(m, c.data(), front, back);
@@ -466,10 +468,11 @@ void model_draw_wire_ortho(int32_t cx, int32_t cy, int32_t k, int32_t heading, i
     const ModelRecord& m = model_table[slot];
     if (!m.vertices || !m.faces) return;
     std::vector<Corner>& c = work_array(size_t(m.vertex_count));
+    const Turn view = turn_of(heading, roll, pitch);
     for (int32_t i = 0; i < m.vertex_count; ++i) {
         const int32_t* v = m.vertices + 3 * i;
         int32_t rx, ry, rz;
-        rotate_point(&rx, &ry, &rz, v[0], v[1], v[2], heading, roll, pitch);
+        turn_point(view, v[0], v[1], v[2], &rx, &ry, &rz);
         c[i] = {cx + int32_t(int64_t(rx) / (k + 1)), cy - int32_t(int64_t(rz) / (k + 1)), ry};
     }
     draw_wire_faces(m, c.data(), front, back);

@@ -243,6 +243,7 @@ void terrain_draw(Terrain* t, int32_t x, int32_t y, int32_t z, int32_t heading, 
     const int32_t fx = x % cell, fy = y % cell;
     const int32_t cx = (x / cell) & 0xFF, cy = (y / cell) & 0xFF;
 
+    const Turn view = turn_of(heading, roll, pitch);
     for (int i = 0; i < kTerrainGrid; ++i) {
         const uint8_t* hrow = t->heights->rows[(cx + i - 15) & 0xFF];
         Vec3* g = t->grid[i];
@@ -250,7 +251,7 @@ void terrain_draw(Terrain* t, int32_t x, int32_t y, int32_t z, int32_t heading, 
         for (int j = 0; j < kTerrainGrid; ++j) {
             const int32_t h = hrow[(cy + j - 15) & 0xFF];
             int32_t sx, sy, depth;
-            project_point(&sx, &sy, &depth, wx, t->cell_offsets[j] - fy, -20 * h - z, heading, roll, pitch);
+            turn_project(view, kViewFocal, wx, t->cell_offsets[j] - fy, -20 * h - z, &sx, &sy, &depth);
             g[j] = {320 + sx, 160 - sy, depth};
         }
     }

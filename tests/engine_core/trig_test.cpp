@@ -5,6 +5,8 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <random>
+#include <vector>
 
 #include "engine/base/trig.h"
 
@@ -125,6 +127,93 @@ TEST_F(Trig, ProjectPointExamples) {
         EXPECT_EQ(x, c.ox) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(y, c.oy) << c.x << "," << c.y << "," << c.z;
         EXPECT_EQ(d, c.oz) << c.x << "," << c.y << "," << c.z;
+    }
+}
+
+// The plain forms the prepared turn and the double division must match:
+// 64-bit products wrapped to 32 bits, integer division.
+namespace plain {
+int32_t mix(int32_t p, int32_t q, int32_t r, int32_t s, bool sub) {
+    const int64_t v = sub ? int64_t(p) * q - int64_t(r) * s : int64_t(p) * q + int64_t(r) * s;
+    return wrap32(v) >> 8;
+}
+void rotate(int32_t out[3], int32_t x, int32_t y, int32_t z, int32_t a, int32_t b, int32_t c) {
+    const int32_t sa = sin_i(a), ca = cos_i(a), sb = sin_i(b), cb = cos_i(b), sc = sin_i(c), cc = cos_i(c);
+    const int32_t x1 = mix(x, ca, y, sa, false), y1 = mix(y, ca, x, sa, true);
+    const int32_t y2 = mix(y1, cc, z, sc, false), z1 = mix(z, cc, y1, sc, true);
+    out[0] = mix(x1, cb, z1, sb, false);
+    out[1] = y2;
+    out[2] = mix(z1, cb, x1, sb, true);
+}
+void project(int32_t out[3], int32_t x, int32_t y, int32_t z, int32_t a, int32_t b, int32_t c, int32_t focal) {
+    int32_t r[3];
+    rotate(r, x, y, z, a, b, c);
+    int64_t m = 0;
+    for (int32_t v : r)
+        if (v != INT_MIN) m = std::max<int64_t>(m, std::abs(int64_t(v)));
+    if (m == 0) m = 1;
+    out[0] = wrap32(int64_t(focal) * r[0]) / int32_t(m);
+    out[1] = wrap32(int64_t(focal) * r[2]) / int32_t(m);
+    out[2] = r[1];
+}
+}  // namespace plain
+
+TEST(TrigDivision, DoubleDivisionTruncatesLikeIntegerDivision) {
+    const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -65536, -401, -400, -399, -2, -1, 0, 1, 2, 3,
+                                399, 400, 401, 65535, 1 << 30, INT_MAX - 1, INT_MAX};
+    std::vector<int32_t> divisors = {1, 2, 3, 7, 255, 256, 400, 65521, 46341, 1 << 30, INT_MAX - 1, INT_MAX};
+    for (int32_t n : extremes)
+        for (int32_t m : divisors) ASSERT_EQ(div_exact(n, m), n / m) << n << " / " << m;
+    // Quotients one step either side of a whole number, where rounding the
+    // double quotient could reach the integer.
+    std::mt19937 rng(20);
+    std::uniform_int_distribution<int32_t> any(INT_MIN, INT_MAX);
+    for (int i = 0; i < 200000; ++i) {
+        const int32_t m = std::max<int32_t>(1, any(rng) & (i % 2 ? 0x7FFFFFFF : 0xFFFF));
+        const int64_t k = int64_t(any(rng)) / m;
+        for (int64_t n : {k * m - 1, k * m, k * m + 1, int64_t(any(rng))}) {
+            if (n < INT_MIN || n > INT_MAX) continue;
+            ASSERT_EQ(div_exact(int32_t(n), m), int32_t(n) / m) << n << " / " << m;
+        }
+    }
+}
+
+TEST_F(Trig, PreparedTurnMatchesThePlainRotationAndProjection) {
+    std::mt19937 rng(7);
+    std::uniform_int_distribution<int32_t> any(INT_MIN, INT_MAX), near(-40000, 40000), angle(-720, 1080);
+    const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX};
+    struct Point {
+        int32_t x, y, z;
+    };
+    std::vector<Point> points;
+    for (int32_t x : extremes)
+        for (int32_t y : extremes)
+            for (int32_t z : extremes) points.push_back({x, y, z});
+    for (int i = 0; i < 3000; ++i) {
+        points.push_back({any(rng), any(rng), any(rng)});
+        points.push_back({near(rng), near(rng), near(rng)});
+    }
+    const int32_t focals[] = {400, 200, 1, INT_MAX};
+    for (int view = 0; view < 60; ++view) {
+        const int32_t a = angle(rng), b = angle(rng), c = angle(rng);
+        const Turn t = turn_of(a, b, c);
+        for (const Point& p : points) {
+            int32_t want[3], got[3];
+            plain::rotate(want, p.x, p.y, p.z, a, b, c);
+            turn_point(t, p.x, p.y, p.z, &got[0], &got[1], &got[2]);
+            ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3))
+                << "turn " << p.x << "," << p.y << "," << p.z << " by " << a << "," << b << "," << c;
+            rotate_point(&got[0], &got[1], &got[2], p.x, p.y, p.z, a, b, c);
+            ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3));
+            const int32_t focal = focals[view % 4];
+            plain::project(want, p.x, p.y, p.z, a, b, c, focal);
+            turn_project(t, focal, p.x, p.y, p.z, &got[0], &got[1], &got[2]);
+            ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3))
+                << "project " << p.x << "," << p.y << "," << p.z << " by " << a << "," << b << "," << c
+                << " focal " << focal;
+            project_point_focal(&got[0], &got[1], &got[2], p.x, p.y, p.z, a, b, c, focal);
+            ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3));
+        }
     }
 }
 
