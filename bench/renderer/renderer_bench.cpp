@@ -1,6 +1,7 @@
 // renderer_bench: time per call of the fillers at typical sizes, of
-// terrain_draw + sky_draw of a demo view at 640 x 400 and of model_draw for
-// 50 models, each beside the memset/memcpy time of the same bytes (the floor).
+// terrain_draw + sky_draw of a demo view at 640 x 400, of sky_draw alone and
+// of model_draw for 50 models, each beside the memset/memcpy time of the same
+// bytes (the floor).
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/render/model.h"
@@ -148,6 +149,22 @@ void BM_terrain_sky(benchmark::State& state) {
     });
 }
 
+// The sky alone at the cockpit benchmark's view (level, nose 15 up) and
+// banked, where the band's rows are no longer level.
+void BM_sky(benchmark::State& state) {
+    Demo& d = demo();
+    if (!d.ok) return state.SkipWithError("no demo world");
+    viewport.buffer = picture.data();
+    const bool banked = state.range(0) != 0;
+    const DemoCamera view = {20000, 15000, 1000, 49, banked ? 30 : 0, 15};
+    const double floor = bench_support::best_ms([] {
+        std::memcpy(picture.data(), source.data(), 640 * 400);
+        benchmark::ClobberMemory();
+    });
+    run(state, banked ? "sky_draw banked 640x400" : "sky_draw level 640x400", floor,
+        [&] { sky_draw(d.world.sky, view.x, view.y, view.z, view.heading, view.roll, view.pitch); });
+}
+
 void BM_models(benchmark::State& state) {
     Demo& d = demo();
     if (!d.ok) return state.SkipWithError("no demo world");
@@ -201,6 +218,7 @@ BENCHMARK_CAPTURE(BM_filler, textured, 2)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK_CAPTURE(BM_filler, textured_z, 3)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK_CAPTURE(BM_filler, dither, 4)->Arg(16)->Arg(64);
 BENCHMARK(BM_terrain_sky);
+BENCHMARK(BM_sky)->Arg(0)->Arg(1);
 BENCHMARK(BM_models);
 
 int main(int argc, char** argv) {

@@ -144,4 +144,35 @@ TEST_F(SkyDraw, ManyViewsGiveTheSamePicturesAsEver) {
     EXPECT_EQ(h, 0xcd93b015177aeaaaull) << std::hex << "0x" << h;
 }
 
+// The same over steep pitches, rolls on and beside the level and the
+// quarter turns, a drawn-row window with and without interlace.
+TEST_F(SkyDraw, SteepViewsWindowsAndInterlaceGiveTheSamePicturesAsEver) {
+    sky->star_count = 3;
+    sky->sun = static_cast<uint8_t*>(std::malloc(65536));
+    sky->band = static_cast<uint8_t*>(std::malloc(65536));
+    for (int i = 0; i < 65536; ++i) {
+        sky->sun[i] = uint8_t(i * 7 + (i >> 9));
+        sky->band[i] = uint8_t((i >> 8) * 5 + (i & 15));
+    }
+    struct Window {
+        int32_t first, last, interlace;
+    } windows[] = {{0, 399, 0}, {37, 310, 0}, {37, 310, 1}, {0, 399, 1}};
+    uint64_t h = 0xCBF29CE484222325ull;
+    for (const Window& w : windows) {
+        first_drawn_row = w.first;
+        last_drawn_row = w.last;
+        interlace = w.interlace;
+        for (int32_t pitch : {-90, -60, -44, 30, 44, 45, 70, 90})
+            for (int32_t roll : {-179, -135, -45, -1, 0, 1, 44, 45, 135, 180})
+                for (int32_t heading : {0, 45})
+                    for (int32_t z : {0, 3000}) {
+                        draw(heading, roll, pitch, z);
+                        for (size_t i = 0; i < 640 * 400; ++i) h = (h ^ pic.px()[i]) * 0x100000001B3ull;
+                    }
+    }
+    reset_raster_state();
+    EXPECT_TRUE(pic.guards_intact());
+    EXPECT_EQ(h, 0xc32f7811c95be08aull) << std::hex << "0x" << h;
+}
+
 }  // namespace
