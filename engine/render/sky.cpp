@@ -1,6 +1,7 @@
 #include "engine/render/sky.h"
 
 #include "engine/base/draw2d.h"
+#include "engine/render/band.h"
 #include "engine/render/internal.h"
 #include "engine/render/model.h"
 #include "engine/base/raster.h"
@@ -136,7 +137,7 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     if (!band_seen) return;
     if (s->band) {
         const int32_t us[4] = {250, 2, 2, 250}, vs[4] = {250, 250, 2, 2};
-        poly_textured(buf, s->band, bx, by, us, vs, 4);
+        poly_textured_rows(screen_raster_target(), buf, s->band, bx, by, us, vs, 4);
     }
     if (!ground_seen) return;
     if (pitch < 45) poly_flat(buf, gx, gy, 4, 48);

@@ -1,6 +1,7 @@
 // The sky: sun billboard corners, ground fill by roll and pitch, the star
 // field's draws and phases.
 #include "engine/base/screen.h"
+#include "engine/render/band.h"
 #include "engine/render/sky.h"
 #include "engine/base/zbuf.h"
 #include "platform/pc.h"
@@ -10,6 +11,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <random>
 
 namespace {
 
@@ -173,6 +176,86 @@ TEST_F(SkyDraw, SteepViewsWindowsAndInterlaceGiveTheSamePicturesAsEver) {
     reset_raster_state();
     EXPECT_TRUE(pic.guards_intact());
     EXPECT_EQ(h, 0xc32f7811c95be08aull) << std::hex << "0x" << h;
+}
+
+}  // namespace
+
+namespace {
+
+// The band's filler against poly_textured, polygon by polygon: level ones
+// (every row on one texture row, stretched) with texel numbers inside the
+// row, leaving it, wrapping, steps above one texel a pixel and short rows;
+// and polygons whose rows are not level.  Windows: the whole screen, rows
+// with interlace, a narrower target.
+TEST(BandFill, SamePixelsAsPolyTextured) {
+    std::mt19937 rng(20);
+    auto in = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    std::vector<uint8_t> tex(65536);
+    for (uint8_t& t : tex) t = uint8_t(in(0, 255));
+    struct Shape {
+        int32_t count, xs[4], ys[4], us[4], vs[4];
+    };
+    // Top and bottom level, each side from v at the top to v at the bottom.
+    auto level = [&](int32_t width, int32_t u_lo, int32_t u_hi, bool mirrored) {
+        const int32_t top = in(-60, 420), bottom = top + in(1, 300), cx = in(-200, 840);
+        const int32_t va = in(-300, 300), vb = in(-300, 300);
+        Shape s{4, {cx - in(0, width), cx + in(0, width), cx + in(0, width), cx - in(0, width)},
+                {top, top, bottom, bottom}, {in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi)},
+                {va, va, vb, vb}};
+        if (mirrored) {
+            std::swap(s.xs[0], s.xs[1]);
+            std::swap(s.xs[2], s.xs[3]);
+        }
+        return s;
+    };
+    struct Kind {
+        const char* name;
+        std::function<Shape()> make;
+    } kinds[] = {
+        {"level band", [&] { return level(1200, 0, 255, false); }},
+        {"level band mirrored", [&] { return level(1200, 0, 255, true); }},
+        {"level, texels off the row", [&] { return level(900, -70000, 70000, in(0, 1)); }},
+        {"level, near the row's ends", [&] { return level(700, -3, 258, in(0, 1)); }},
+        {"level, short rows and long steps", [&] { return level(20, 0, 255, in(0, 1)); }},
+        {"level triangle",
+         [&] {
+             const int32_t top = in(-60, 420), bottom = top + in(1, 300), v = in(0, 255);
+             return Shape{3, {in(-300, 900), in(-300, 900), in(-300, 900), 0}, {top, top, bottom, 0},
+                          {in(0, 255), in(0, 255), in(0, 255), 0}, {v, v, in(0, 255), 0}};
+         }},
+        {"not level",
+         [&] {
+             const int32_t cx = in(-100, 740), cy = in(-100, 500), size = in(0, 3) ? in(1, 400) : in(1000, 200000);
+             Shape s{in(3, 4), {}, {}, {}, {}};
+             for (int i = 0; i < s.count; ++i) {
+                 s.xs[i] = cx + in(-size, size);
+                 s.ys[i] = cy + in(-size, size);
+                 s.us[i] = in(-300, 300);
+                 s.vs[i] = in(-300, 300);
+             }
+             return s;
+         }},
+    };
+    const RasterTarget windows[] = {{640, 640, 0, 399, 399, false, nullptr, 0},
+                                    {640, 640, 37, 310, 310, true, nullptr, 0},
+                                    {640, 320, 37, 310, 310, false, nullptr, 0}};
+    Picture want, got;
+    for (const RasterTarget& t : windows) {
+        for (const Kind& k : kinds) {
+            want.fill(0x21);
+            got.fill(0x21);
+            for (int i = 0; i < 300; ++i) {
+                SCOPED_TRACE(testing::Message() << k.name << ", rows " << t.first_row << ".." << t.last_row
+                                                << (t.interlace ? " interlaced" : "") << ", width " << t.width
+                                                << ", polygon " << i);
+                const Shape s = k.make();
+                poly_textured(t, want.px(), tex.data(), s.xs, s.ys, s.us, s.vs, s.count);
+                poly_textured_rows(t, got.px(), tex.data(), s.xs, s.ys, s.us, s.vs, s.count);
+                ASSERT_TRUE(got.guards_intact());
+                ASSERT_EQ(std::memcmp(want.px(), got.px(), 640 * 400), 0);
+            }
+        }
+    }
 }
 
 }  // namespace

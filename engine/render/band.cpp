@@ -1,0 +1,159 @@
+// The walk is poly_textured's, value for value: the same edge stepping in
+// 16.16, the same exact texture coordinates per row and the same span set-up,
+// so that every pixel comes out as poly_textured would draw it.  Rows whose v
+// changes along the row go to span_textured itself.
+#include "engine/render/band.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#define BAND_SSSE3 1
+#include <tmmintrin.h>
+#endif
+
+namespace {
+
+inline int32_t ipart(int32_t v) { return v >> 16; }
+inline int32_t fix16(int32_t v) { return int32_t(uint32_t(v) << 16); }
+inline int32_t low16(int32_t v) { return int16_t(v); }
+inline int32_t add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
+inline int32_t sub32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
+inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+// Truncated toward zero; a / -1 wraps.  b is never 0 here.
+inline int32_t div32(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }
+inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16(low16(c1) - low16(c0)), n); }
+
+struct Edge {
+    int32_t prev, target;  // corner indices
+    int32_t x, dx;         // 16.16
+    int32_t k;             // rows since this edge was taken
+};
+
+// False when the new edge is horizontal: the row starts again.
+inline bool take_edge(Edge& w, int32_t next, const int32_t* xs, const int32_t* ys, int32_t y) {
+    w.prev = w.target;
+    w.target = next;
+    w.k = 0;
+    const int32_t dy = sub32(ys[next], y);
+    if (dy == 0) {
+        w.x = fix16(xs[next]);
+        w.dx = 0;
+        return false;
+    }
+    w.dx = div32(fix16(sub32(xs[next], ipart(w.x))), dy);
+    return true;
+}
+
+inline int32_t edge_value(const int32_t* vals, const int32_t* ys, const Edge& w) {
+    const int32_t h = low16(sub32(ys[w.target], ys[w.prev]));
+    const int32_t a = vals[w.prev];
+    if (h == 0) return a;
+    return add32(a, div32(mul32(sub32(vals[w.target], a), w.k), h));
+}
+
+// p[i] = row[(u + i * du) >> 16] for i < n, every texel number 0..255.
+void stretch_plain(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) p[i] = row[(u + uint32_t(i) * du) >> 16];
+}
+
+#if defined(BAND_SSSE3)
+// The same for n >= 16 and at most one texel a pixel: sixteen pixels a step
+// come from sixteen neighbouring texels, shuffled; the last step ends on the
+// last pixel.
+__attribute__((target("ssse3"))) void stretch_ssse3(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
+                                                     int32_t n) {
+    const __m128i ramp = _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du));
+    const __m128i four = _mm_set1_epi32(int32_t(4 * du));
+    for (int32_t i = 0;; i += 16) {
+        if (i > n - 16) i = n - 16;
+        const uint32_t ui = u + uint32_t(i) * du;
+        const uint32_t first = ui >> 16, last = (ui + 15 * du) >> 16;
+        const uint32_t low = std::min(std::min(first, last), 240u);
+        const __m128i r0 = _mm_add_epi32(_mm_set1_epi32(int32_t(ui)), ramp);
+        const __m128i r1 = _mm_add_epi32(r0, four), r2 = _mm_add_epi32(r1, four), r3 = _mm_add_epi32(r2, four);
+        const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(r0, 16), _mm_srli_epi32(r1, 16));
+        const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(r2, 16), _mm_srli_epi32(r3, 16));
+        const __m128i idx = _mm_sub_epi8(_mm_packus_epi16(lo, hi), _mm_set1_epi8(char(low)));
+        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_shuffle_epi8(texels, idx));
+        if (i == n - 16) return;
+    }
+}
+const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+#endif
+
+void stretch(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
+#if defined(BAND_SSSE3)
+    if (has_ssse3 && n >= 16 && int32_t(du) >= -0x10000 && int32_t(du) <= 0x10000)
+        return stretch_ssse3(p, row, u, du, n);
+#endif
+    stretch_plain(p, row, u, du, n);
+}
+
+// One row as poly_textured hands it to span_textured.
+void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* ys, const int32_t* us,
+              const int32_t* vs, int32_t y, const Edge& a, const Edge& b) {
+    const int32_t xa = ipart(a.x), xb = ipart(b.x);
+    int32_t n = std::abs(xa - xb) + 2;
+    const Edge& s = xa < xb ? a : b;
+    const Edge& e = xa < xb ? b : a;
+    int32_t x = std::min(xa, xb);
+    if (n <= 0 || x >= t.width || x + n <= 0) return;
+    const int32_t u0 = edge_value(us, ys, s), v0 = edge_value(vs, ys, s);
+    const int32_t u1 = edge_value(us, ys, e), v1 = edge_value(vs, ys, e);
+    if ((t.interlace && (y & 1)) || !texture) return;
+    if (span_step(v0, v1, n) != 0) return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
+    // v the same on every pixel: one texture row.
+    const int32_t du = span_step(u0, u1, n);
+    int32_t cx = x, cn = n, skip = 0;
+    if (cx < 0) {
+        skip = -cx;
+        cn += cx;
+        cx = 0;
+    }
+    if (cx + cn > t.width) cn = t.width - cx;
+    if (cn <= 0) return;
+    const int32_t u = add32(fix16(low16(u0)), mul32(du, skip));
+    // Stretched only when every texel number stays in the row (u within
+    // 0..255 all along, no wrap); else the span as it stands.
+    const int64_t last = int64_t(u) + int64_t(cn - 1) * du;
+    if (u < 0 || u >= (1 << 24) || last < 0 || last >= (1 << 24))
+        return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
+    const uint32_t v = uint32_t(fix16(low16(v0)));
+    stretch(buf + y * t.pitch + cx, texture + ((v >> 8) & 0xFF00), uint32_t(u), uint32_t(du), cn);
+}
+
+}  // namespace
+
+void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                        const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+    if (count < 1) return;
+    int32_t top = 0, bottom = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        if (ys[i] < ys[top]) top = i;
+        if (ys[i] > ys[bottom]) bottom = i;
+    }
+    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
+    Edge a{top, top, fix16(xs[top]), 0, 0}, b = a;
+    const int32_t ybot = ys[bottom];
+    int32_t y = ys[top];
+    int32_t restarts = 0;  // horizontal edges passed on this row
+    while (y < ybot && y <= t.last_row) {
+        if (y >= ys[a.target] && !take_edge(a, a.target == 0 ? count - 1 : a.target - 1, xs, ys, y)) {
+            if (++restarts > 2 * count) return;
+            continue;
+        }
+        if (y >= ys[b.target] && !take_edge(b, b.target == count - 1 ? 0 : b.target + 1, xs, ys, y)) {
+            if (++restarts > 2 * count) return;
+            continue;
+        }
+        restarts = 0;
+        if (y >= t.first_row && y >= 0) fill_row(t, buf, texture, ys, us, vs, y, a, b);
+        a.x = add32(a.x, a.dx);
+        b.x = add32(b.x, b.dx);
+        ++a.k;
+        ++b.k;
+        ++y;
+    }
+}
