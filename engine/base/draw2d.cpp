@@ -27,10 +27,27 @@ uint8_t shaded(uint8_t p, int32_t amount) {
 template <class F>
 void line_points(int32_t x1, int32_t y1, int32_t x2, int32_t y2, F f) {
     if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > kW && x2 > kW) || (y1 > kH && y2 > kH)) return;
-    int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
-    int64_t count = std::max(std::llabs(dx), std::llabs(dy));
+    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    const int64_t count = std::max(std::llabs(dx), std::llabs(dy));
     if (count == 0 || count >= 640) return;
-    for (int64_t i = 0; i <= count; ++i) f(int32_t(x1 + dx * i / count), int32_t(y1 + dy * i / count));
+    // Point i is (x1 + dx * i / count, y1 + dy * i / count), each quotient
+    // truncated toward zero: the sign of d times |d| * i / count rounded
+    // down, stepped here as a whole part and a remainder.
+    const int32_t n = int32_t(count), ax = int32_t(std::llabs(dx)), ay = int32_t(std::llabs(dy));
+    int32_t qx = 0, rx = 0, qy = 0, ry = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        f(dx < 0 ? x1 - qx : x1 + qx, dy < 0 ? y1 - qy : y1 + qy);
+        rx += ax;
+        if (rx >= n) {
+            rx -= n;
+            ++qx;
+        }
+        ry += ay;
+        if (ry >= n) {
+            ry -= n;
+            ++qy;
+        }
+    }
 }
 
 enum class Run { Fill, Blit, Checker };

@@ -85,25 +85,47 @@ JamoChoice hangul_jamo_choice(uint16_t code) {
     return {e, kMaps.initial[i], ms, kMaps.medial[m], g, kMaps.final_[f]};
 }
 
+namespace {
+
+// One glyph row of `width` bits (leftmost the highest) at (x, y): written
+// straight when the glyph lies wholly inside the clip, else point by point.
+struct GlyphRows {
+    int32_t x, y, width;
+    uint8_t* base;  // the glyph's top-left pixel; null when it needs the clip
+
+    GlyphRows(int32_t x_, int32_t y_, int32_t width_) : x(x_), y(y_), width(width_), base(nullptr) {
+        if (viewport.buffer && x >= 1 && x <= 640 - width && y >= 1 && y <= 400 - 16)
+            base = viewport.buffer + y * 640 + x;
+    }
+    void row(int r, unsigned bits, int32_t colour) const {
+        const unsigned top = 1u << (width - 1);
+        if (!base) {
+            for (int col = 0; col < width; ++col)
+                if (bits & (top >> col)) plot(x + col, y + r, colour);
+            return;
+        }
+        uint8_t* p = base + r * 640 + width - 1;
+        for (; bits; bits &= bits - 1) p[-__builtin_ctz(bits)] = uint8_t(colour);
+    }
+};
+
+}  // namespace
+
 void hangul_syllable_draw(int32_t x, int32_t y, uint16_t code, int32_t colour) {
     JamoChoice j = hangul_jamo_choice(code);
     const uint8_t* a = hangul_font.initials[j.initial_set][j.initial_glyph];
     const uint8_t* b = hangul_font.medials[j.medial_set][j.medial_glyph];
     const uint8_t* c = hangul_font.finals[j.final_set][j.final_glyph];
-    for (int r = 0; r < 16; ++r) {
-        unsigned bits = unsigned((a[2 * r] | b[2 * r] | c[2 * r]) << 8 | (a[2 * r + 1] | b[2 * r + 1] | c[2 * r + 1]));
-        for (int col = 0; col < 16; ++col)
-            if (bits & (0x8000u >> col)) plot(x + col, y + r, colour);
-    }
+    const GlyphRows g(x, y, 16);
+    for (int r = 0; r < 16; ++r)
+        g.row(r, unsigned((a[2 * r] | b[2 * r] | c[2 * r]) << 8 | (a[2 * r + 1] | b[2 * r + 1] | c[2 * r + 1])),
+              colour);
 }
 
 void english_glyph_draw(int32_t x, int32_t y, int32_t ch, int32_t colour) {
     if (ch < 0 || ch >= 180) return;
-    for (int r = 0; r < 16; ++r) {
-        uint8_t bits = english_font[ch][r];
-        for (int col = 0; col < 8; ++col)
-            if (bits & (0x80 >> col)) plot(x + col, y + r, colour);
-    }
+    const GlyphRows g(x, y, 8);
+    for (int r = 0; r < 16; ++r) g.row(r, english_font[ch][r], colour);
 }
 
 int hangul_text_draw(int32_t x, int32_t y, const char* text, int32_t colour) {

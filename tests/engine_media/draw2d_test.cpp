@@ -2,7 +2,12 @@
 #include "engine/base/trig.h"
 #include "media_fixture.h"
 
+#include <algorithm>
+#include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <random>
 
 namespace {
 
@@ -53,6 +58,40 @@ TEST_F(Draw2dTest, LineRule) {
     EXPECT_EQ(at(1, 5), 9);
     EXPECT_EQ(at(600, 5), 9);
     EXPECT_EQ(at(0, 5), 0);
+}
+
+TEST_F(Draw2dTest, LinePointsAreTheTruncatedQuotients) {
+    // Point i of a line of n steps is (x1 + dx * i / n, y1 + dy * i / n),
+    // the divisions truncating toward zero, each point under the pixel clip.
+    std::vector<uint8_t> want(pic.size());
+    auto plain = [&](int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+        std::fill(want.begin(), want.end(), 0);
+        if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > 640 && x2 > 640) || (y1 > 400 && y2 > 400)) return;
+        const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+        const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+        if (n == 0 || n >= 640) return;
+        for (int64_t i = 0; i <= n; ++i) {
+            const int64_t x = x1 + dx * i / n, y = y1 + dy * i / n;
+            if (x >= 1 && x < 640 && y >= 1 && y < 400) want[size_t(y * 640 + x)] = 9;
+        }
+    };
+    std::mt19937 rng(5);
+    std::uniform_int_distribution<int32_t> wide(-700, 1400), step(-639, 639), pick(0, 3);
+    const int32_t edges[] = {INT_MIN, -639, -1, 0, 1, 320, 639, 640, 641, 1279, INT_MAX};
+    for (int k = 0; k < 3000; ++k) {
+        int32_t x1 = wide(rng), y1 = wide(rng);
+        int32_t x2 = x1 + step(rng), y2 = y1 + step(rng);
+        switch (pick(rng)) {
+            case 0: y2 = y1; break;  // level
+            case 1: x2 = x1; break;  // upright
+            case 2: x1 = edges[size_t(k) % std::size(edges)]; break;
+            default: break;
+        }
+        plain(x1, y1, x2, y2);
+        std::fill(pic.begin(), pic.end(), 0);
+        draw_line(x1, y1, x2, y2, 9);
+        ASSERT_TRUE(pic == want) << x1 << "," << y1 << " - " << x2 << "," << y2;
+    }
 }
 
 TEST_F(Draw2dTest, ShadedLineBrightensDiagonalSteps) {

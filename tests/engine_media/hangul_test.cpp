@@ -4,6 +4,7 @@
 #include "media_fixture.h"
 
 #include <cstring>
+#include <random>
 #include <tuple>
 
 namespace {
@@ -118,6 +119,44 @@ TEST_F(HangulTextTest, TextAtTheEdgesLosesColumnAndRowZero) {
     EXPECT_EQ(count_drawn(), 7u * 15u);
     hangul_text_draw(636, 396, "W", 7);  // cut at the right and bottom edges
     EXPECT_EQ(at(639, 399), 7);
+}
+
+TEST_F(HangulTextTest, GlyphsDrawTheirBitsAtEveryPlace) {
+    // Random glyph bits drawn inside, across and beyond every edge, against
+    // the bits plotted one by one under the pixel clip.
+    std::mt19937 rng(11);
+    for (auto& g : english_font)
+        for (auto& b : g) b = uint8_t(rng());
+    for (auto& set : hangul_font.initials)
+        for (auto& g : set)
+            for (auto& b : g) b = uint8_t(rng() & rng());
+    std::vector<uint8_t> want(pic.size());
+    auto plot = [&](int32_t x, int32_t y, uint8_t c) {
+        if (x >= 1 && x < 640 && y >= 1 && y < 400) want[size_t(y) * 640 + size_t(x)] = c;
+    };
+    const int32_t xs[] = {-20, -16, -8, -7, -1, 0, 1, 2, 300, 623, 624, 625, 631, 632, 633, 639, 640, 700};
+    const int32_t ys[] = {-20, -16, -15, -1, 0, 1, 2, 200, 383, 384, 385, 399, 400, 420};
+    for (int32_t x : xs)
+        for (int32_t y : ys) {
+            const int ch = int(rng() % 180);
+            const uint8_t colour = uint8_t(1 + rng() % 255);
+            std::fill(pic.begin(), pic.end(), 0);
+            std::fill(want.begin(), want.end(), 0);
+            english_glyph_draw(x, y, ch, colour);
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 8; ++c)
+                    if (english_font[ch][r] & (0x80 >> c)) plot(x + c, y + r, colour);
+            ASSERT_TRUE(pic == want) << "letter " << ch << " at " << x << "," << y;
+            // ga: initial glyph 1 of set 0, the other jamo empty.
+            std::fill(pic.begin(), pic.end(), 0);
+            std::fill(want.begin(), want.end(), 0);
+            hangul_syllable_draw(x, y, 0x8861, colour);
+            const uint8_t* g = hangul_font.initials[0][1];
+            for (int r = 0; r < 16; ++r)
+                for (int c = 0; c < 16; ++c)
+                    if (((g[2 * r] << 8 | g[2 * r + 1]) & (0x8000 >> c)) != 0) plot(x + c, y + r, colour);
+            ASSERT_TRUE(pic == want) << "syllable at " << x << "," << y;
+        }
 }
 
 TEST(HangulFonts, LoadResultsAndShortFiles) {
