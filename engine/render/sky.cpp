@@ -56,11 +56,12 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     if (!s || !buf) return;
     const int32_t S = sin_i(roll), C = cos_i(roll);
     int32_t sx, sy, depth;
+    const Turn view = turn_of(heading, roll, pitch);
 
     // Stars step through colours 16..31, one a frame, seen or not.
     for (int32_t i = 3; i < s->star_count; ++i) {
         const Vec3& d = s->stars[i];
-        project_point(&sx, &sy, &depth, d.x, d.y, d.z, heading, roll, pitch);
+        turn_project(view, kViewFocal, d.x, d.y, d.z, &sx, &sy, &depth);
         if (depth > 0) put_pixel(320 + sx, 160 - sy, 16 + s->phases[i]);
         s->phases[i] = uint8_t((s->phases[i] + 1) % 16);
     }
@@ -69,19 +70,21 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     // and the ground fill below its lower edge, to the screen corners the
     // roll picks.  Both are drawn over the sun.
     const int32_t a = 2000 - z, b = -1000 - z;
-    const int32_t heights[4] = {a, a, b, b}, turns[4] = {-45, 45, 45, -45};
+    const Turn left = turn_of(-45, roll, pitch), right = turn_of(45, roll, pitch);
+    const int32_t heights[4] = {a, a, b, b};
+    const Turn* turns[4] = {&left, &right, &right, &left};
     int32_t bx[4], by[4];
     bool band_seen = true;
     for (int k = 0; k < 4 && band_seen; ++k) {
-        project_point(&sx, &sy, &depth, 0, 15000, heights[k], turns[k], roll, pitch);
+        turn_project(*turns[k], kViewFocal, 0, 15000, heights[k], &sx, &sy, &depth);
         band_seen = depth >= 1;
         bx[k] = 320 + sx;
         by[k] = 160 - sy;
     }
     bool ground_seen = band_seen;
-    for (int32_t turn : {-45, 45}) {
+    for (const Turn* turn : {&left, &right}) {
         if (!ground_seen) break;
-        project_point(&sx, &sy, &depth, 0, 15000, -4000 - z, turn, roll, pitch);
+        turn_project(*turn, kViewFocal, 0, 15000, -4000 - z, &sx, &sy, &depth);
         ground_seen = depth >= 1;
     }
     int32_t gx[4], gy[4];
@@ -100,7 +103,7 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
 
     // Sun billboard, turned with the roll, on the rows the band and the
     // ground leave open.
-    project_point(&sx, &sy, &depth, s->stars[0].x, s->stars[0].y, s->stars[0].z, heading, roll, pitch);
+    turn_project(view, kViewFocal, s->stars[0].x, s->stars[0].y, s->stars[0].z, &sx, &sy, &depth);
     if (depth > 10 && sx < 320 && s->sun) {
         const int32_t ox[4] = {((200 * S) >> 8) + ((200 * C) >> 8), ((-200 * C) >> 8) + ((220 * S) >> 8),
                                ((-200 * C) >> 8) + ((-200 * S) >> 8), ((200 * C) >> 8) + ((-200 * S) >> 8)};
