@@ -61,23 +61,37 @@ void stretch_plain(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int3
 // The same for n >= 16 and at most one texel a pixel: sixteen pixels a step
 // come from sixteen neighbouring texels, shuffled; the last step ends on the
 // last pixel.
+// Sixteen pixels from the 16.16 texel numbers r0 (four a lane group, the
+// next groups step by four) off texels low..low + 15.
+__attribute__((target("ssse3"))) inline void shuffle16(uint8_t* p, const uint8_t* row, __m128i r0, __m128i four,
+                                                       uint32_t low) {
+    const __m128i r1 = _mm_add_epi32(r0, four), r2 = _mm_add_epi32(r1, four), r3 = _mm_add_epi32(r2, four);
+    const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(r0, 16), _mm_srli_epi32(r1, 16));
+    const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(r2, 16), _mm_srli_epi32(r3, 16));
+    const __m128i idx = _mm_sub_epi8(_mm_packus_epi16(lo, hi), _mm_set1_epi8(char(low)));
+    const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(p), _mm_shuffle_epi8(texels, idx));
+}
+
+// The same for n >= 16 and at most one texel a pixel: sixteen pixels a step
+// come from sixteen neighbouring texels (loaded no further than the row's
+// end), shuffled; the last step ends on the last pixel.
 __attribute__((target("ssse3"))) void stretch_ssse3(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
                                                      int32_t n) {
     const __m128i ramp = _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du));
-    const __m128i four = _mm_set1_epi32(int32_t(4 * du));
-    for (int32_t i = 0;; i += 16) {
-        if (i > n - 16) i = n - 16;
-        const uint32_t ui = u + uint32_t(i) * du;
-        const uint32_t first = ui >> 16, last = (ui + 15 * du) >> 16;
-        const uint32_t low = std::min(std::min(first, last), 240u);
-        const __m128i r0 = _mm_add_epi32(_mm_set1_epi32(int32_t(ui)), ramp);
-        const __m128i r1 = _mm_add_epi32(r0, four), r2 = _mm_add_epi32(r1, four), r3 = _mm_add_epi32(r2, four);
-        const __m128i lo = _mm_packs_epi32(_mm_srli_epi32(r0, 16), _mm_srli_epi32(r1, 16));
-        const __m128i hi = _mm_packs_epi32(_mm_srli_epi32(r2, 16), _mm_srli_epi32(r3, 16));
-        const __m128i idx = _mm_sub_epi8(_mm_packus_epi16(lo, hi), _mm_set1_epi8(char(low)));
-        const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(p + i), _mm_shuffle_epi8(texels, idx));
-        if (i == n - 16) return;
+    const __m128i four = _mm_set1_epi32(int32_t(4 * du)), sixteen = _mm_set1_epi32(int32_t(16 * du));
+    // A step's lowest texel is its first, or its last when u falls.
+    const uint32_t lowest = int32_t(du) < 0 ? 15 * du : 0;
+    __m128i r0 = _mm_add_epi32(_mm_set1_epi32(int32_t(u)), ramp);
+    int32_t i = 0;
+    for (; i <= n - 16; i += 16) {
+        shuffle16(p + i, row, r0, four, std::min((u + uint32_t(i) * du + lowest) >> 16, 240u));
+        r0 = _mm_add_epi32(r0, sixteen);
+    }
+    if (i < n) {
+        const uint32_t ui = u + uint32_t(n - 16) * du;
+        shuffle16(p + n - 16, row, _mm_add_epi32(_mm_set1_epi32(int32_t(ui)), ramp), four,
+                  std::min((ui + lowest) >> 16, 240u));
     }
 }
 const bool has_ssse3 = __builtin_cpu_supports("ssse3");
