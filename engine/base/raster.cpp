@@ -28,24 +28,30 @@ namespace {
 inline int32_t ipart(int32_t v) { return v >> 16; }  // floor of a 16.16 value
 inline int32_t fix16(int32_t v) { return int32_t(uint32_t(v) << 16); }
 inline int32_t low16(int32_t v) { return int16_t(v); }
-// Reciprocals ceil(2^32 / n) for the small divisors of spans and edges.
+// Reciprocals m = ceil(2^63 / n) for the small divisors of spans and edges.
+// For a < 2^32, (a * m) >> 63 is floor(a / n) exactly: a * m / 2^63 exceeds
+// a / n by less than a / 2^63 < 1 / n, which cannot reach the next integer.
 struct Reciprocals {
     uint64_t r[1024];
     Reciprocals() {
         r[0] = 0;
-        for (uint64_t n = 1; n < 1024; ++n) r[n] = ((uint64_t(1) << 32) + n - 1) / n;
+        for (uint64_t n = 1; n < 1024; ++n) r[n] = ((uint64_t(1) << 63) + n - 1) / n;
     }
 };
 const Reciprocals reciprocals;
 
+// floor(a / n) for 0 < n < 1024.
+inline uint32_t div_small(uint32_t a, uint32_t n) {
+    return uint32_t((static_cast<unsigned __int128>(a) * reciprocals.r[n]) >> 63);
+}
+
 // 32-bit quotient truncated toward zero, without the INT_MIN / -1 trap;
 // small positive divisors go through the reciprocal table (exact).
 inline int32_t div32(int32_t a, int32_t b) {
-    if (b > 0 && b < 1024) {
-        const uint32_t ua = a < 0 ? 0u - uint32_t(a) : uint32_t(a);
-        uint32_t q = uint32_t((uint64_t(ua) * reciprocals.r[b]) >> 32);
-        if (uint64_t(q) * uint32_t(b) > ua) --q;
-        return a < 0 ? int32_t(0u - q) : int32_t(q);
+    if (uint32_t(b) - 1u < 1023u) {
+        const uint32_t sign = uint32_t(a >> 31);
+        const uint32_t q = div_small((uint32_t(a) ^ sign) - sign, uint32_t(b));
+        return int32_t((q ^ sign) - sign);
     }
     return b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
 }
@@ -67,24 +73,40 @@ struct Walker {
     int32_t x = 0, dx = 0;         // 16.16
     int32_t z = 0, dz = 0;         // 16.16
     int32_t k = 0;                 // rows since this edge was taken
+    // Texture coordinates of the edge (family T): the edge's height, the
+    // values at its first corner, their rises and k times the rises.
+    int32_t h = 0;
+    uint32_t u = 0, du = 0, ku = 0;
+    uint32_t v = 0, dv = 0, kv = 0;
 };
 
-// Exact texture coordinate of a walker on its current edge.
-inline int32_t edge_value(const int32_t* vals, const int32_t* ys, const Walker& w) {
-    int32_t h = low16(ys[w.target] - ys[w.prev]);
-    int32_t a = vals[w.prev];
-    if (h == 0) return a;
-    return a + div32(mul32(vals[w.target] - a, w.k), h);
-}
+// The texture coordinates' corners, or null when a filler has none.
+struct TexCorners {
+    const int32_t* us;
+    const int32_t* vs;
+};
+
+// Exact texture coordinates of a walker on its current edge: the first
+// corner's value plus rise * k / height, truncated.
+inline int32_t edge_u(const Walker& w) { return w.h == 0 ? int32_t(w.u) : int32_t(w.u + uint32_t(div32(int32_t(w.ku), w.h))); }
+inline int32_t edge_v(const Walker& w) { return w.h == 0 ? int32_t(w.v) : int32_t(w.v + uint32_t(div32(int32_t(w.kv), w.h))); }
 
 // Takes the walker onto its next edge; false when the edge is horizontal
 // (the walker then stands on the new corner and the row starts again).
 template <bool Depth>
 inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int32_t* ys, const int32_t* zs,
-                           int32_t y) {
+                           const TexCorners* tex, int32_t y) {
     w.prev = w.target;
     w.target = next;
     w.k = 0;
+    if (tex) {
+        w.h = low16(ys[next] - ys[w.prev]);
+        w.u = uint32_t(tex->us[w.prev]);
+        w.du = uint32_t(tex->us[next]) - w.u;
+        w.v = uint32_t(tex->vs[w.prev]);
+        w.dv = uint32_t(tex->vs[next]) - w.v;
+        w.ku = w.kv = 0;
+    }
     int32_t dy = ys[next] - y;
     if (dy == 0) {
         w.x = fix16(xs[next]);
@@ -102,7 +124,8 @@ inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int
 
 // The polygon walk shared by both families.  fill(y, A, B) fills row y.
 template <bool Depth, bool StepFirst, typename Fill>
-inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill) {
+inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill,
+                 const TexCorners* tex = nullptr) {
     if (count < 1) return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
@@ -120,14 +143,14 @@ inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, co
     while (y < ybot && y <= t.last_row) {
         if (y >= ys[a.target]) {
             int32_t next = a.target == 0 ? count - 1 : a.target - 1;
-            if (!walker_advance<Depth>(a, next, xs, ys, zs, y)) {
+            if (!walker_advance<Depth>(a, next, xs, ys, zs, tex, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
         }
         if (y >= ys[b.target]) {
             int32_t next = b.target == count - 1 ? 0 : b.target + 1;
-            if (!walker_advance<Depth>(b, next, xs, ys, zs, y)) {
+            if (!walker_advance<Depth>(b, next, xs, ys, zs, tex, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
@@ -151,6 +174,12 @@ inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, co
             }
             ++a.k;
             ++b.k;
+            if (tex) {
+                a.ku += a.du;
+                a.kv += a.dv;
+                b.ku += b.du;
+                b.kv += b.dv;
+            }
         }
         ++y;
     }
@@ -480,48 +509,49 @@ void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const i
 
 void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                          const int32_t* us, const int32_t* vs, int32_t count) {
+    const TexCorners tc{us, vs};
     walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
         if (!row_t<1>(t, a, b, r)) return;
-        span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
-                            edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
-    });
+        span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e));
+    }, &tc);
 }
 
 void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                    const int32_t* us, const int32_t* vs, int32_t count) {
+    const TexCorners tc{us, vs};
     walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
         if (!row_t<2>(t, a, b, r)) return;
-        span_textured(t, buf, texture, r.start, r.n, y, edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s),
-                      edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
-    });
+        span_textured(t, buf, texture, r.start, r.n, y, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e));
+    }, &tc);
 }
 
 void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                      const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    const TexCorners tc{us, vs};
     walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
         if (!row_t<1>(t, a, b, r)) return;
-        span_textured_z(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_value(us, ys, *r.s),
-                        edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e), edge_value(vs, ys, *r.e));
-    });
+        span_textured_z(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_u(*r.s), edge_v(*r.s),
+                        edge_u(*r.e), edge_v(*r.e));
+    }, &tc);
 }
 
 void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                             const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
                             int32_t base) {
+    const TexCorners tc{us, vs};
     walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < 0) return;
         RowT r;
         if (!row_t<1>(t, a, b, r)) return;
         span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
-                               edge_value(us, ys, *r.s), edge_value(vs, ys, *r.s), edge_value(us, ys, *r.e),
-                               edge_value(vs, ys, *r.e), base);
-    });
+                               edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e), base);
+    }, &tc);
 }
 
 // Every value of every walker from its edge's corners, nothing accumulated.
