@@ -271,6 +271,42 @@ inline __m128i depth8(int16_t* zr, uint32_t z, uint32_t dz) {
     return _mm_packs_epi16(m, m);
 }
 
+// Eight 16.16 values of a span as the integer parts on 16-bit lanes.
+inline __m128i ipart8(__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)); }
+
+// The depth rule on eight depths zi (16-bit lanes): updates the stored
+// depths and returns the byte mask of the pixels that pass (low 8 bytes).
+inline __m128i depth_rule8(int16_t* zr, __m128i zi, __m128i lanes) {
+    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zr));
+    const __m128i m = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(zi, _mm_setzero_si128()), _mm_cmpgt_epi16(old, zi)), lanes);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(zr), _mm_or_si128(_mm_and_si128(m, zi), _mm_andnot_si128(m, old)));
+    return _mm_packs_epi16(m, m);
+}
+
+// 16-bit lanes 0..k-1 set, for the last k < 8 pixels of a span.
+struct LaneMasks {
+    alignas(16) int16_t m[8][8];
+    LaneMasks() {
+        for (int k = 0; k < 8; ++k)
+            for (int i = 0; i < 8; ++i) m[k][i] = int16_t(i < k ? -1 : 0);
+    }
+};
+const LaneMasks lane_masks;
+inline __m128i first_lanes(int32_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.m[k])); }
+
+// Texels of eight texel numbers (16-bit lanes), as bytes.
+inline __m128i gather8(const uint8_t* texture, __m128i idx) {
+    const uint64_t i03 = uint64_t(_mm_cvtsi128_si64(idx));
+    const uint64_t i47 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
+    auto tex = [texture, i03, i47](int k) {
+        const uint64_t q = k < 4 ? i03 : i47;
+        return uint64_t(texture[uint16_t(q >> (16 * (k & 3)))]);
+    };
+    const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
+    const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
+    return _mm_cvtsi64_si128(int64_t(lo | (hi << 32)));
+}
+
 // Writes the masked bytes of src over eight pixels.
 inline void blend8(uint8_t* p, __m128i m8, __m128i src) {
     const __m128i px = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p));
@@ -407,7 +443,9 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
 
 void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                      int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
-    if (n <= 0 || !texture || !zrow(t, row)) return;
+    if (n <= 0 || !texture) return;
+    int16_t* const zrow_start = zrow(t, row);
+    if (!zrow_start) return;
     const int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t skip;
     if (!clip_span(t, x, n, skip)) return;
@@ -415,17 +453,47 @@ void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
     uint32_t u = uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip));
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
     uint8_t* __restrict p = buf + row * t.pitch + x;
-    int16_t* __restrict zr = zrow(t, row) + x;
+    int16_t* __restrict zr = zrow_start + x;
 #if defined(RASTER_SSE2)
-    // As in span_flat_z, the last step ends on the last pixel.
-    if (n >= 8) {
-        for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
-            const uint32_t k = uint32_t(i);
-            const __m128i m8 = depth8(zr + i, z + k * uint32_t(dz), uint32_t(dz));
-            blend8(p + i, m8, texels8(texture, u + k * uint32_t(du), uint32_t(du), v + k * uint32_t(dv), uint32_t(dv)));
-            if (i == n - 8) return;
+    // Eight pixels a step with the values kept in vector registers; a short
+    // last step inside the target is masked, else moved back to end on the
+    // last pixel (pixels done twice see their own depth and stay).
+    const int32_t room = t.width - x;
+    if (n >= 8 || room >= 8) {
+        __m128i zlo, zhi, ulo, uhi, vlo, vhi;
+        ramp8(z, uint32_t(dz), zlo, zhi);
+        ramp8(u, uint32_t(du), ulo, uhi);
+        ramp8(v, uint32_t(dv), vlo, vhi);
+        const __m128i z8 = _mm_set1_epi32(int32_t(8u * uint32_t(dz)));
+        const __m128i u8 = _mm_set1_epi32(int32_t(8u * uint32_t(du)));
+        const __m128i v8 = _mm_set1_epi32(int32_t(8u * uint32_t(dv)));
+        const __m128i low_byte = _mm_set1_epi16(0xFF);
+        auto step = [&](int32_t i, __m128i lanes) {
+            const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
+            const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
+            blend8(p + i, m8, gather8(texture, idx));
+        };
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            step(i, _mm_set1_epi16(-1));
+            zlo = _mm_add_epi32(zlo, z8);
+            zhi = _mm_add_epi32(zhi, z8);
+            ulo = _mm_add_epi32(ulo, u8);
+            uhi = _mm_add_epi32(uhi, u8);
+            vlo = _mm_add_epi32(vlo, v8);
+            vhi = _mm_add_epi32(vhi, v8);
         }
+        if (i == n) return;
+        if (room - i >= 8) {
+            step(i, first_lanes(n - i));
+        } else {
+            const uint32_t k = uint32_t(n - 8);
+            ramp8(z + k * uint32_t(dz), uint32_t(dz), zlo, zhi);
+            ramp8(u + k * uint32_t(du), uint32_t(du), ulo, uhi);
+            ramp8(v + k * uint32_t(dv), uint32_t(dv), vlo, vhi);
+            step(n - 8, _mm_set1_epi16(-1));
+        }
+        return;
     }
 #endif
     for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
