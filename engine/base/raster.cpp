@@ -441,7 +441,8 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     }
 }
 
-void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+namespace {
+[[gnu::always_inline]] inline void textured_z_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                      int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     if (n <= 0 || !texture) return;
     int16_t* const zrow_start = zrow(t, row);
@@ -504,6 +505,12 @@ void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
             zr[i] = int16_t(zi);
         }
     }
+}
+}  // namespace
+
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+    textured_z_row(t, buf, texture, x, n, z0, z1, row, u0, v0, u1, v1);
 }
 
 void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
@@ -604,8 +611,8 @@ void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
         if (!row_t<1>(t, a, b, r)) return;
-        span_textured_z(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_u(*r.s), edge_v(*r.s),
-                        edge_u(*r.e), edge_v(*r.e));
+        textured_z_row(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_u(*r.s), edge_v(*r.s),
+                       edge_u(*r.e), edge_v(*r.e));
     }, &tc);
 }
 
