@@ -471,6 +471,7 @@ namespace {
         const __m128i low_byte = _mm_set1_epi16(0xFF);
         auto step = [&](int32_t i, __m128i lanes) {
             const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
+            if (_mm_movemask_epi8(m8) == 0) return;  // all hidden
             const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
             blend8(p + i, m8, gather8(texture, idx));
         };
