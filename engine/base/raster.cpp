@@ -40,21 +40,25 @@ struct Reciprocals {
 };
 const Reciprocals reciprocals;
 
-// floor(a / n) for 0 < n < 1024.
-inline uint32_t div_small(uint32_t a, uint32_t n) {
-    return uint32_t((static_cast<unsigned __int128>(a) * reciprocals.r[n]) >> 63);
+// floor(a / n) for 0 < n < 1024, by n's reciprocal m.
+inline uint32_t div_by(uint32_t a, uint64_t m) { return uint32_t((static_cast<unsigned __int128>(a) * m) >> 63); }
+inline uint32_t div_small(uint32_t a, uint32_t n) { return div_by(a, reciprocals.r[n]); }
+// a / n truncated toward zero by n's reciprocal m.
+inline int32_t sdiv_by(int32_t a, uint64_t m) {
+    const uint32_t sign = uint32_t(a >> 31);
+    return int32_t((div_by((uint32_t(a) ^ sign) - sign, m) ^ sign) - sign);
 }
 
 // 32-bit quotient truncated toward zero, without the INT_MIN / -1 trap;
 // small positive divisors go through the reciprocal table (exact).
 inline int32_t div32(int32_t a, int32_t b) {
-    if (uint32_t(b) - 1u < 1023u) {
-        const uint32_t sign = uint32_t(a >> 31);
-        const uint32_t q = div_small((uint32_t(a) ^ sign) - sign, uint32_t(b));
-        return int32_t((q ^ sign) - sign);
-    }
+    if (uint32_t(b) - 1u < 1023u) return sdiv_by(a, reciprocals.r[b]);
     return b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
 }
+// The reciprocal of b when div32 may use it, else 0.
+inline uint64_t reciprocal_of(int32_t b) { return uint32_t(b) - 1u < 1023u ? reciprocals.r[b] : 0; }
+// div32(a, b) given reciprocal_of(b).
+inline int32_t div32_by(int32_t a, int32_t b, uint64_t m) { return m ? sdiv_by(a, m) : div32(a, b); }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
 
 inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
@@ -72,10 +76,11 @@ struct Walker {
     int32_t prev = 0, target = 0;  // corner indices
     int32_t x = 0, dx = 0;         // 16.16
     int32_t z = 0, dz = 0;         // 16.16
-    int32_t k = 0;                 // rows since this edge was taken
-    // Texture coordinates of the edge (family T): the edge's height, the
-    // values at its first corner, their rises and k times the rises.
+    // Texture coordinates of the edge (family T): the edge's height and its
+    // reciprocal, the values at its first corner, their rises and the rises
+    // times the rows walked on the edge so far.
     int32_t h = 0;
+    uint64_t rh = 0;
     uint32_t u = 0, du = 0, ku = 0;
     uint32_t v = 0, dv = 0, kv = 0;
 };
@@ -88,8 +93,8 @@ struct TexCorners {
 
 // Exact texture coordinates of a walker on its current edge: the first
 // corner's value plus rise * k / height, truncated.
-inline int32_t edge_u(const Walker& w) { return w.h == 0 ? int32_t(w.u) : int32_t(w.u + uint32_t(div32(int32_t(w.ku), w.h))); }
-inline int32_t edge_v(const Walker& w) { return w.h == 0 ? int32_t(w.v) : int32_t(w.v + uint32_t(div32(int32_t(w.kv), w.h))); }
+inline int32_t edge_u(const Walker& w) { return w.h == 0 ? int32_t(w.u) : int32_t(w.u + uint32_t(div32_by(int32_t(w.ku), w.h, w.rh))); }
+inline int32_t edge_v(const Walker& w) { return w.h == 0 ? int32_t(w.v) : int32_t(w.v + uint32_t(div32_by(int32_t(w.kv), w.h, w.rh))); }
 
 // Takes the walker onto its next edge; false when the edge is horizontal
 // (the walker then stands on the new corner and the row starts again).
@@ -98,9 +103,9 @@ inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int
                            const TexCorners* tex, int32_t y) {
     w.prev = w.target;
     w.target = next;
-    w.k = 0;
     if (tex) {
         w.h = low16(ys[next] - ys[w.prev]);
+        w.rh = reciprocal_of(w.h);
         w.u = uint32_t(tex->us[w.prev]);
         w.du = uint32_t(tex->us[next]) - w.u;
         w.v = uint32_t(tex->vs[w.prev]);
@@ -172,8 +177,6 @@ inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, co
                 a.z += a.dz;
                 b.z += b.dz;
             }
-            ++a.k;
-            ++b.k;
             if (tex) {
                 a.ku += a.du;
                 a.kv += a.dv;
@@ -447,7 +450,10 @@ namespace {
     if (n <= 0 || !texture) return;
     int16_t* const zrow_start = zrow(t, row);
     if (!zrow_start) return;
-    const int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
+    const uint64_t rn = reciprocal_of(n);
+    const int32_t dz = div32_by(fix16(low16(z1) - low16(z0)), n, rn);
+    const int32_t du = div32_by(fix16(low16(u1) - low16(u0)), n, rn);
+    const int32_t dv = div32_by(fix16(low16(v1) - low16(v0)), n, rn);
     int32_t skip;
     if (!clip_span(t, x, n, skip)) return;
     uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
@@ -612,8 +618,10 @@ void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
         RowT r;
         if (!row_t<1>(t, a, b, r)) return;
-        textured_z_row(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_u(*r.s), edge_v(*r.s),
-                       edge_u(*r.e), edge_v(*r.e));
+        const int32_t ua = edge_u(a), va = edge_v(a), ub = edge_u(b), vb = edge_v(b);
+        const bool a_first = r.s == &a;
+        textured_z_row(t, buf, texture, r.start, r.n, ipart(a_first ? a.z : b.z), ipart(a_first ? b.z : a.z), y,
+                       a_first ? ua : ub, a_first ? va : vb, a_first ? ub : ua, a_first ? vb : va);
     }, &tc);
 }
 
