@@ -20,8 +20,12 @@ inline int32_t low16(int32_t v) { return int16_t(v); }
 inline int32_t add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
 inline int32_t sub32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-// Truncated toward zero; a / -1 wraps.  b is never 0 here.
-inline int32_t div32(int32_t a, int32_t b) { return b == -1 ? int32_t(0u - uint32_t(a)) : a / b; }
+// Truncated toward zero; a / -1 wraps.  b is never 0 here.  The band's
+// sides keep u and its rows v: their quotients are 0 without dividing.
+inline int32_t div32(int32_t a, int32_t b) {
+    if (a == 0) return 0;
+    return b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
+}
 inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16(low16(c1) - low16(c0)), n); }
 
 struct Edge {
