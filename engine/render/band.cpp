@@ -98,7 +98,10 @@ __attribute__((target("ssse3"))) void stretch_ssse3(uint8_t* p, const uint8_t* r
                   std::min((ui + lowest) >> 16, 240u));
     }
 }
-const bool has_ssse3 = __builtin_cpu_supports("ssse3");
+const bool has_ssse3 = [] {
+    __builtin_cpu_init();  // this may run before the library's own start-up
+    return __builtin_cpu_supports("ssse3") != 0;
+}();
 #endif
 
 void stretch(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
