@@ -62,9 +62,6 @@ void stretch_plain(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int3
 }
 
 #if defined(BAND_SSSE3)
-// The same for n >= 16 and at most one texel a pixel: sixteen pixels a step
-// come from sixteen neighbouring texels, shuffled; the last step ends on the
-// last pixel.
 // Sixteen pixels from the 16.16 texel numbers r0 (four a lane group, the
 // next groups step by four) off texels low..low + 15.
 __attribute__((target("ssse3"))) inline void shuffle16(uint8_t* p, const uint8_t* row, __m128i r0, __m128i four,
