@@ -124,6 +124,18 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
                 const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
                                       _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
                 uint8_t* dst = out + ty * W + tx;
+                // A block without colour 0 covers the picture whole.
+                const __m128i least = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(r[0], r[1]), _mm_min_epu8(r[2], r[3])),
+                                                   _mm_min_epu8(_mm_min_epu8(r[4], r[5]), _mm_min_epu8(r[6], r[7])));
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) & 0xFF) == 0) {
+                    for (int t = 0; t < 4; ++t) {
+                        const __m128i val = _mm_add_epi8(c[t], add);
+                        uint8_t* d0 = dst + (2 * t) * W;
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), val);
+                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d0 + W), _mm_unpackhi_epi64(val, val));
+                    }
+                    continue;
+                }
                 for (int t = 0; t < 4; ++t) {
                     // Each holds two picture rows.
                     const __m128i keep = _mm_cmpeq_epi8(c[t], zero);

@@ -141,30 +141,35 @@ void anchored_by_the_rule(const TestImage& img, int x, int y, int mode, int offs
 }
 
 TEST_F(Sprites, AnchoredBlocksFollowThePixelRule) {
-    const int sizes[][2] = {{1, 1}, {7, 9}, {8, 8}, {9, 17}, {16, 3}, {23, 31}, {40, 12}};
+    const int sizes[][2] = {{1, 1}, {7, 9}, {8, 8}, {9, 17}, {16, 3}, {23, 31}, {40, 12}, {96, 48}};
     const int places[][2] = {{100, 100}, {0, 0}, {-5, -7}, {634, 395}, {640, 400}, {3, 398}, {637, 2}};
     const int windows[][2] = {{0, 399}, {0, 400}, {21, 320}, {101, 104}};
+    // One pixel in `gaps` transparent: many, a few, or none.
+    const int gaps[] = {3, 97, 0};
     uint32_t seed = 12345;
     for (auto& sz : sizes)
         for (int mode : {0, 1, 3, 4, 5})
             for (auto& at : places)
-                for (auto& win : windows) {
-                    TestImage img(sz[0], sz[1], 0);
-                    for (int r = 0; r < sz[1]; ++r)
-                        for (int c = 0; c < sz[0]; ++c) {
-                            seed = seed * 1103515245u + 12345u;
-                            img.px(r, c) = (seed >> 16) % 3 == 0 ? 0 : uint8_t(seed >> 20);
-                        }
-                    first_drawn_row = win[0];
-                    last_drawn_row = win[1];
-                    Picture want;
-                    want.fill(9);
-                    anchored_by_the_rule(img, at[0], at[1], mode, 200, want.px());
-                    pic.fill(9);
-                    sprite_draw_anchored(&img.slot, at[0], at[1], mode, 200, pic.px());
-                    ASSERT_TRUE(pic.mem == want.mem) << sz[0] << "x" << sz[1] << " mode " << mode << " at "
-                                                     << at[0] << "," << at[1] << " rows " << win[0] << ".." << win[1];
-                }
+                for (auto& win : windows)
+                    for (int gap : gaps) {
+                        TestImage img(sz[0], sz[1], 0);
+                        for (int r = 0; r < sz[1]; ++r)
+                            for (int c = 0; c < sz[0]; ++c) {
+                                seed = seed * 1103515245u + 12345u;
+                                const bool clear = gap != 0 && (seed >> 16) % uint32_t(gap) == 0;
+                                img.px(r, c) = clear ? 0 : uint8_t(1 + (seed >> 20) % 255);
+                            }
+                        first_drawn_row = win[0];
+                        last_drawn_row = win[1];
+                        Picture want;
+                        want.fill(9);
+                        anchored_by_the_rule(img, at[0], at[1], mode, 200, want.px());
+                        pic.fill(9);
+                        sprite_draw_anchored(&img.slot, at[0], at[1], mode, 200, pic.px());
+                        ASSERT_TRUE(pic.mem == want.mem) << sz[0] << "x" << sz[1] << " mode " << mode << " at "
+                                                         << at[0] << "," << at[1] << " rows " << win[0] << ".."
+                                                         << win[1] << " gaps " << gap;
+                    }
 }
 
 TEST_F(Sprites, AnchoredPixelsAndOffset) {
