@@ -18,6 +18,24 @@ namespace {
 constexpr int32_t kWidth = 640;    // Viewport width
 constexpr int32_t kMaxRows = 400;  // never drawn beyond row 399
 
+#if defined(SPRITE_SSE2)
+inline __m128i load8(const uint8_t* p) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(p)); }
+
+// Two picture rows of eight from the two halves of v, each pixel plus the
+// offset; colour 0 keeps the picture unless the block has none.
+inline void put_two_rows(uint8_t* d0, __m128i v, __m128i add, bool opaque) {
+    uint8_t* d1 = d0 + kWidth;
+    __m128i res = _mm_add_epi8(v, add);
+    if (!opaque) {
+        const __m128i keep = _mm_cmpeq_epi8(v, _mm_setzero_si128());
+        const __m128i old = _mm_unpacklo_epi64(load8(d0), load8(d1));
+        res = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, res));
+    }
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), res);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(d1), _mm_unpackhi_epi64(res, res));
+}
+#endif
+
 uint8_t* resolve_target(uint8_t* target) {
     if (target) return target;
     return viewport.buffer;
@@ -114,40 +132,22 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
                 // Eight image rows of eight pixels, turned into eight
                 // picture rows.
                 const uint8_t* src = px + (tx - left) * w + (ty - top);
-                __m128i r[8];
-                for (int i = 0; i < 8; ++i)
-                    r[i] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(src + i * w));
-                const __m128i a0 = _mm_unpacklo_epi8(r[0], r[1]), a1 = _mm_unpacklo_epi8(r[2], r[3]);
-                const __m128i a2 = _mm_unpacklo_epi8(r[4], r[5]), a3 = _mm_unpacklo_epi8(r[6], r[7]);
+                const __m128i r0 = load8(src), r1 = load8(src + w), r2 = load8(src + 2 * w);
+                const __m128i r3 = load8(src + 3 * w), r4 = load8(src + 4 * w), r5 = load8(src + 5 * w);
+                const __m128i r6 = load8(src + 6 * w), r7 = load8(src + 7 * w);
+                const __m128i a0 = _mm_unpacklo_epi8(r0, r1), a1 = _mm_unpacklo_epi8(r2, r3);
+                const __m128i a2 = _mm_unpacklo_epi8(r4, r5), a3 = _mm_unpacklo_epi8(r6, r7);
                 const __m128i b0 = _mm_unpacklo_epi16(a0, a1), b1 = _mm_unpackhi_epi16(a0, a1);
                 const __m128i b2 = _mm_unpacklo_epi16(a2, a3), b3 = _mm_unpackhi_epi16(a2, a3);
-                const __m128i c[4] = {_mm_unpacklo_epi32(b0, b2), _mm_unpackhi_epi32(b0, b2),
-                                      _mm_unpacklo_epi32(b1, b3), _mm_unpackhi_epi32(b1, b3)};
-                uint8_t* dst = out + ty * W + tx;
                 // A block without colour 0 covers the picture whole.
-                const __m128i least = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(r[0], r[1]), _mm_min_epu8(r[2], r[3])),
-                                                   _mm_min_epu8(_mm_min_epu8(r[4], r[5]), _mm_min_epu8(r[6], r[7])));
-                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) & 0xFF) == 0) {
-                    for (int t = 0; t < 4; ++t) {
-                        const __m128i val = _mm_add_epi8(c[t], add);
-                        uint8_t* d0 = dst + (2 * t) * W;
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), val);
-                        _mm_storel_epi64(reinterpret_cast<__m128i*>(d0 + W), _mm_unpackhi_epi64(val, val));
-                    }
-                    continue;
-                }
-                for (int t = 0; t < 4; ++t) {
-                    // Each holds two picture rows.
-                    const __m128i keep = _mm_cmpeq_epi8(c[t], zero);
-                    const __m128i val = _mm_add_epi8(c[t], add);
-                    uint8_t* d0 = dst + (2 * t) * W;
-                    uint8_t* d1 = d0 + W;
-                    const __m128i old = _mm_unpacklo_epi64(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(d0)),
-                                                           _mm_loadl_epi64(reinterpret_cast<const __m128i*>(d1)));
-                    const __m128i res = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, val));
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), res);
-                    _mm_storel_epi64(reinterpret_cast<__m128i*>(d1), _mm_unpackhi_epi64(res, res));
-                }
+                const __m128i least = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(r0, r1), _mm_min_epu8(r2, r3)),
+                                                   _mm_min_epu8(_mm_min_epu8(r4, r5), _mm_min_epu8(r6, r7)));
+                const bool opaque = (_mm_movemask_epi8(_mm_cmpeq_epi8(least, zero)) & 0xFF) == 0;
+                uint8_t* dst = out + ty * W + tx;
+                put_two_rows(dst, _mm_unpacklo_epi32(b0, b2), add, opaque);
+                put_two_rows(dst + 2 * W, _mm_unpackhi_epi32(b0, b2), add, opaque);
+                put_two_rows(dst + 4 * W, _mm_unpacklo_epi32(b1, b3), add, opaque);
+                put_two_rows(dst + 6 * W, _mm_unpackhi_epi32(b1, b3), add, opaque);
             }
         }
     }
