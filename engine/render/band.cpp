@@ -9,7 +9,7 @@
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define BAND_SSSE3 1
-#include <tmmintrin.h>
+#include <immintrin.h>
 #endif
 
 namespace {
@@ -95,16 +95,53 @@ __attribute__((target("ssse3"))) void stretch_ssse3(uint8_t* p, const uint8_t* r
                   std::min((ui + lowest) >> 16, 240u));
     }
 }
+// Thirty-two pixels from u on: two shuffles of sixteen, one a lane.  The
+// ramps hold pixels 0-3 and 16-19, 4-7 and 20-23, ... so that the packs
+// leave every byte in its place.
+__attribute__((target("avx2"))) inline void shuffle32(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
+                                                      uint32_t lowest, __m256i ramp) {
+    const uint32_t low0 = std::min((u + lowest) >> 16, 240u), low1 = std::min((u + 16 * du + lowest) >> 16, 240u);
+    const __m256i four = _mm256_set1_epi32(int32_t(4 * du));
+    const __m256i x0 = _mm256_add_epi32(_mm256_set1_epi32(int32_t(u)), ramp), y0 = _mm256_add_epi32(x0, four);
+    const __m256i x1 = _mm256_add_epi32(y0, four), y1 = _mm256_add_epi32(x1, four);
+    const __m256i a = _mm256_packs_epi32(_mm256_srli_epi32(x0, 16), _mm256_srli_epi32(y0, 16));
+    const __m256i b = _mm256_packs_epi32(_mm256_srli_epi32(x1, 16), _mm256_srli_epi32(y1, 16));
+    const __m256i lows = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi8(char(low0))),
+                                                 _mm_set1_epi8(char(low1)), 1);
+    const __m256i idx = _mm256_sub_epi8(_mm256_packus_epi16(a, b), lows);
+    const __m256i texels =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low0))),
+                                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low1)), 1);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), _mm256_shuffle_epi8(texels, idx));
+}
+
+// stretch_ssse3 for n >= 32, thirty-two pixels a step.
+__attribute__((target("avx2"))) void stretch_avx2(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
+                                                   int32_t n) {
+    const int32_t d = int32_t(du);
+    const __m256i ramp = _mm256_setr_epi32(0, d, 2 * d, 3 * d, 16 * d, 17 * d, 18 * d, 19 * d);
+    const uint32_t lowest = d < 0 ? 15 * du : 0;
+    int32_t i = 0;
+    for (; i <= n - 32; i += 32) shuffle32(p + i, row, u + uint32_t(i) * du, du, lowest, ramp);
+    if (i < n) shuffle32(p + n - 32, row, u + uint32_t(n - 32) * du, du, lowest, ramp);
+}
+
 const bool has_ssse3 = [] {
     __builtin_cpu_init();  // this may run before the library's own start-up
     return __builtin_cpu_supports("ssse3") != 0;
+}();
+const bool has_avx2 = [] {
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2") != 0;
 }();
 #endif
 
 void stretch(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
 #if defined(BAND_SSSE3)
-    if (has_ssse3 && n >= 16 && int32_t(du) >= -0x10000 && int32_t(du) <= 0x10000)
-        return stretch_ssse3(p, row, u, du, n);
+    if (int32_t(du) >= -0x10000 && int32_t(du) <= 0x10000) {
+        if (has_avx2 && n >= 32) return stretch_avx2(p, row, u, du, n);
+        if (has_ssse3 && n >= 16) return stretch_ssse3(p, row, u, du, n);
+    }
 #endif
     stretch_plain(p, row, u, du, n);
 }
