@@ -445,6 +445,10 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
 }
 
 namespace {
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
+                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
+                                                     int32_t dz, int32_t du, int32_t dv);
+
 [[gnu::always_inline]] inline void textured_z_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
                      int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     if (n <= 0 || !texture) return;
@@ -459,13 +463,18 @@ namespace {
     uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
     uint32_t u = uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip));
     uint32_t v = uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip));
-    uint8_t* __restrict p = buf + row * t.pitch + x;
-    int16_t* __restrict zr = zrow_start + x;
+    textured_z_pixels(buf + row * t.pitch + x, zrow_start + x, texture, n, t.width - x, z, u, v, dz, du, dv);
+}
+
+// The pixels of a clipped depth-tested textured span: n of them from p and zr
+// on, room columns left in the row, values and steps in 16.16.
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
+                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
+                                                     int32_t dz, int32_t du, int32_t dv) {
 #if defined(RASTER_SSE2)
     // Eight pixels a step with the values kept in vector registers; a short
     // last step inside the target is masked, else moved back to end on the
     // last pixel (pixels done twice see their own depth and stay).
-    const int32_t room = t.width - x;
     if (n >= 8 || room >= 8) {
         __m128i zlo, zhi, ulo, uhi, vlo, vhi;
         ramp8(z, uint32_t(dz), zlo, zhi);
@@ -611,8 +620,149 @@ void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     }, &tc);
 }
 
+namespace {
+
+// poly_textured_z for polygons whose corners all lie in -2^14..2^14-1: no
+// 16.16 value, rise or product then wraps, so an edge's texture coordinates
+// can be stepped by quotient and remainder instead of divided each row, and
+// a row inside the target needs no clipping.  Same walk, same pixels.
+constexpr int32_t kFastLimit = 1 << 14;
+
+inline bool fast_corners(const int32_t* const* lists, int32_t count) {
+    uint32_t wide = 0;
+    for (int l = 0; l < 5; ++l)
+        for (int32_t i = 0; i < count; ++i) wide |= uint32_t(lists[l][i] + kFastLimit) >= uint32_t(2 * kFastLimit);
+    return wide == 0;
+}
+
+// One texture coordinate of an edge: the first corner's value plus
+// rise * k / height truncated, for k = 0, 1, ... rows.
+struct EdgeCoord {
+    int32_t base = 0, sign = 0;           // sign: 0 or -1
+    int32_t q = 0, r = 0, qs = 0, rs = 0;  // quotient and remainder of |rise| * k / height
+    // h is the edge's height; an edge that does not go down gets 1 and no
+    // rise: a walker never fills a row past k = 0 on it.
+    void start(int32_t a, int32_t b, int32_t h) {
+        base = a;
+        q = r = 0;
+        const int32_t rise = b - a;
+        sign = rise < 0 ? -1 : 0;
+        const int32_t m = rise < 0 ? -rise : rise;
+        qs = h > 1 ? m / h : (h == 1 ? m : 0);
+        rs = h > 1 ? m % h : 0;
+    }
+    void step(int32_t h) {
+        r += rs;
+        const int32_t carry = r >= h;
+        r -= carry ? h : 0;
+        q += qs + carry;
+    }
+    int32_t value() const { return base + ((q ^ sign) - sign); }
+};
+
+struct FastWalker {
+    int32_t prev = 0, target = 0;
+    int32_t x = 0, dx = 0, z = 0, dz = 0;
+    int32_t h = 1;
+    EdgeCoord u, v;
+};
+
+inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                         const int32_t* us, const int32_t* vs, int32_t y) {
+    w.prev = w.target;
+    w.target = next;
+    const int32_t h = ys[next] - ys[w.prev];
+    w.u.start(us[w.prev], us[next], h);
+    w.v.start(vs[w.prev], vs[next], h);
+    w.h = h > 0 ? h : 1;
+    const int32_t dy = ys[next] - y;
+    if (dy == 0) {
+        w.x = fix16(xs[next]);
+        w.dx = 0;
+        w.z = fix16(zs[next]);
+        w.dz = 0;
+        return false;
+    }
+    w.dx = div32(fix16(xs[next] - ipart(w.x)), dy);
+    w.dz = div32(fix16(zs[next] - ipart(w.z)), dy);
+    return true;
+}
+
+void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                          const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    int32_t top = 0, bottom = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        if (ys[i] < ys[top]) top = i;
+        if (ys[i] > ys[bottom]) bottom = i;
+    }
+    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
+    FastWalker a, b;
+    a.prev = a.target = b.prev = b.target = top;
+    a.x = b.x = fix16(xs[top]);
+    a.z = b.z = fix16(zs[top]);
+    const int32_t ybot = ys[bottom];
+    const int32_t yfirst = std::max(t.first_row, 0);
+    int32_t y = ys[top];
+    int32_t restarts = 0;
+    while (y < ybot && y <= t.last_row) {
+        if (y >= ys[a.target]) {
+            const int32_t next = a.target == 0 ? count - 1 : a.target - 1;
+            if (!fast_advance(a, next, xs, ys, zs, us, vs, y)) {
+                if (++restarts > 2 * count) return;
+                continue;
+            }
+        }
+        if (y >= ys[b.target]) {
+            const int32_t next = b.target == count - 1 ? 0 : b.target + 1;
+            if (!fast_advance(b, next, xs, ys, zs, us, vs, y)) {
+                if (++restarts > 2 * count) return;
+                continue;
+            }
+        }
+        restarts = 0;
+        if (y >= yfirst && !odd_row_hidden(t, y)) {
+            const int32_t xa = ipart(a.x), xb = ipart(b.x);
+            const bool a_first = xa < xb;
+            const int32_t start = a_first ? xa : xb;
+            const int32_t n = (a_first ? xb - xa : xa - xb) + 1;
+            // A walker's depth may step past its corners' range: kept to 16 bits as in the spans.
+            const int32_t z0 = low16(ipart(a_first ? a.z : b.z)), z1 = low16(ipart(a_first ? b.z : a.z));
+            const int32_t ua = a.u.value(), va = a.v.value(), ub = b.u.value(), vb = b.v.value();
+            const int32_t u0 = a_first ? ua : ub, v0 = a_first ? va : vb;
+            const int32_t u1 = a_first ? ub : ua, v1 = a_first ? vb : va;
+            if (start >= 0 && start + n <= t.width) {
+                if (int16_t* zr = zrow(t, y)) {
+                    const uint64_t rn = reciprocal_of(n);
+                    const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
+                    const int32_t du = div32_by(fix16(u1 - u0), n, rn);
+                    const int32_t dv = div32_by(fix16(v1 - v0), n, rn);
+                    textured_z_pixels(buf + y * t.pitch + start, zr + start, texture, n, t.width - start,
+                                      uint32_t(fix16(z0)), uint32_t(fix16(u0)), uint32_t(fix16(v0)), dz, du, dv);
+                }
+            } else if (start < t.width && start + n > 0) {
+                textured_z_row(t, buf, texture, start, n, z0, z1, y, u0, v0, u1, v1);
+            }
+        }
+        a.x += a.dx;
+        b.x += b.dx;
+        a.z += a.dz;
+        b.z += b.dz;
+        a.u.step(a.h);
+        a.v.step(a.h);
+        b.u.step(b.h);
+        b.v.step(b.h);
+        ++y;
+    }
+}
+
+}  // namespace
+
 void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                      const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    if (count >= 1 && texture) {
+        const int32_t* const lists[5] = {xs, ys, zs, us, vs};
+        if (fast_corners(lists, count)) return poly_textured_z_fast(t, buf, texture, xs, ys, zs, us, vs, count);
+    }
     const TexCorners tc{us, vs};
     walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;

@@ -447,4 +447,72 @@ TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
     }
 }
 
+// Large polygons around the sizes where the fillers change their arithmetic
+// (corners near +-16384), on a whole screen, a band with interlace and a
+// screen whose rows wait for their clear; numbers from the plain fillers.
+TEST_F(Raster, WidePolygonsGiveTheSamePicturesAsEver) {
+    std::vector<uint8_t> tex(65536);
+    for (int i = 0; i < 65536; ++i) tex[size_t(i)] = uint8_t((i * 41) ^ (i >> 6) ^ (i & 2 ? 0x3C : 0));
+    struct Case {
+        const char* name;
+        uint64_t want;
+        bool triangle;
+    } cases[] = {
+        {"poly_textured_z", 0x1b54df6925d4d55eull, false},
+        {"tri_textured_z", 0x5f159b27066e8538ull, true},
+    };
+    const int32_t edges[] = {-16385, -16384, -16383, -1, 0, 1, 16382, 16383, 16384};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        uint64_t h = 0xCBF29CE484222325ull;
+        for (int pass = 0; pass < 3; ++pass) {
+            reset_raster_state();
+            first_drawn_row = pass == 1 ? 21 : 0;
+            last_drawn_row = pass == 1 ? 333 : 399;
+            interlace = pass == 1;
+            if (pass == 2) {
+                for (int row = 0; row < 400; ++row)
+                    for (int col = 0; col < 640; ++col) zbuffer.rows[row][col] = int16_t((row * 31 + col * 7) % 900);
+                zbuf_clear_on_use();
+            }
+            pic.fill(0x33);
+            Lcg r{uint32_t(pass * 104729 + 17)};
+            for (int k = 0; k < 600; ++k) {
+                int32_t xs[4], ys[4], zs[4], us[4], vs[4];
+                // Corners at the sizes' edges, far apart, on and around the
+                // screen, with depths anywhere, and small shapes whose depths
+                // run across the whole range (the walkers step past them).
+                const int kind = r.in(0, 5);
+                const int n = c.triangle ? 3 : r.in(3, 4);
+                for (int i = 0; i < n; ++i) {
+                    auto pick = [&](int32_t lo, int32_t hi) {
+                        return kind == 0 && r.in(0, 2) == 0 ? edges[r.in(0, 8)] + r.in(-2, 2) : r.in(lo, hi);
+                    };
+                    const int32_t reach = kind == 1 ? 16384 : kind == 2 ? 3000 : 800;
+                    xs[i] = 320 + pick(-reach, reach);
+                    ys[i] = 200 + pick(-reach, reach);
+                    zs[i] = kind == 3 ? r.in(-32768, 32767) : kind >= 4 ? r.in(-16384, 16383) : pick(-50, 16400);
+                    us[i] = pick(-16400, 16400);
+                    vs[i] = pick(-16400, 16400);
+                    if (kind == 5) {
+                        // One edge from the top to the bottom of the sizes.
+                        const int32_t tall[4] = {-16384, 16383, 16384, -16385};
+                        xs[i] = r.in(-50, 690);
+                        ys[i] = i < 2 ? tall[r.in(0, 3)] : r.in(-20, 420);
+                    }
+                }
+                if (c.triangle)
+                    tri_textured_z(pic.px(), tex.data(), xs[0], ys[0], zs[0], xs[1], ys[1], zs[1], xs[2], ys[2], zs[2], us[0],
+                                   vs[0], us[1], vs[1], us[2], vs[2]);
+                else
+                    poly_textured_z(pic.px(), tex.data(), xs, ys, zs, us, vs, n);
+            }
+            ASSERT_TRUE(pic.guards_intact());
+            h = fold(h, pic.px(), 640 * 400);
+            for (int row = 0; row < 400; ++row) h = fold(h, zbuf_row(row), 640 * sizeof(int16_t));
+        }
+        EXPECT_EQ(h, c.want) << std::hex << "0x" << h;
+    }
+}
+
 }  // namespace
