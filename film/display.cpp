@@ -43,12 +43,11 @@ void vga_fill_planes(uint8_t colour) {
 }
 
 void fli_show_scanlines(const uint8_t* picture) {
-    uint8_t* page = pc::video_window();
     for (int y = 0; y < kPictureHeight; ++y) {
         const uint8_t* row = picture + kPictureWidth * y;
-        uint8_t* line = page + 160 * y;
         for (int p = 0; p < 4; ++p) {
             pc::outpw(0x3C4, uint16_t((0x100 << p) | 0x02));
+            uint8_t* line = pc::video_window() + 160 * y;  // the window is the plane just enabled
             for (int i = 0; i < 80; ++i) line[i] = row[4 * i + p];
         }
     }

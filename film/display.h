@@ -14,7 +14,7 @@ constexpr int kBackbufBytes = 65000;
 
 // The stage programs' drawing variables.
 struct StageView {
-    uint8_t* vram = nullptr;     // the VGA page (the video window)
+    uint8_t* vram = nullptr;     // the VGA page (the video window; it moves at plane switches)
     uint8_t* backbuf = nullptr;  // 65,000 bytes; the picture is the first 64,000
     int32_t width = kPictureWidth;
     int32_t height = kPictureHeight;

@@ -95,9 +95,11 @@ constexpr size_t kLowMemorySize = 0x100000;
 
 // ---------------------------------------------------------------- video
 // INT 10h sets modes 03h (text), 13h, 101h, 103h, 105h (AX=4F02h) and
-// selects the bank (AX=4F05h).  The window at A0000h is video_window(): a
-// fixed 64 KB address, as on the card; bank selection maps video memory into
-// it.  The picture is video memory seen through the DAC.
+// selects the bank (AX=4F05h).  The window at A0000h is video_window(): the
+// 64 KB of video memory the card maps there now.  A bank switch, a change of
+// the map mask (or of the read map with none enabled), chain-4 and a mode set
+// move it: take it again after any of them.  The picture is video memory seen
+// through the DAC.
 uint8_t* video_window();
 int video_mode();                    // current mode number
 int video_width();

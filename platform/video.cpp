@@ -1,18 +1,17 @@
-// The VGA/VESA card: video memory, the fixed 64 KB window, banks, the
-// unchained (planar) 400-line page, the DAC, the registers and INT 10h.
+// The VGA/VESA card: video memory, the 64 KB window, banks, the unchained
+// (planar) 400-line page, the DAC, the registers and INT 10h.
 //
-// The window at A0000h is one fixed block of memory.  Video memory lives
-// beside it; the window is a view of the selected part:
-//  - packed modes (13h and the VESA modes): the window holds bank n of video
-//    memory.  A bank switch copies the window out to its bank and the new bank
-//    in, so reads and writes through the window always see video memory.
+// The window is where the card maps video memory now; a switch moves it:
+//  - packed modes (13h and the VESA modes): the window is bank n of video
+//    memory itself, so a bank switch costs nothing.
 //  - the unchained page (13h with chain-4 off): four 64 KB planes.  With one
-//    plane enabled by the map mask the window holds that plane and is copied
-//    back to it at the next change of the map mask (or before the picture is
-//    taken): exact.  With several planes enabled, the bytes that changed in
-//    the window go to every enabled plane; a byte where those planes differ
-//    shows a marker value (never 0 or FFh) that none of them holds, so only
-//    a store of exactly that marker goes unseen.
+//    plane enabled by the map mask the window is that plane itself.  With
+//    several planes enabled the window is a staging block: the bytes that
+//    changed in it go to every enabled plane at the next change of the map
+//    mask (or before the picture is taken); a byte where those planes differ
+//    shows a marker value (never 0 or FFh) that none of them holds, so only a
+//    store of exactly that marker goes unseen.  With none enabled the staging
+//    block shows the read-map plane and stores go nowhere.
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -22,14 +21,9 @@ namespace pc {
 namespace detail {
 
 namespace {
-alignas(4096) uint8_t g_window[0x10000];
 constexpr size_t kVideoMemory = 2u << 20;  // 2 MB
 constexpr size_t kBank = 0x10000;
 constexpr size_t kPlaneStride = kBank + 4096 + 320;
-// Video memory starts half a page off the window's page alignment: a copy
-// between two blocks a few bytes apart modulo 4 KB runs several times slower
-// (loads wait on stores to the same page offset).
-constexpr size_t kVramSkew = 2048;
 }  // namespace
 
 struct Video {
@@ -37,11 +31,13 @@ struct Video {
     int width = 640, height = 400;
     bool vesa = false;
     bool planar = false;
-    std::vector<uint8_t> vram_store = std::vector<uint8_t>(kVideoMemory + 4096 + kVramSkew, 0);
-    // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from the
-    // window or each other): copies between them then avoid cache aliasing.
+    std::vector<uint8_t> vram_store = std::vector<uint8_t>(kVideoMemory + 4096, 0);
+    // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from each
+    // other): copies between them then avoid cache aliasing.
     std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kPlaneStride + 4096, 0);
+    std::vector<uint8_t> staging = std::vector<uint8_t>(kBank, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
+    uint8_t* window = nullptr;  // what video_window() gives
     int bank = 0;
     uint8_t dac[768] = {};
     int dac_w = 0, dac_wc = 0, dac_r = 0, dac_rc = 0;
@@ -72,7 +68,7 @@ Video& V() {
 
 uint8_t* vram(Video& v) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(v.vram_store.data());
-    return v.vram_store.data() + (((at + 4095) & ~uintptr_t(4095)) - at) + kVramSkew;
+    return v.vram_store.data() + (((at + 4095) & ~uintptr_t(4095)) - at);
 }
 
 uint8_t* plane(Video& v, int p) { return v.planes.data() + 1344 + size_t(p) * kPlaneStride; }
@@ -85,21 +81,28 @@ int shown_plane(const Video& v) {
     return 0;
 }
 
-// What the window holds in the unchained page: one plane (the map mask
-// enables just that one, so the plane itself is the reference), several
-// planes (compared against `shadow`), or none (mask 0: stores go nowhere,
-// reads show the read-map plane).
+// What the window is in the unchained page: one plane (the map mask enables
+// just that one: the plane itself), several planes (the staging block,
+// compared against `shadow`), or none (mask 0: the staging block, stores go
+// nowhere, reads show the read-map plane).
 enum WindowKind : uint8_t { kOnePlane, kManyPlanes, kNoPlane };
 
 void planar_load(Video& v) {
     const uint8_t mask = v.seq[2] & 0x0F;
     if (mask == 0 || (mask & (mask - 1)) == 0) {
         v.window_plane = shown_plane(v);
-        v.window_kind = mask ? kOnePlane : kNoPlane;
-        std::memcpy(g_window, plane(v, v.window_plane), kBank);
+        if (mask) {
+            v.window_kind = kOnePlane;
+            v.window = plane(v, v.window_plane);
+            return;
+        }
+        v.window_kind = kNoPlane;
+        v.window = v.staging.data();
+        std::memcpy(v.window, plane(v, v.window_plane), kBank);
         return;
     }
     v.window_kind = kManyPlanes;
+    uint8_t* const w = v.window = v.staging.data();
     // Where the enabled planes agree the window shows their byte; where they
     // differ, a marker none of them holds, so that any store but one of that
     // marker is seen.  Markers are never 0 or FFh.
@@ -112,7 +115,7 @@ void planar_load(Video& v) {
         bool same = true;
         for (int k = 1; k < n; ++k) same = same && p[k][i] == b;
         if (same) {
-            g_window[i] = b;
+            w[i] = b;
             continue;
         }
         uint8_t mk = uint8_t(1 + (i * 7) % 254);
@@ -122,20 +125,16 @@ void planar_load(Video& v) {
             if (!clash) break;
             mk = mk == 254 ? 1 : uint8_t(mk + 1);
         }
-        g_window[i] = mk;
+        w[i] = mk;
     }
-    std::memcpy(v.shadow.data(), g_window, kBank);
+    std::memcpy(v.shadow.data(), w, kBank);
 }
 
 // Window bytes that changed go to every plane the map mask enables.
 void planar_flush(Video& v) {
-    if (v.window_kind == kNoPlane) return;
-    if (v.window_kind == kOnePlane) {
-        std::memcpy(plane(v, v.window_plane), g_window, kBank);
-        return;
-    }
+    if (v.window_kind != kManyPlanes) return;
     const uint8_t mask = v.seq[2] & 0x0F;
-    const uint8_t* w = g_window;
+    const uint8_t* w = v.staging.data();
     const uint8_t* s = v.shadow.data();
     auto changed = [&](size_t j) { return w[j] != s[j]; };
     // A byte still showing its marker was stored too when a neighbour was
@@ -166,12 +165,11 @@ void planar_flush(Video& v) {
 
 void window_out(Video& v) {
     if (v.planar) planar_flush(v);
-    else std::memcpy(vram(v) + size_t(v.bank) * kBank, g_window, kBank);
 }
 
 void window_in(Video& v) {
     if (v.planar) planar_load(v);
-    else std::memcpy(g_window, vram(v) + size_t(v.bank) * kBank, kBank);
+    else v.window = vram(v) + size_t(v.bank) * kBank;
 }
 
 void set_chain4(Video& v, bool chained) {
@@ -349,7 +347,6 @@ void video_reset() {
                                        {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; ++i) std::memcpy(v.dac + i * 3, ega[i], 3);
     for (int i = 0; i < 16; ++i) std::memset(v.dac + (16 + i) * 3, i * 4 + (i > 7), 3);
-    std::memset(g_window, 0, sizeof g_window);
     set_mode(3, true);
     claim_ports(
         0x3C0, 0x3DF, [](uint16_t port) { bool handled; return video_port_read(port, handled); },
@@ -596,7 +593,7 @@ using namespace detail;
 
 uint8_t* video_window() {
     m();
-    return g_window;
+    return V().window;
 }
 int video_mode() { return V().mode; }
 int video_width() {

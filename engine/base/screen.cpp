@@ -60,6 +60,9 @@ void page_select(uint16_t bank) {
     kPageSelect[bank_routine < n ? bank_routine : 0](bank);
 }
 
+// The window moves with the bank the card maps (and with a mode set).
+uint8_t* window_now() { return vram_window = pc::video_window(); }
+
 // Byte offset of (x, y) on the screen; negative or past the buffer for
 // points off it (x + row offset of y, without reading the table out of range).
 int64_t screen_offset(int32_t x, int32_t y) { return int64_t(x) + int64_t(y) * screen_width; }
@@ -192,7 +195,7 @@ void backbuf_present() {
     if (backbuf) {
         for (uint16_t i = 0; i < backbuf_banks; ++i) {
             vram_select_bank(i);
-            std::memcpy(vram_window, backbuf + size_t(i) * kBankSize, kBankSize);
+            std::memcpy(window_now(), backbuf + size_t(i) * kBankSize, kBankSize);
         }
     }
     pc::present();
@@ -257,14 +260,14 @@ void vram_put_pixel(int32_t x, int32_t y, uint8_t colour) {
     const int64_t o = screen_offset(x, y);
     if (o < 0 || !vram_window) return;
     vram_select_bank(uint16_t(o / kBankSize));
-    vram_window[o % kBankSize] = colour;
+    window_now()[o % kBankSize] = colour;
 }
 
 uint8_t vram_get_pixel(int32_t x, int32_t y) {
     const int64_t o = screen_offset(x, y);
     if (o < 0 || !vram_window) return 0;
     vram_select_bank(uint16_t(o / kBankSize));
-    return vram_window[o % kBankSize];
+    return window_now()[o % kBankSize];
 }
 
 void vram_draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colour) {
@@ -291,7 +294,7 @@ void vram_put_image(int32_t x, int32_t y, const uint8_t* image) {
             vram_select_bank(uint16_t(o / kBankSize));
             const int64_t in_bank = kBankSize - o % kBankSize;
             const int32_t n = int32_t(in_bank < w - done ? in_bank : w - done);
-            std::memcpy(vram_window + o % kBankSize, src + done, size_t(n));
+            std::memcpy(window_now() + o % kBankSize, src + done, size_t(n));
             done += n;
             o += n;
         }

@@ -1,7 +1,8 @@
-// The VESA card: modes, banks behind the fixed window, the unchained page,
-// the picture through the DAC.
+// The VESA card: modes, banks through the window, the unchained page, the
+// picture through the DAC.
 #include "fixture.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -68,24 +69,39 @@ TEST_F(PcVideo, ModeInformationReportsTheWindow) {
     EXPECT_GE(p[0x12] | (p[0x13] << 8), 16) << "at least 1 MB";
 }
 
-TEST_F(PcVideo, BanksStayCoherentBehindTheFixedWindow) {
+TEST_F(PcVideo, BanksStayCoherentThroughTheWindow) {
     vesa(0x4F02, 0x101);
-    uint8_t* win = pc::video_window();
+    auto win = [] { return pc::video_window(); };  // taken again after each switch
     set_colour(9, 63, 0, 0);
     set_colour(10, 0, 63, 0);
     // Row 102 straddles banks 0 and 1 (offsets 65,280 .. 65,919).
     const uint32_t a = 102 * 640 + 100, b = 102 * 640 + 400;
     ASSERT_EQ(vesa(0x4F05, 0, 0, 0).ax(), 0x004F);
-    win[a] = 9;
+    win()[a] = 9;
+    win()[65535] = 7;
     ASSERT_EQ(vesa(0x4F05, 0, 0, 1).ax(), 0x004F);
-    EXPECT_EQ(pc::video_window(), win) << "the window does not move";
-    EXPECT_EQ(win[a % 65536], 0) << "bank 1 holds its own bytes";
-    win[b % 65536] = 10;
+    EXPECT_EQ(win()[a % 65536], 0) << "bank 1 holds its own bytes";
+    EXPECT_EQ(win()[0], 0) << "bank 1 starts after the last byte of bank 0";
+    win()[b % 65536] = 10;
     EXPECT_EQ(vesa(0x4F05, 0x0100).dx(), 1) << "current bank";
     vesa(0x4F05, 0, 0, 0);
-    EXPECT_EQ(win[a], 9) << "bank 0 kept its byte";
+    EXPECT_EQ(win()[a], 9) << "bank 0 kept its byte";
+    EXPECT_EQ(win()[65535], 7);
     vesa(0x4F05, 0, 0, 1);
-    EXPECT_EQ(win[b % 65536], 10);
+    EXPECT_EQ(win()[b % 65536], 10);
+    // A mode set clears every bank, and one that keeps memory (8000h) keeps them.
+    vesa(0x4F02, 0x8101);
+    EXPECT_EQ(vesa(0x4F05, 0x0100).dx(), 0) << "a mode set maps bank 0";
+    EXPECT_EQ(win()[a], 9);
+    vesa(0x4F02, 0x101);
+    for (int bank : {0, 1}) {
+        vesa(0x4F05, 0, 0, uint16_t(bank));
+        EXPECT_TRUE(std::all_of(win(), win() + 65536, [](uint8_t x) { return x == 0; })) << "bank " << bank;
+    }
+    vesa(0x4F05, 0, 0, 0);
+    win()[a] = 9;
+    vesa(0x4F05, 0, 0, 1);
+    win()[b % 65536] = 10;
     int w, h;
     auto rgb = pc::screenshot_rgb(&w, &h);
     EXPECT_EQ(px(rgb, w, 100, 102)[0], 255);
@@ -111,8 +127,8 @@ TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     pc::outpw(0x3D4, 0x0009);
     pc::outpw(0x3C4, 0x0604);
     pc::outpw(0x3C4, 0x0F02);
-    uint8_t* win = pc::video_window();
-    std::memset(win, 0, 32768);
+    auto win = [] { return pc::video_window(); };  // it moves with the map mask
+    std::memset(win(), 0, 32768);
     pc::outpw(0x3D4, 0x0014);
     pc::outpw(0x3D4, 0xE317);
     EXPECT_EQ(pc::video_width(), 320);
@@ -121,7 +137,7 @@ TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     // Picture row y goes to scan line 2y: pixel x in plane x % 4, byte x / 4.
     for (int p = 0; p < 4; ++p) {
         pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
-        for (int i = 0; i < 80; ++i) win[160 * 3 + i] = uint8_t(p + 1);
+        for (int i = 0; i < 80; ++i) win()[160 * 3 + i] = uint8_t(p + 1);
     }
     int w, h;
     auto rgb = pc::screenshot_rgb(&w, &h);
@@ -135,10 +151,10 @@ TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     // Writing the same value a plane already held changes nothing there, and
     // a fill through all planes reaches every plane even where they differ.
     pc::outpw(0x3C4, 0x0F02);
-    std::memset(win, 0, 32000);
+    std::memset(win(), 0, 32000);
     rgb = pc::screenshot_rgb(&w, &h);
     for (int x = 0; x < 8; ++x) EXPECT_EQ(px(rgb, w, x, 6)[0], 0) << x;
-    std::memset(win, 3, 32000);
+    std::memset(win(), 3, 32000);
     rgb = pc::screenshot_rgb(&w, &h);
     EXPECT_EQ(px(rgb, w, 5, 399)[0], px(rgb, w, 2, 0)[0]);
     EXPECT_NE(px(rgb, w, 5, 399)[0], 0);
@@ -153,25 +169,67 @@ TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
 TEST_F(PcVideo, FillThroughAllPlanesReachesEveryByteWhateverTheColour) {
     vesa(0x0013);
     pc::outpw(0x3C4, 0x0604);
-    uint8_t* win = pc::video_window();
+    auto win = [] { return pc::video_window(); };  // it moves with the map mask
     auto scatter = [&] {  // each plane its own pattern: the planes differ everywhere
         for (int p = 0; p < 4; ++p) {
             pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
-            for (int i = 0; i < 32000; ++i) win[i] = uint8_t(i * (p + 3) + p * 61);
-            for (int i = 0; i < 32000; i += 4) win[i] = uint8_t(p);  // ... and some bytes differ only slightly
+            uint8_t* w = win();
+            for (int i = 0; i < 32000; ++i) w[i] = uint8_t(i * (p + 3) + p * 61);
+            for (int i = 0; i < 32000; i += 4) w[i] = uint8_t(p);  // ... and some bytes differ only slightly
         }
     };
     for (int colour = 0; colour < 256; ++colour) {
         scatter();
         pc::outpw(0x3C4, 0x0F02);
-        std::memset(win, colour, 32000);
+        std::memset(win(), colour, 32000);
         int wrong = 0;
         for (int p = 0; p < 4; ++p) {
             pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
-            for (int i = 0; i < 32000; ++i) wrong += win[i] != colour;
+            const uint8_t* w = win();
+            for (int i = 0; i < 32000; ++i) wrong += w[i] != colour;
         }
         EXPECT_EQ(wrong, 0) << "fill colour " << colour;
     }
+}
+
+// Each plane keeps its own bytes through map-mask switches; with no plane
+// enabled the window shows the read-map plane and stores go nowhere; chain-4
+// brings the planes back as the linear view (byte a from plane a % 4).
+TEST_F(PcVideo, PlaneSwitchesKeepEachPlane) {
+    vesa(0x0013);
+    pc::outpw(0x3C4, 0x0604);
+    auto byte = [](int p, int i) { return uint8_t(p * 64 + i % 61 + 1); };
+    for (int p = 0; p < 4; ++p) {
+        pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
+        uint8_t* w = pc::video_window();
+        for (int i = 0; i < 65536; ++i) w[i] = byte(p, i);
+    }
+    const struct Case {
+        uint16_t mask_word;  // 3C4h: map mask
+        int read_map;        // 3CEh index 4
+        int shows;           // the plane the window shows
+    } cases[] = {{0x0402, 0, 2}, {0x0102, 3, 0}, {0x0802, 1, 3}, {0x0002, 1, 1}, {0x0002, 3, 3}, {0x0002, 0, 0}};
+    for (const Case& c : cases) {
+        pc::outpw(0x3CE, uint16_t(c.read_map << 8 | 0x04));
+        pc::outpw(0x3C4, c.mask_word);
+        const uint8_t* w = pc::video_window();
+        int wrong = 0;
+        for (int i = 0; i < 65536; ++i) wrong += w[i] != byte(c.shows, i);
+        EXPECT_EQ(wrong, 0) << std::hex << c.mask_word << " read map " << c.read_map;
+    }
+    // Mask 0: a store is dropped.
+    pc::video_window()[100] = 0;
+    pc::outpw(0x3CE, 0x0204);
+    pc::outpw(0x3CE, 0x0004);
+    EXPECT_EQ(pc::video_window()[100], byte(0, 100));
+    pc::outpw(0x3C4, 0x0102);
+    EXPECT_EQ(pc::video_window()[100], byte(0, 100));
+    pc::outpw(0x3C4, 0x0E04);
+    const uint8_t* linear = pc::video_window();
+    int wrong = 0;
+    for (int i = 0; i < 16384; ++i)
+        for (int p = 0; p < 4; ++p) wrong += linear[4 * i + p] != byte(p, i);
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(PcVideo, BorderAndCursorCalls) {
