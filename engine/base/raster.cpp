@@ -262,18 +262,6 @@ inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
     hi = _mm_add_epi32(lo, _mm_set1_epi32(int32_t(4 * step)));
 }
 
-// Depth rule for eight pixels from depth z (16.16) on: updates the stored
-// depths and returns the byte mask of the pixels that pass (low 8 bytes).
-inline __m128i depth8(int16_t* zr, uint32_t z, uint32_t dz) {
-    __m128i lo, hi;
-    ramp8(z, dz, lo, hi);
-    const __m128i zi = _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
-    const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zr));
-    const __m128i m = _mm_and_si128(_mm_cmpgt_epi16(zi, _mm_setzero_si128()), _mm_cmpgt_epi16(old, zi));
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(zr), _mm_or_si128(_mm_and_si128(m, zi), _mm_andnot_si128(m, old)));
-    return _mm_packs_epi16(m, m);
-}
-
 // Eight 16.16 values of a span as the integer parts on 16-bit lanes.
 inline __m128i ipart8(__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)); }
 
@@ -347,25 +335,44 @@ inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t
 
 // ---------------------------------------------------------------- spans
 
-void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
-    if (odd_row_hidden(t, row) || n <= 0 || !zrow(t, row)) return;
+namespace {
+
+[[gnu::always_inline]] inline void flat_z_row(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                                              int32_t row, int32_t colour) {
+    if (odd_row_hidden(t, row) || n <= 0) return;
+    int16_t* const zrow_start = zrow(t, row);
+    if (!zrow_start) return;
     const int32_t dz = span_step(z0, z1, n);
     int32_t skip;
     if (!clip_span(t, x, n, skip)) return;
     const uint32_t z = uint32_t(fix16(low16(z0))) + uint32_t(mul32(dz, skip));
     uint8_t* __restrict p = buf + row * t.pitch + x;
-    int16_t* __restrict zr = zrow(t, row) + x;
+    int16_t* __restrict zr = zrow_start + x;
     const uint8_t c = uint8_t(colour);
 #if defined(RASTER_SSE2)
-    // The last step is moved back to end on the span's last pixel: pixels
-    // done twice see their own depth again and stay as they are.
-    if (n >= 8) {
+    // Eight pixels a step, the depths kept in vector registers; a short last
+    // step inside the target is masked, else moved back to end on the last
+    // pixel (pixels done twice see their own depth again and stay).
+    const int32_t room = t.width - x;
+    if (n >= 8 || room >= 8) {
         const __m128i colours = _mm_set1_epi8(char(c));
-        for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
-            blend8(p + i, depth8(zr + i, z + uint32_t(i) * uint32_t(dz), uint32_t(dz)), colours);
-            if (i == n - 8) return;
+        __m128i zlo, zhi;
+        ramp8(z, uint32_t(dz), zlo, zhi);
+        const __m128i z8 = _mm_set1_epi32(int32_t(8u * uint32_t(dz)));
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            blend8(p + i, depth_rule8(zr + i, ipart8(zlo, zhi), _mm_set1_epi16(-1)), colours);
+            zlo = _mm_add_epi32(zlo, z8);
+            zhi = _mm_add_epi32(zhi, z8);
         }
+        if (i == n) return;
+        if (room - i >= 8) {
+            blend8(p + i, depth_rule8(zr + i, ipart8(zlo, zhi), first_lanes(n - i)), colours);
+        } else {
+            ramp8(z + uint32_t(n - 8) * uint32_t(dz), uint32_t(dz), zlo, zhi);
+            blend8(p + n - 8, depth_rule8(zr + n - 8, ipart8(zlo, zhi), _mm_set1_epi16(-1)), colours);
+        }
+        return;
     }
 #endif
     for (int32_t i = 0; i < n; ++i) {
@@ -376,6 +383,12 @@ void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int3
         p[i] = uint8_t((c & m) | (p[i] & ~m));
         zr[i] = int16_t((zi & m) | (old & ~m));
     }
+}
+
+}  // namespace
+
+void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
+    flat_z_row(t, buf, x, n, z0, z1, row, colour);
 }
 
 void span_hue(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour) {
@@ -563,7 +576,7 @@ void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const i
                  int32_t colour) {
     walk<true, true>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         RowF r;
-        if (row_f<2, false>(t, y, a, b, r)) span_flat_z(t, buf, r.start, r.n, r.z0, r.z1, y, colour);
+        if (row_f<2, false>(t, y, a, b, r)) flat_z_row(t, buf, r.start, r.n, r.z0, r.z1, y, colour);
     });
 }
 
