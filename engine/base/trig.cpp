@@ -7,6 +7,11 @@
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
+#if defined(__x86_64__) && defined(__GNUC__)
+#define TRIG_AVX2 1
+#include <immintrin.h>
+#endif
+
 SinTables sin_tables;
 
 namespace {
@@ -47,6 +52,133 @@ void trig_free() {
 void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                   int32_t a, int32_t b, int32_t c) {
     turn_point(turn_of(a, b, c), x, y, z, ox, oy, oz);
+}
+
+namespace trig_detail {
+
+void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
+                       int32_t* ox, int32_t* oy, int32_t* oz) {
+    for (int32_t i = 0; i < n; ++i) turn_point(t, x[i], y[i], z[i], ox + i, oy + i, oz + i);
+}
+
+void turn_project_points_plain(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
+                               const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz) {
+    for (int32_t i = 0; i < n; ++i) turn_project(t, focal, x[i], y[i], z[i], ox + i, oy + i, oz + i);
+}
+
+}  // namespace trig_detail
+
+#if defined(TRIG_AVX2)
+namespace {
+
+// The turn's values in all eight lanes.
+struct WideTurn {
+    __m256i sa, ca, sb, cb, sc, cc;
+};
+
+__attribute__((target("avx2"))) inline __m256i wide_mix(__m256i p, __m256i q, __m256i r, __m256i s, bool sub) {
+    const __m256i pq = _mm256_mullo_epi32(p, q), rs = _mm256_mullo_epi32(r, s);
+    return _mm256_srai_epi32(sub ? _mm256_sub_epi32(pq, rs) : _mm256_add_epi32(pq, rs), 8);
+}
+
+__attribute__((target("avx2"))) inline void wide_turn(const WideTurn& t, __m256i x, __m256i y, __m256i z,
+                                                      __m256i& ox, __m256i& oy, __m256i& oz) {
+    const __m256i x1 = wide_mix(x, t.ca, y, t.sa, false);
+    const __m256i y1 = wide_mix(y, t.ca, x, t.sa, true);
+    oy = wide_mix(y1, t.cc, z, t.sc, false);
+    const __m256i z1 = wide_mix(z, t.cc, y1, t.sc, true);
+    ox = wide_mix(x1, t.cb, z1, t.sb, false);
+    oz = wide_mix(z1, t.cb, x1, t.sb, true);
+}
+
+__attribute__((target("avx2"))) inline WideTurn widen(const Turn& t) {
+    return {_mm256_set1_epi32(t.sa), _mm256_set1_epi32(t.ca), _mm256_set1_epi32(t.sb),
+            _mm256_set1_epi32(t.cb), _mm256_set1_epi32(t.sc), _mm256_set1_epi32(t.cc)};
+}
+
+__attribute__((target("avx2"))) inline __m256i load8(const int32_t* p) {
+    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+__attribute__((target("avx2"))) inline void store8(int32_t* p, __m256i v) {
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(p), v);
+}
+
+// n / m lane by lane through doubles, as div_exact does.
+__attribute__((target("avx2"))) inline __m256i wide_div(__m256i n, __m256i m) {
+    const __m128i lo = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)),
+                                                         _mm256_cvtepi32_pd(_mm256_castsi256_si128(m))));
+    const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)),
+                                                         _mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1))));
+    return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
+}
+
+__attribute__((target("avx2"))) void turn_points_avx2(const Turn& turn, int32_t n, const int32_t* x,
+                                                      const int32_t* y, const int32_t* z, int32_t* ox,
+                                                      int32_t* oy, int32_t* oz) {
+    const WideTurn t = widen(turn);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i rx, ry, rz;
+        wide_turn(t, load8(x + i), load8(y + i), load8(z + i), rx, ry, rz);
+        store8(ox + i, rx);
+        store8(oy + i, ry);
+        store8(oz + i, rz);
+    }
+    // Upper halves cleared before the plain code runs (it would pay for them).
+    _mm256_zeroupper();
+    trig_detail::turn_points_plain(turn, n - i, x + i, y + i, z + i, ox + i, oy + i, oz + i);
+}
+
+__attribute__((target("avx2"))) void turn_project_points_avx2(const Turn& turn, int32_t focal, int32_t n,
+                                                              const int32_t* x, const int32_t* y, const int32_t* z,
+                                                              int32_t* ox, int32_t* oy, int32_t* oz) {
+    const WideTurn t = widen(turn);
+    const __m256i f = _mm256_set1_epi32(focal), one = _mm256_set1_epi32(1);
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        __m256i rx, ry, rz;
+        wide_turn(t, load8(x + i), load8(y + i), load8(z + i), rx, ry, rz);
+        // The largest magnitude, at least 1: -2^31 keeps its sign under
+        // the absolute value and counts as nothing, as in turn_project.
+        const __m256i m = _mm256_max_epi32(_mm256_max_epi32(_mm256_abs_epi32(rx), _mm256_abs_epi32(ry)),
+                                           _mm256_max_epi32(_mm256_abs_epi32(rz), one));
+        store8(ox + i, wide_div(_mm256_mullo_epi32(f, rx), m));
+        store8(oy + i, wide_div(_mm256_mullo_epi32(f, rz), m));
+        store8(oz + i, ry);
+    }
+    _mm256_zeroupper();
+    trig_detail::turn_project_points_plain(turn, focal, n - i, x + i, y + i, z + i, ox + i, oy + i, oz + i);
+}
+
+}  // namespace
+#endif
+
+bool trig_detail::wide_turns() {
+#if defined(TRIG_AVX2)
+    static const bool wide = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return wide;
+#else
+    return false;
+#endif
+}
+
+void turn_points(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z, int32_t* ox,
+                 int32_t* oy, int32_t* oz) {
+#if defined(TRIG_AVX2)
+    if (trig_detail::wide_turns()) return turn_points_avx2(t, n, x, y, z, ox, oy, oz);
+#endif
+    trig_detail::turn_points_plain(t, n, x, y, z, ox, oy, oz);
+}
+
+void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
+                         const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz) {
+#if defined(TRIG_AVX2)
+    if (trig_detail::wide_turns()) return turn_project_points_avx2(t, focal, n, x, y, z, ox, oy, oz);
+#endif
+    trig_detail::turn_project_points_plain(t, focal, n, x, y, z, ox, oy, oz);
 }
 
 void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,

@@ -101,6 +101,24 @@ inline void turn_project(const Turn& t, int32_t focal, int32_t x, int32_t y, int
     *oz = ry;
 }
 
+// n points turned or projected at once, as turn_point and turn_project do
+// each: (x[i], y[i], z[i]) to (ox[i], oy[i], oz[i]).  The outputs may be
+// the inputs.
+void turn_points(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z, int32_t* ox,
+                 int32_t* oy, int32_t* oz);
+void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
+                         const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz);
+
+namespace trig_detail {
+// The batch forms one point at a time, and whether the eight-wide forms run
+// on this processor (the batch calls choose by it).
+void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
+                       int32_t* ox, int32_t* oy, int32_t* oz);
+void turn_project_points_plain(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
+                               const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz);
+bool wide_turns();
+}  // namespace trig_detail
+
 // World to view frame: a heading (x-y plane), b roll (x-z), c pitch (y-z).
 void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                   int32_t a, int32_t b, int32_t c);

@@ -72,17 +72,27 @@ bool place_model(const ModelRecord& m, int32_t* out_h, int32_t* out_w, int32_t* 
     *out_w = w;
     *out_d = d;
     if (d < 1 || d > model_draw_distance || !m.vertices || !m.faces) return false;
-    corners = &work_array(size_t(m.vertex_count));
+    const int32_t n = m.vertex_count;
+    corners = &work_array(size_t(n));
     Corner* c = corners->data();
-    const Turn body = turn_of(int32_t(0u - uint32_t(mh)), mr, mp), view = turn_of(ch, cr, cp);
-    for (int32_t i = 0; i < m.vertex_count; ++i) {
-        const int32_t* v = m.vertices + 3 * i;
-        int32_t rx, ry, rz, px, py, pd;
-        turn_point(body, v[0], v[1], v[2], &rx, &ry, &rz);
-        turn_project(view, kViewFocal, int32_t(uint32_t(rx) + uint32_t(dx)), int32_t(uint32_t(ry) + uint32_t(dy)),
-                     int32_t(uint32_t(rz) + uint32_t(dz)), &px, &py, &pd);
-        c[i] = {320 + px, 160 - py, pd};
+    // The vertices a coordinate at a time: turned by the body, moved to the
+    // model's place, projected by the view.
+    static std::vector<int32_t> lanes;
+    if (lanes.size() < 3 * size_t(n)) lanes.resize(3 * size_t(n));
+    int32_t *x = lanes.data(), *y = x + n, *z = y + n;
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = m.vertices[3 * i];
+        y[i] = m.vertices[3 * i + 1];
+        z[i] = m.vertices[3 * i + 2];
     }
+    turn_points(turn_of(int32_t(0u - uint32_t(mh)), mr, mp), n, x, y, z, x, y, z);
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = int32_t(uint32_t(x[i]) + uint32_t(dx));
+        y[i] = int32_t(uint32_t(y[i]) + uint32_t(dy));
+        z[i] = int32_t(uint32_t(z[i]) + uint32_t(dz));
+    }
+    turn_project_points(turn_of(ch, cr, cp), kViewFocal, n, x, y, z, x, y, z);
+    for (int32_t i = 0; i < n; ++i) c[i] = {320 + x[i], 160 - y[i], z[i]};
     return true;
 }
 

@@ -244,16 +244,19 @@ void terrain_draw(Terrain* t, int32_t x, int32_t y, int32_t z, int32_t heading, 
     const int32_t cx = (x / cell) & 0xFF, cy = (y / cell) & 0xFF;
 
     const Turn view = turn_of(heading, roll, pitch);
+    int32_t wy[kTerrainGrid];
+    for (int j = 0; j < kTerrainGrid; ++j) wy[j] = t->cell_offsets[j] - fy;
     for (int i = 0; i < kTerrainGrid; ++i) {
         const uint8_t* hrow = t->heights->rows[(cx + i - 15) & 0xFF];
-        Vec3* g = t->grid[i];
+        int32_t px[kTerrainGrid], py[kTerrainGrid], pz[kTerrainGrid];
         const int32_t wx = t->cell_offsets[i] - fx;
         for (int j = 0; j < kTerrainGrid; ++j) {
-            const int32_t h = hrow[(cy + j - 15) & 0xFF];
-            int32_t sx, sy, depth;
-            turn_project(view, kViewFocal, wx, t->cell_offsets[j] - fy, -20 * h - z, &sx, &sy, &depth);
-            g[j] = {320 + sx, 160 - sy, depth};
+            px[j] = wx;
+            pz[j] = -20 * hrow[(cy + j - 15) & 0xFF] - z;
         }
+        turn_project_points(view, kViewFocal, kTerrainGrid, px, wy, pz, px, py, pz);
+        Vec3* g = t->grid[i];
+        for (int j = 0; j < kTerrainGrid; ++j) g[j] = {320 + px[j], 160 - py[j], pz[j]};
     }
 
     const int32_t W = 640, H = 400;

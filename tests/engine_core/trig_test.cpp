@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -213,6 +214,55 @@ TEST_F(Trig, PreparedTurnMatchesThePlainRotationAndProjection) {
                 << " focal " << focal;
             project_point_focal(&got[0], &got[1], &got[2], p.x, p.y, p.z, a, b, c, focal);
             ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3));
+        }
+    }
+}
+
+TEST_F(Trig, BatchTurnsMatchTheOnePointForms) {
+    // Random and extreme points in runs of every length up to 40 (the wide
+    // forms take eight at a time and leave the rest), outputs over inputs.
+    std::mt19937 rng(3);
+    std::uniform_int_distribution<int32_t> any(INT_MIN, INT_MAX), near(-40000, 40000), angle(-720, 1080);
+    const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX};
+    auto value = [&](int k) {
+        switch (k % 3) {
+            case 0: return extremes[size_t(rng()) % std::size(extremes)];
+            case 1: return any(rng);
+            default: return near(rng);
+        }
+    };
+    for (int view = 0; view < 40; ++view) {
+        const Turn t = turn_of(angle(rng), angle(rng), angle(rng));
+        const int32_t focal = view % 2 ? 400 : 123;
+        for (int32_t n = 0; n <= 40; ++n) {
+            std::vector<int32_t> x(static_cast<size_t>(n)), y(static_cast<size_t>(n)), z(static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i) {
+                x[size_t(i)] = value(i + view);
+                y[size_t(i)] = value(i + view + 1);
+                z[size_t(i)] = value(i + 2 * view);
+            }
+            std::vector<int32_t> want(3 * static_cast<size_t>(n)), got(3 * static_cast<size_t>(n));
+            for (int32_t i = 0; i < n; ++i)
+                turn_point(t, x[size_t(i)], y[size_t(i)], z[size_t(i)], &want[size_t(i)], &want[size_t(n + i)],
+                           &want[size_t(2 * n + i)]);
+            turn_points(t, n, x.data(), y.data(), z.data(), got.data(), got.data() + n, got.data() + 2 * n);
+            ASSERT_EQ(got, want) << "turn, " << n << " points, view " << view;
+            for (int32_t i = 0; i < n; ++i)
+                turn_project(t, focal, x[size_t(i)], y[size_t(i)], z[size_t(i)], &want[size_t(i)],
+                             &want[size_t(n + i)], &want[size_t(2 * n + i)]);
+            std::vector<int32_t> px = x, py = y, pz = z;
+            turn_project_points(t, focal, n, px.data(), py.data(), pz.data(), px.data(), py.data(), pz.data());
+            got.assign(px.begin(), px.end());
+            got.insert(got.end(), py.begin(), py.end());
+            got.insert(got.end(), pz.begin(), pz.end());
+            ASSERT_EQ(got, want) << "project, " << n << " points, view " << view;
+            // The one-point loop the batch falls back to.
+            trig_detail::turn_project_points_plain(t, focal, n, x.data(), y.data(), z.data(), px.data(), py.data(),
+                                                   pz.data());
+            got.assign(px.begin(), px.end());
+            got.insert(got.end(), py.begin(), py.end());
+            got.insert(got.end(), pz.begin(), pz.end());
+            ASSERT_EQ(got, want) << "plain project, " << n << " points, view " << view;
         }
     }
 }
