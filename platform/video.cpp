@@ -15,6 +15,7 @@
 #include "platform/machine.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 namespace pc {
@@ -38,6 +39,7 @@ struct Video {
     std::vector<uint8_t> staging = std::vector<uint8_t>(kBank, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
     uint8_t* window = nullptr;  // what video_window() gives
+    std::vector<uint8_t> frame;  // the picture of the last present (its memory is reused)
     int bank = 0;
     uint8_t dac[768] = {};
     int dac_w = 0, dac_wc = 0, dac_r = 0, dac_rc = 0;
@@ -334,6 +336,27 @@ uint8_t status_3da() {
     return uint8_t((vr ? 0x08 : 0) | ((vr || hb) ? 0x01 : 0));
 }
 
+// n colour indexes to n RGB triples: four pixels as one 8-byte and one 4-byte store.
+void indices_to_rgb(const uint8_t* src, size_t n, uint8_t* dst, const uint32_t* lut) {
+    size_t i = 0;
+    if constexpr (std::endian::native == std::endian::little) {
+        for (; i + 4 <= n; i += 4, dst += 12) {
+            const uint64_t a = lut[src[i]], b = lut[src[i + 1]], c = lut[src[i + 2]];
+            const uint32_t d = lut[src[i + 3]];
+            const uint64_t low = a | b << 24 | c << 48;
+            const uint32_t high = uint32_t(c >> 16) | d << 8;
+            std::memcpy(dst, &low, 8);
+            std::memcpy(dst + 8, &high, 4);
+        }
+    }
+    for (; i < n; ++i, dst += 3) {
+        const uint32_t c = lut[src[i]];
+        dst[0] = uint8_t(c);
+        dst[1] = uint8_t(c >> 8);
+        dst[2] = uint8_t(c >> 16);
+    }
+}
+
 }  // namespace
 
 void video_reset() {
@@ -511,19 +534,18 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
     Video& v = V();
     window_out(v);
     if (v.planar) planar_load(v);
-    uint8_t pal[768];
-    for (int i = 0; i < 768; ++i) pal[i] = uint8_t((v.dac[i] << 2) | (v.dac[i] >> 4));
-    auto put = [&](uint8_t* dst, uint8_t c) {
-        c &= v.pel_mask;
-        dst[0] = pal[c * 3];
-        dst[1] = pal[c * 3 + 1];
-        dst[2] = pal[c * 3 + 2];
-    };
     if (v.mode == 3) {
         w = 640;
         h = 400;
         rgb.assign(size_t(w) * h * 3, 0);
         return;
+    }
+    // Each colour index (through the pel mask) to its three bytes.
+    uint32_t lut[256];
+    for (int c = 0; c < 256; ++c) {
+        const uint8_t* d = v.dac + (c & v.pel_mask) * 3;
+        auto eight = [](uint8_t x) { return uint32_t((x << 2) | (x >> 4)) & 0xFF; };
+        lut[c] = eight(d[0]) | eight(d[1]) << 8 | eight(d[2]) << 16;
     }
     if (v.planar) {
         int scan = (v.crtc[9] & 0x1F) + 1;
@@ -533,18 +555,18 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
         size_t pitch = v.crtc[0x13] ? size_t(v.crtc[0x13]) * 2 : 80;
         size_t start = (size_t(v.crtc[0x0C]) << 8) | v.crtc[0x0D];
         rgb.resize(size_t(w) * h * 3);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                size_t off = (start + size_t(y) * pitch + size_t(x >> 2)) & (kBank - 1);
-                put(&rgb[(size_t(y) * w + x) * 3], plane(v, x & 3)[off]);
-            }
+        uint8_t row[320];
+        for (int y = 0; y < h; ++y) {
+            const size_t base = start + size_t(y) * pitch;
+            for (int x = 0; x < w; ++x) row[x] = plane(v, x & 3)[(base + size_t(x >> 2)) & (kBank - 1)];
+            indices_to_rgb(row, size_t(w), &rgb[size_t(y) * w * 3], lut);
+        }
         return;
     }
     w = v.width;
     h = v.height;
     rgb.resize(size_t(w) * h * 3);
-    const uint8_t* src = vram(v);
-    for (size_t i = 0, n = size_t(w) * h; i < n; ++i) put(&rgb[i * 3], src[i]);
+    indices_to_rgb(vram(v), size_t(w) * h, rgb.data(), lut);
 }
 
 void video_on_present() {
@@ -552,7 +574,7 @@ void video_on_present() {
     Video& v = V();
     const bool want_capture = !M.capture_dir.empty();
     if (M.headless && !want_capture) return;
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t>& rgb = v.frame;
     int w, h;
     video_compose(rgb, w, h);
     if (!M.headless) {
@@ -578,7 +600,7 @@ void video_auto_refresh() {
     // bank-by-bank copy would show half a frame.
     if (M.headless || M.now < v.last_show + kUnitsPerFrame || M.now < v.last_present + 6 * kUnitsPerFrame) return;
     if (v.mode == 3) return;
-    std::vector<uint8_t> rgb;
+    std::vector<uint8_t>& rgb = v.frame;
     int w, h;
     video_compose(rgb, w, h);
     host::show(rgb.data(), w, h);

@@ -3,7 +3,8 @@
 // cockpit overlay with radar and warnings, present), in-process on the
 // headless machine with no present pacing, beside the memset/memcpy floor of
 // the frame's own buffer traffic (back-buffer clear, two z-buffer clears,
-// the banked copy to the screen), and the banked copy with the present alone.
+// the banked copy to the screen), the banked copy with the present alone, and
+// the picture composed to RGB as the window and the captures take it.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -131,11 +132,24 @@ void BM_backbuf_present(benchmark::State& st) {
     for (auto _ : st) backbuf_present();
 }
 
+// The picture through the DAC, as the window back end and the captures take
+// it at every present: 640 x 480 to RGB.
+void BM_picture_compose(benchmark::State& st) {
+    if (!state && !build_mission()) {
+        st.SkipWithError("demo data not built");
+        return;
+    }
+    cockpit_frame();
+    int w = 0, h = 0;
+    for (auto _ : st) benchmark::DoNotOptimize(pc::screenshot_rgb(&w, &h).data());
+}
+
 }  // namespace
 
 BENCHMARK(BM_cockpit_frame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_hud_and_overlay)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_backbuf_present)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
+BENCHMARK(BM_picture_compose)->Unit(benchmark::kMicrosecond)->MinTime(0.5);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -122,6 +122,66 @@ TEST_F(PcVideo, DacValuesScaleToEightBits) {
     for (int i = 0; i < 6; ++i) EXPECT_EQ(px(rgb, w, i, 0)[0], v8[i]) << int(v6[i]);
 }
 
+// Every pixel of every mode through the DAC and the pel mask: random video
+// memory and colours against the picture worked out byte by byte.
+TEST_F(PcVideo, PictureIsEveryPixelThroughTheDacAndPelMask) {
+    uint32_t seed = 12345;
+    auto rnd = [&] { return seed = seed * 1103515245u + 12345u, uint8_t(seed >> 16); };
+    const struct Case {
+        uint16_t ax, bx;
+        bool unchained;
+        uint8_t pel_mask;
+    } cases[] = {{0x0013, 0, false, 0xFF},     {0x4F02, 0x101, false, 0xFF}, {0x4F02, 0x103, false, 0x0F},
+                 {0x4F02, 0x105, false, 0xA5}, {0x0013, 0, true, 0xFF},      {0x0013, 0, true, 0x3C},
+                 {0x4F02, 0x101, false, 0x00}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.ax << " " << c.bx << " mask " << int(c.pel_mask));
+        vesa(c.ax, c.bx);
+        uint8_t dac[768];
+        for (uint8_t& d : dac) d = rnd() & 0x3F;
+        pc::outp(0x3C8, 0);
+        for (uint8_t d : dac) pc::outp(0x3C9, d);
+        pc::outp(0x3C6, c.pel_mask);
+        std::vector<uint8_t> index;  // colour index of each pixel, row by row
+        int w = 320, h = 200;
+        if (c.unchained) {
+            pc::outpw(0x3D4, 0x0009);
+            pc::outpw(0x3C4, 0x0604);
+            h = 400;
+            std::vector<uint8_t> planes(4 * 65536);
+            for (int p = 0; p < 4; ++p) {
+                pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
+                uint8_t* win = pc::video_window();
+                for (int i = 0; i < 65536; ++i) win[i] = planes[size_t(p) * 65536 + i] = rnd();
+            }
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) index.push_back(planes[size_t(x & 3) * 65536 + size_t(y) * 80 + size_t(x >> 2)]);
+        } else {
+            w = pc::video_width();
+            h = pc::video_height();
+            index.resize(size_t(w) * h);
+            for (size_t bank = 0; bank * 65536 < index.size(); ++bank) {
+                vesa(0x4F05, 0, 0, uint16_t(bank));
+                uint8_t* win = pc::video_window();
+                for (size_t i = 0; i < 65536 && bank * 65536 + i < index.size(); ++i) win[i] = index[bank * 65536 + i] = rnd();
+            }
+        }
+        int gw = 0, gh = 0;
+        const auto rgb = pc::screenshot_rgb(&gw, &gh);
+        ASSERT_EQ(gw, w);
+        ASSERT_EQ(gh, h);
+        ASSERT_EQ(rgb.size(), index.size() * 3);
+        size_t wrong = 0;
+        for (size_t i = 0; i < index.size(); ++i)
+            for (int k = 0; k < 3; ++k) {
+                const uint8_t v = dac[(index[i] & c.pel_mask) * 3 + k];
+                wrong += rgb[i * 3 + k] != uint8_t((v << 2) | (v >> 4));
+            }
+        EXPECT_EQ(wrong, 0u);
+        pc::outp(0x3C6, 0xFF);
+    }
+}
+
 TEST_F(PcVideo, UnchainedPageShowsPlanesOnFourHundredLines) {
     vesa(0x0013);
     pc::outpw(0x3D4, 0x0009);
