@@ -120,15 +120,17 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
         return;
     }
     // Image rows run down the screen.
-    int32_t xb = x0, yb = y0;  // ends of the part done in 8x8 blocks
 #if defined(SPRITE_SSE2)
     if (right - x0 >= 8 && bottom - y0 >= 8) {
-        xb = x0 + (right - x0) / 8 * 8;
-        yb = y0 + (bottom - y0) / 8 * 8;
         const __m128i add = _mm_set1_epi8(char(uint8_t(offset)));
         const __m128i zero = _mm_setzero_si128();
-        for (int32_t ty = y0; ty < yb; ty += 8) {
-            for (int32_t tx = x0; tx < xb; tx += 8) {
+        // In 8x8 blocks; the last of a row or a column ends at the edge, over
+        // pixels already drawn, and drawing a pixel twice leaves what
+        // drawing it once does.
+        for (int32_t by = y0;; by += 8) {
+            const int32_t ty = std::min(by, bottom - 8);
+            for (int32_t bx = x0;; bx += 8) {
+                const int32_t tx = std::min(bx, right - 8);
                 // Eight image rows of eight pixels, turned into eight
                 // picture rows.
                 const uint8_t* src = px + (tx - left) * w + (ty - top);
@@ -148,26 +150,13 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
                 put_two_rows(dst + 2 * W, _mm_unpackhi_epi32(b0, b2), add, opaque);
                 put_two_rows(dst + 4 * W, _mm_unpacklo_epi32(b1, b3), add, opaque);
                 put_two_rows(dst + 6 * W, _mm_unpackhi_epi32(b1, b3), add, opaque);
+                if (tx == right - 8) break;
             }
+            if (ty == bottom - 8) break;
         }
-    }
-#endif
-    // What the blocks left: the columns right of them, then the rows below.
-    auto column_strip = [&](int32_t sx0, int32_t sx1, int32_t sy0, int32_t sy1) {
-        for (int32_t sx = sx0; sx < sx1; ++sx) {
-            const uint8_t* src = px + (sx - left) * w;
-            uint8_t* col = out + sx;
-            for (int32_t sy = sy0; sy < sy1; ++sy) {
-                const uint8_t p = src[sy - top];
-                if (p) col[sy * W] = uint8_t(p + offset);
-            }
-        }
-    };
-    if (xb > x0) {
-        column_strip(xb, right, y0, yb);
-        column_strip(x0, right, yb, bottom);
         return;
     }
+#endif
     constexpr int32_t kTile = 32;
     for (int32_t ty = y0; ty < bottom; ty += kTile) {
         const int32_t ey = std::min(ty + kTile, bottom);
