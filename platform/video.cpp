@@ -336,19 +336,23 @@ uint8_t status_3da() {
     return uint8_t((vr ? 0x08 : 0) | ((vr || hb) ? 0x01 : 0));
 }
 
-// n colour indexes to n RGB triples: four pixels as one 8-byte and one 4-byte store.
+// Four pixels' table entries (0x00BBGGRR) as twelve bytes R, G, B, R, ...
+inline void put4(uint8_t* dst, uint64_t a, uint64_t b, uint64_t c, uint32_t d) {
+    if constexpr (std::endian::native == std::endian::little) {
+        const uint64_t low = a | b << 24 | c << 48;
+        const uint32_t high = uint32_t(c >> 16) | d << 8;
+        std::memcpy(dst, &low, 8);
+        std::memcpy(dst + 8, &high, 4);
+    } else {
+        const uint32_t e[4] = {uint32_t(a), uint32_t(b), uint32_t(c), d};
+        for (int k = 0; k < 12; ++k) dst[k] = uint8_t(e[k / 3] >> (8 * (k % 3)));
+    }
+}
+
+// n colour indexes to n RGB triples.
 void indices_to_rgb(const uint8_t* src, size_t n, uint8_t* dst, const uint32_t* lut) {
     size_t i = 0;
-    if constexpr (std::endian::native == std::endian::little) {
-        for (; i + 4 <= n; i += 4, dst += 12) {
-            const uint64_t a = lut[src[i]], b = lut[src[i + 1]], c = lut[src[i + 2]];
-            const uint32_t d = lut[src[i + 3]];
-            const uint64_t low = a | b << 24 | c << 48;
-            const uint32_t high = uint32_t(c >> 16) | d << 8;
-            std::memcpy(dst, &low, 8);
-            std::memcpy(dst + 8, &high, 4);
-        }
-    }
+    for (; i + 4 <= n; i += 4, dst += 12) put4(dst, lut[src[i]], lut[src[i + 1]], lut[src[i + 2]], lut[src[i + 3]]);
     for (; i < n; ++i, dst += 3) {
         const uint32_t c = lut[src[i]];
         dst[0] = uint8_t(c);
@@ -555,11 +559,14 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
         size_t pitch = v.crtc[0x13] ? size_t(v.crtc[0x13]) * 2 : 80;
         size_t start = (size_t(v.crtc[0x0C]) << 8) | v.crtc[0x0D];
         rgb.resize(size_t(w) * h * 3);
-        uint8_t row[320];
+        const uint8_t *const p0 = plane(v, 0), *const p1 = plane(v, 1), *const p2 = plane(v, 2), *const p3 = plane(v, 3);
+        uint8_t* dst = rgb.data();
         for (int y = 0; y < h; ++y) {
             const size_t base = start + size_t(y) * pitch;
-            for (int x = 0; x < w; ++x) row[x] = plane(v, x & 3)[(base + size_t(x >> 2)) & (kBank - 1)];
-            indices_to_rgb(row, size_t(w), &rgb[size_t(y) * w * 3], lut);
+            for (int i = 0; i < w / 4; ++i, dst += 12) {  // pixel 4i + k is byte i of plane k
+                const size_t off = (base + size_t(i)) & (kBank - 1);
+                put4(dst, lut[p0[off]], lut[p1[off]], lut[p2[off]], lut[p3[off]]);
+            }
         }
         return;
     }

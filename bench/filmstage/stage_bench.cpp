@@ -1,7 +1,7 @@
 // stage_bench: one shooting-scene frame without the film decode (picture
 // rows copied, three textured targets, an explosion, a
 // tracer, the HUD, the crosshair and the page copy), headless, beside the
-// page copy alone (the floor every frame pays).
+// page copy alone (the floor every frame pays) and the page composed to RGB.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -156,8 +156,18 @@ void BM_page_copy_only(benchmark::State& state) {
     }
 }
 
+// The unchained page to RGB, as the window and the captures take it at
+// every present (320 x 400 from the four planes).
+void BM_page_compose(benchmark::State& state) {
+    setup();
+    frame(0);
+    int w = 0, h = 0;
+    for (auto _ : state) benchmark::DoNotOptimize(pc::screenshot_rgb(&w, &h).data());
+}
+
 }  // namespace
 
 BENCHMARK(BM_stage_frame)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_page_copy_only)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_page_compose)->Unit(benchmark::kMillisecond);
 BENCHMARK_MAIN();
