@@ -149,20 +149,27 @@ void BM_terrain_sky(benchmark::State& state) {
     });
 }
 
-// The sky alone at the cockpit benchmark's view (level, nose 15 up) and
-// banked, where the band's rows are no longer level.
+// The sky alone at the cockpit benchmark's view (level, nose 15 up), banked
+// (the band's rows no longer level) and level facing the sun.
 void BM_sky(benchmark::State& state) {
     Demo& d = demo();
     if (!d.ok) return state.SkipWithError("no demo world");
     viewport.buffer = picture.data();
-    const bool banked = state.range(0) != 0;
-    const DemoCamera view = {20000, 15000, 1000, 49, banked ? 30 : 0, 15};
+    struct View {
+        const char* name;
+        DemoCamera camera;
+    };
+    static const View views[] = {{"sky_draw level 640x400", {20000, 15000, 1000, 49, 0, 15}},
+                                 {"sky_draw banked 640x400", {20000, 15000, 1000, 49, 30, 15}},
+                                 {"sky_draw sun ahead 640x400", {20000, 15000, 1000, 0, 0, 0}}};
+    const View& v = views[state.range(0)];
     const double floor = bench_support::best_ms([] {
         std::memcpy(picture.data(), source.data(), 640 * 400);
         benchmark::ClobberMemory();
     });
-    run(state, banked ? "sky_draw banked 640x400" : "sky_draw level 640x400", floor,
-        [&] { sky_draw(d.world.sky, view.x, view.y, view.z, view.heading, view.roll, view.pitch); });
+    run(state, v.name, floor, [&] {
+        sky_draw(d.world.sky, v.camera.x, v.camera.y, v.camera.z, v.camera.heading, v.camera.roll, v.camera.pitch);
+    });
 }
 
 void BM_models(benchmark::State& state) {
@@ -218,7 +225,7 @@ BENCHMARK_CAPTURE(BM_filler, textured, 2)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK_CAPTURE(BM_filler, textured_z, 3)->Arg(16)->Arg(64)->Arg(256);
 BENCHMARK_CAPTURE(BM_filler, dither, 4)->Arg(16)->Arg(64);
 BENCHMARK(BM_terrain_sky);
-BENCHMARK(BM_sky)->Arg(0)->Arg(1);
+BENCHMARK(BM_sky)->DenseRange(0, 2);
 BENCHMARK(BM_models);
 
 int main(int argc, char** argv) {
