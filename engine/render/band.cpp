@@ -1,7 +1,7 @@
 // The walk is poly_textured's, value for value: the same edge stepping in
 // 16.16, the same exact texture coordinates per row and the same span set-up,
 // so that every pixel comes out as poly_textured would draw it.  Rows whose v
-// changes along the row go to span_textured itself.
+// changes fast along the row go to span_textured itself.
 #include "engine/render/band.h"
 
 #include <algorithm>
@@ -146,6 +146,17 @@ void stretch(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n)
     stretch_plain(p, row, u, du, n);
 }
 
+// True when a + k * d stays in 0..2^24 - 1 for every k < n: its integer part
+// is then a texel number 0..255 on every pixel, without wrapping.
+inline bool within_row(int32_t a, int32_t d, int32_t n) {
+    const int64_t last = int64_t(a) + int64_t(n - 1) * d;
+    return a >= 0 && a < (1 << 24) && last >= 0 && last < (1 << 24);
+}
+
+// Pixels along which v may step before the row goes back to span_textured:
+// up to one texture row every sixteen pixels.
+constexpr int32_t kSlowV = 0x1000;
+
 // One row as poly_textured hands it to span_textured.
 void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* ys, const int32_t* us,
               const int32_t* vs, int32_t y, const Edge& a, const Edge& b) {
@@ -158,8 +169,8 @@ void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const
     const int32_t u0 = edge_value(us, ys, s), v0 = edge_value(vs, ys, s);
     const int32_t u1 = edge_value(us, ys, e), v1 = edge_value(vs, ys, e);
     if ((t.interlace && (y & 1)) || !texture) return;
-    if (span_step(v0, v1, n) != 0) return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
-    // v the same on every pixel: one texture row.
+    const int32_t dv = span_step(v0, v1, n);
+    if (dv < -kSlowV || dv > kSlowV) return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
     const int32_t du = span_step(u0, u1, n);
     int32_t cx = x, cn = n, skip = 0;
     if (cx < 0) {
@@ -169,14 +180,21 @@ void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const
     }
     if (cx + cn > t.width) cn = t.width - cx;
     if (cn <= 0) return;
-    const int32_t u = add32(fix16(low16(u0)), mul32(du, skip));
-    // Stretched only when every texel number stays in the row (u within
-    // 0..255 all along, no wrap); else the span as it stands.
-    const int64_t last = int64_t(u) + int64_t(cn - 1) * du;
-    if (u < 0 || u >= (1 << 24) || last < 0 || last >= (1 << 24))
+    const int32_t u = add32(fix16(low16(u0)), mul32(du, skip)), v = add32(fix16(low16(v0)), mul32(dv, skip));
+    if (!within_row(u, du, cn) || !within_row(v, dv, cn))
         return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
-    const uint32_t v = uint32_t(fix16(low16(v0)));
-    stretch(buf + y * t.pitch + cx, texture + ((v >> 8) & 0xFF00), uint32_t(u), uint32_t(du), cn);
+    uint8_t* p = buf + y * t.pitch + cx;
+    // One stretch for each texture row v passes.
+    for (int32_t k = 0; k < cn;) {
+        const int32_t vk = v + k * dv, r = vk >> 16;
+        // The first pixel past this texture row.
+        int32_t end = cn;
+        if (dv > 0) end = k + (((r + 1) << 16) - vk + dv - 1) / dv;
+        else if (dv < 0) end = k + (vk - (r << 16)) / -dv + 1;
+        end = std::min(end, cn);
+        stretch(p + k, texture + (r << 8), uint32_t(u + k * du), uint32_t(du), end - k);
+        k = end;
+    }
 }
 
 }  // namespace

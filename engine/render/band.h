@@ -1,5 +1,6 @@
-// The sky band's filler: poly_textured's pixels, with every row along which
-// the texture row stays the same stretched straight from that texture row.
+// The sky's filler for the band and the sun: poly_textured's pixels, with
+// every row along which v passes few texture rows stretched straight from
+// those rows, a piece per texture row.
 #pragma once
 
 #include "engine/base/raster.h"

@@ -127,13 +127,13 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
             }
         }
         if (covered.first > covered.last) {
-            poly_textured(screen, buf, s->sun, xs, ys, us, vs, 4);
+            poly_textured_rows(screen, buf, s->sun, xs, ys, us, vs, 4);
         } else {
             RasterTarget above = screen, below = screen;
             above.last_row = covered.first - 1;
             below.first_row = covered.last + 1;
-            if (above.last_row >= above.first_row) poly_textured(above, buf, s->sun, xs, ys, us, vs, 4);
-            if (below.last_row >= below.first_row) poly_textured(below, buf, s->sun, xs, ys, us, vs, 4);
+            if (above.last_row >= above.first_row) poly_textured_rows(above, buf, s->sun, xs, ys, us, vs, 4);
+            if (below.last_row >= below.first_row) poly_textured_rows(below, buf, s->sun, xs, ys, us, vs, 4);
         }
     }
 

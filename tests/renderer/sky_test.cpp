@@ -182,10 +182,11 @@ TEST_F(SkyDraw, SteepViewsWindowsAndInterlaceGiveTheSamePicturesAsEver) {
 
 namespace {
 
-// The band's filler against poly_textured, polygon by polygon: level ones
+// The sky's filler against poly_textured, polygon by polygon: level ones
 // (every row on one texture row, stretched) with texel numbers inside the
 // row, leaving it, wrapping, steps above one texel a pixel and short rows;
-// and polygons whose rows are not level.  Windows: the whole screen, rows
+// nearly level ones (rows passing a few texture rows, near the texture's
+// first and last too); and polygons whose rows are not level.  Windows: the whole screen, rows
 // with interlace, a narrower target.
 TEST(BandFill, SamePixelsAsPolyTextured) {
     std::mt19937 rng(20);
@@ -217,6 +218,25 @@ TEST(BandFill, SamePixelsAsPolyTextured) {
         {"level, texels off the row", [&] { return level(900, -70000, 70000, in(0, 1)); }},
         {"level, near the row's ends", [&] { return level(700, -3, 258, in(0, 1)); }},
         {"level, short rows and long steps", [&] { return level(20, 0, 255, in(0, 1)); }},
+        {"nearly level",
+         [&] {
+             Shape s = level(1200, 0, 255, in(0, 1));
+             s.ys[1] += in(-4, 4);
+             s.ys[2] += in(-4, 4);
+             s.vs[1] += in(-12, 12);
+             s.vs[2] += in(-12, 12);
+             return s;
+         }},
+        {"nearly level, v near the texture's ends",
+         [&] {
+             Shape s = level(900, 0, 255, in(0, 1));
+             const int32_t va = in(0, 1) ? in(-3, 3) : in(252, 258), vb = va + in(-30, 30);
+             s.vs[0] = va;
+             s.vs[1] = va + in(-6, 6);
+             s.vs[2] = vb + in(-6, 6);
+             s.vs[3] = vb;
+             return s;
+         }},
         {"level triangle",
          [&] {
              const int32_t top = in(-60, 420), bottom = top + in(1, 300), v = in(0, 255);
