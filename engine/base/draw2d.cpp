@@ -97,7 +97,32 @@ void shade_pixel(int32_t x, int32_t y, int32_t amount) {
 }
 
 void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
-    line_points(x1, y1, x2, y2, [&](int32_t x, int32_t y) { put_pixel(x, y, colour); });
+    uint8_t* buf = target();
+    if (!buf || !pixel_visible(x1, y1) || !pixel_visible(x2, y2)) {
+        line_points(x1, y1, x2, y2, [&](int32_t x, int32_t y) { put_pixel(x, y, colour); });
+        return;
+    }
+    // Both ends on screen, so every point between them is: the same points
+    // as line_points, walked by a pointer.
+    const int32_t dx = x2 - x1, dy = y2 - y1;
+    const int32_t ax = std::abs(dx), ay = std::abs(dy), n = std::max(ax, ay);
+    if (n == 0) return;
+    const int32_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -kW : kW;
+    uint8_t* p = buf + y1 * kW + x1;
+    int32_t rx = 0, ry = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        *p = uint8_t(colour);
+        rx += ax;
+        if (rx >= n) {
+            rx -= n;
+            p += step_x;
+        }
+        ry += ay;
+        if (ry >= n) {
+            ry -= n;
+            p += step_y;
+        }
+    }
 }
 
 void copy_line(const uint8_t* saved, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

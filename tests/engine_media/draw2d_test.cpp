@@ -76,7 +76,8 @@ TEST_F(Draw2dTest, LinePointsAreTheTruncatedQuotients) {
         }
     };
     std::mt19937 rng(5);
-    std::uniform_int_distribution<int32_t> wide(-700, 1400), step(-639, 639), pick(0, 3);
+    std::uniform_int_distribution<int32_t> wide(-700, 1400), step(-639, 639), pick(0, 5);
+    std::uniform_int_distribution<int32_t> across(-1, 640), down(-1, 400);
     const int32_t edges[] = {INT_MIN, -639, -1, 0, 1, 320, 639, 640, 641, 1279, INT_MAX};
     for (int k = 0; k < 3000; ++k) {
         int32_t x1 = wide(rng), y1 = wide(rng);
@@ -85,6 +86,10 @@ TEST_F(Draw2dTest, LinePointsAreTheTruncatedQuotients) {
             case 0: y2 = y1; break;  // level
             case 1: x2 = x1; break;  // upright
             case 2: x1 = edges[size_t(k) % std::size(edges)]; break;
+            case 3:  // both ends on the screen or just off it
+            case 4:
+                x1 = across(rng), y1 = down(rng), x2 = across(rng), y2 = down(rng);
+                break;
             default: break;
         }
         plain(x1, y1, x2, y2);
