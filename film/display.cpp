@@ -3,10 +3,39 @@
 #include <cstdlib>
 #include <cstring>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace film {
+
+namespace {
+
+// Pixels p, p + 4, p + 8, ... of a picture row: its 80 bytes in plane p.
+void plane_bytes(const uint8_t* row, int p, uint8_t* line) {
+#if defined(__SSE2__)
+    // Byte p of each 4-pixel group, sixteen groups at a time.
+    const __m128i low = _mm_set1_epi32(0xFF);
+    const __m128i shift = _mm_cvtsi32_si128(8 * p);
+    for (int i = 0; i < kPictureWidth / 4; i += 16) {
+        const uint8_t* s = row + 4 * i;
+        auto group = [&](int k) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + 16 * k));
+            return _mm_and_si128(_mm_srl_epi32(v, shift), low);
+        };
+        const __m128i ab = _mm_packs_epi32(group(0), group(1));
+        const __m128i cd = _mm_packs_epi32(group(2), group(3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(line + i), _mm_packus_epi16(ab, cd));
+    }
+#else
+    for (int i = 0; i < kPictureWidth / 4; ++i) line[i] = row[4 * i + p];
+#endif
+}
+
+}  // namespace
 
 StageView stage_view;
 
@@ -47,8 +76,7 @@ void fli_show_scanlines(const uint8_t* picture) {
         const uint8_t* row = picture + kPictureWidth * y;
         for (int p = 0; p < 4; ++p) {
             pc::outpw(0x3C4, uint16_t((0x100 << p) | 0x02));
-            uint8_t* line = pc::video_window() + 160 * y;  // the window is the plane just enabled
-            for (int i = 0; i < 80; ++i) line[i] = row[4 * i + p];
+            plane_bytes(row, p, pc::video_window() + 160 * y);  // the window is the plane just enabled
         }
     }
     pc::present();

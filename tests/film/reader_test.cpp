@@ -266,6 +266,22 @@ TEST_F(Reader, PageShowsRowsOnEvenLines) {
             EXPECT_TRUE(shows(x, 2 * y, pic[size_t(320 * y + x)])) << x << "," << y;
             EXPECT_TRUE(shows(x, 2 * y + 1, 7)) << x << "," << y;
         }
+    // Every byte of every plane: pixel x of row y is byte 160y + x / 4 of
+    // plane x % 4; the odd lines keep the fill, the rest of the plane is clear.
+    for (const Bytes& picture : {pic, varied_film(7).pictures[0], varied_film(8).pictures[1]}) {
+        film::fli_show_scanlines(picture.data());
+        int wrong = 0;
+        for (int p = 0; p < 4; ++p) {
+            pc::outpw(0x3C4, uint16_t((0x100 << p) | 0x02));
+            const uint8_t* plane = pc::video_window();
+            for (int a = 0; a < 65536; ++a) {
+                const int y = a / 160, i = a % 160;
+                const int want = y >= film::kPictureHeight ? 0 : i < 80 ? picture[size_t(320 * y + 4 * i + p)] : 7;
+                wrong += plane[a] != want;
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 }  // namespace
