@@ -36,20 +36,28 @@ int32_t arena_quad_colour(int32_t i, int32_t m, int32_t counter) {
 void arena_dome_draw(ArenaDome& d, int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
                      int32_t pitch) {
     d.counter = (d.counter + 1) % 25000;
+    // Every point projected once; the quads share their corners.
+    constexpr int kN = ArenaDome::kPoints;
+    int32_t px[kN], py[kN], depth[kN];
+    for (int m = 0; m < ArenaDome::kMeridians; ++m)
+        for (int ring = 0; ring < ArenaDome::kRings; ++ring) {
+            const int p = arena_point(ring, m);
+            px[p] = int32_t(uint32_t(d.x[p]) - uint32_t(cx));
+            py[p] = int32_t(uint32_t(d.y[p]) - uint32_t(cy));
+            depth[p] = int32_t(uint32_t(d.heights[ring]) - uint32_t(cz));
+        }
+    turn_project_points(turn_of(heading, roll, pitch), kViewFocal, kN, px, py, depth, px, py, depth);
     for (int m = 0; m < ArenaDome::kMeridians - 1; ++m) {
         for (int i = 0; i < ArenaDome::kRings - 2; ++i) {
-            const int corners[4][2] = {{i, m}, {i, m + 1}, {i + 1, m + 1}, {i + 1, m}};
+            const int corners[4] = {arena_point(i, m), arena_point(i, m + 1), arena_point(i + 1, m + 1),
+                                    arena_point(i + 1, m)};
             int32_t sx[4], sy[4];
             bool behind = false;
-            for (int k = 0; k < 4 && !behind; ++k) {
-                const int ring = corners[k][0], p = arena_point(ring, corners[k][1]);
-                int32_t px, py, depth;
-                project_point(&px, &py, &depth, int32_t(uint32_t(d.x[p]) - uint32_t(cx)),
-                              int32_t(uint32_t(d.y[p]) - uint32_t(cy)),
-                              int32_t(uint32_t(d.heights[ring]) - uint32_t(cz)), heading, roll, pitch);
-                if (depth < 0) behind = true;
-                sx[k] = 320 + px;
-                sy[k] = 200 - py;
+            for (int k = 0; k < 4; ++k) {
+                const int p = corners[k];
+                if (depth[p] < 0) behind = true;
+                sx[k] = 320 + px[p];
+                sy[k] = 200 - py[p];
             }
             if (behind) continue;
             const int32_t k = arena_quad_colour(i, m, d.counter);

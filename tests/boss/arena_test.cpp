@@ -2,10 +2,14 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "boss/arena_dome.h"
 #include "boss/boss_state.h"
+#include "engine/base/draw2d.h"
 #include "engine/base/screen.h"
+#include "engine/base/trig.h"
 #include "mission/objects/entity.h"
 #include "tests/support/headless_machine.h"
 
@@ -74,6 +78,52 @@ TEST_F(Arena, DomeDrawsLinesAndDropsQuadsBehindTheCamera) {
     backbuf_clear(0);
     arena_dome_draw(d, 31000, 16000, 1000, 180, 0, 0);
     EXPECT_LT(out, lit());
+}
+
+// The dome drawn corner by corner, each projected on its own, against the
+// drawing from the points projected once: the same picture from cameras
+// inside, outside and far off, turned every way.
+TEST_F(Arena, DomePictureIsTheCornerByCornerDrawing) {
+    ArenaDome d;
+    arena_dome_build(d, 0);
+    auto plain = [&d](int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b, int32_t c, int32_t counter) {
+        for (int m = 0; m < ArenaDome::kMeridians - 1; ++m)
+            for (int i = 0; i < ArenaDome::kRings - 2; ++i) {
+                const int corners[4][2] = {{i, m}, {i, m + 1}, {i + 1, m + 1}, {i + 1, m}};
+                int32_t sx[4], sy[4];
+                bool behind = false;
+                for (int k = 0; k < 4; ++k) {
+                    const int ring = corners[k][0], p = arena_point(ring, corners[k][1]);
+                    int32_t px, py, depth;
+                    project_point(&px, &py, &depth, int32_t(uint32_t(d.x[p]) - uint32_t(cx)),
+                                  int32_t(uint32_t(d.y[p]) - uint32_t(cy)),
+                                  int32_t(uint32_t(d.heights[ring]) - uint32_t(cz)), a, b, c);
+                    behind = behind || depth < 0;
+                    sx[k] = 320 + px;
+                    sy[k] = 200 - py;
+                }
+                if (behind) continue;
+                const int32_t k = arena_quad_colour(i, m, counter);
+                draw_line(sx[0], sy[0], sx[1], sy[1], d.colours[k]);
+                draw_line(sx[1], sy[1], sx[2], sy[2], d.colours[(k + 2) % 10]);
+                draw_line(sx[2], sy[2], sx[3], sy[3], d.colours[(k + 3) % 10]);
+                draw_line(sx[3], sy[3], sx[0], sy[0], d.colours[(k + 1) % 10]);
+            }
+    };
+    std::mt19937 rng(14);
+    std::uniform_int_distribution<int32_t> place(-20000, 52000), height(-3000, 20000), angle(-360, 719);
+    std::vector<uint8_t> want(640 * 400);
+    for (int view = 0; view < 200; ++view) {
+        const int32_t cx = place(rng), cy = place(rng), cz = height(rng);
+        const int32_t a = angle(rng), b = view % 3 ? 0 : angle(rng), c = angle(rng) / 4;
+        backbuf_clear(0);
+        plain(cx, cy, cz, a, b, c, (d.counter + 1) % 25000);
+        std::memcpy(want.data(), viewport.buffer, want.size());
+        backbuf_clear(0);
+        arena_dome_draw(d, cx, cy, cz, a, b, c);
+        ASSERT_EQ(std::memcmp(want.data(), viewport.buffer, want.size()), 0)
+            << "camera " << cx << "," << cy << "," << cz << " turned " << a << "," << b << "," << c;
+    }
 }
 
 struct PoolCase {
