@@ -62,15 +62,18 @@ struct Video {
 
 namespace {
 
-Video& V() {
-    Machine& M = m_raw();
-    if (!M.video) M.video = std::make_shared<Video>();
-    return *M.video;
-}
-
 uint8_t* vram(Video& v) {
     const uintptr_t at = reinterpret_cast<uintptr_t>(v.vram_store.data());
     return v.vram_store.data() + (((at + 4095) & ~uintptr_t(4095)) - at);
+}
+
+Video& V() {
+    Machine& M = m_raw();
+    if (!M.video) {
+        M.video = std::make_shared<Video>();
+        M.video->window = vram(*M.video);  // bank 0
+    }
+    return *M.video;
 }
 
 uint8_t* plane(Video& v, int p) { return v.planes.data() + 1344 + size_t(p) * kPlaneStride; }
