@@ -12,14 +12,14 @@ namespace scene {
 
 void draw_line_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {
     const PixelTarget t = pixel_target();
-    if ((y0 < 0 && y1 < 0) || (x0 < 0 && x1 < 0) || (x0 > t.width && x1 > t.width) ||
-        (y0 > t.height && y1 > t.height))
+    auto inside = [&t](int32_t x, int32_t y) { return x > 0 && x < t.width && y > 0 && y < t.height; };
+    if (t.pixels && inside(x0, y0) && inside(x1, y1)) {
+        if (std::max(std::abs(x1 - x0), std::abs(y1 - y0)) <= kHallLineSteps)
+            line_fill(t.pixels + y0 * t.pitch + x0, t.pitch, x1 - x0, y1 - y0, uint8_t(colour));
         return;
-    const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
-    const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
-    if (n == 0 || n > kHallLineSteps) return;
-    for (int64_t i = 0; i <= n; ++i)
-        target_put_pixel(t, int32_t(x0 + dx * i / n), int32_t(y0 + dy * i / n), colour);
+    }
+    line_walk(x0, y0, x1, y1, t.width, t.height, kHallLineSteps,
+              [&t, colour](int32_t x, int32_t y) { target_put_pixel(t, x, y, colour); });
 }
 
 void draw_rect_hall(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t colour) {

@@ -23,31 +23,10 @@ uint8_t shaded(uint8_t p, int32_t amount) {
     return uint8_t((p & 0xF0) | s);
 }
 
-// The points of a line, each handed to f(x, y).
+// The points of a line on the Viewport, each handed to f(x, y).
 template <class F>
 void line_points(int32_t x1, int32_t y1, int32_t x2, int32_t y2, F f) {
-    if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > kW && x2 > kW) || (y1 > kH && y2 > kH)) return;
-    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
-    const int64_t count = std::max(std::llabs(dx), std::llabs(dy));
-    if (count == 0 || count >= 640) return;
-    // Point i is (x1 + dx * i / count, y1 + dy * i / count), each quotient
-    // truncated toward zero: the sign of d times |d| * i / count rounded
-    // down, stepped here as a whole part and a remainder.
-    const int32_t n = int32_t(count), ax = int32_t(std::llabs(dx)), ay = int32_t(std::llabs(dy));
-    int32_t qx = 0, rx = 0, qy = 0, ry = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-        f(dx < 0 ? x1 - qx : x1 + qx, dy < 0 ? y1 - qy : y1 + qy);
-        rx += ax;
-        if (rx >= n) {
-            rx -= n;
-            ++qx;
-        }
-        ry += ay;
-        if (ry >= n) {
-            ry -= n;
-            ++qy;
-        }
-    }
+    line_walk(x1, y1, x2, y2, kW, kH, kW - 1, f);
 }
 
 enum class Run { Fill, Blit, Checker };
@@ -97,32 +76,10 @@ void shade_pixel(int32_t x, int32_t y, int32_t amount) {
 }
 
 void draw_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
-    uint8_t* buf = target();
-    if (!buf || !pixel_visible(x1, y1) || !pixel_visible(x2, y2)) {
-        line_points(x1, y1, x2, y2, [&](int32_t x, int32_t y) { put_pixel(x, y, colour); });
-        return;
-    }
-    // Both ends on screen, so every point between them is: the same points
-    // as line_points, walked by a pointer.
-    const int32_t dx = x2 - x1, dy = y2 - y1;
-    const int32_t ax = std::abs(dx), ay = std::abs(dy), n = std::max(ax, ay);
-    if (n == 0) return;
-    const int32_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -kW : kW;
-    uint8_t* p = buf + y1 * kW + x1;
-    int32_t rx = 0, ry = 0;
-    for (int32_t i = 0; i <= n; ++i) {
-        *p = uint8_t(colour);
-        rx += ax;
-        if (rx >= n) {
-            rx -= n;
-            p += step_x;
-        }
-        ry += ay;
-        if (ry >= n) {
-            ry -= n;
-            p += step_y;
-        }
-    }
+    // Both ends on screen, so every point between them is.
+    if (pixel_visible(x1, y1) && pixel_visible(x2, y2))
+        return line_fill(target() + y1 * kW + x1, kW, x2 - x1, y2 - y1, uint8_t(colour));
+    line_points(x1, y1, x2, y2, [&](int32_t x, int32_t y) { put_pixel(x, y, colour); });
 }
 
 void copy_line(const uint8_t* saved, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

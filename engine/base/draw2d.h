@@ -27,6 +27,61 @@ void shade_line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t amount);
 // Diagonal steps in the colour's shade + 8 (held at 15), straight ones in the colour.
 void draw_line_shaded(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
 
+// The points of a line, each handed to f(x, y): n = max(|dx|, |dy|) steps,
+// point i at (x1 + dx * i / n, y1 + dy * i / n) with the divisions
+// truncating toward zero.  Nothing when both ends lie beyond the same edge
+// of a width x height picture, for n = 0, or for n > max_steps (at most
+// 2^30).
+template <class F>
+void line_walk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, int32_t height, int32_t max_steps,
+               F f) {
+    if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > width && x2 > width) || (y1 > height && y2 > height))
+        return;
+    const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
+    const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, count = ax > ay ? ax : ay;
+    if (count == 0 || count > max_steps) return;
+    // Each quotient is the sign of d times |d| * i / n rounded down, stepped
+    // as a whole part and a remainder.
+    const int32_t n = int32_t(count);
+    int32_t qx = 0, rx = 0, qy = 0, ry = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        f(dx < 0 ? x1 - qx : x1 + qx, dy < 0 ? y1 - qy : y1 + qy);
+        rx += int32_t(ax);
+        if (rx >= n) {
+            rx -= n;
+            ++qx;
+        }
+        ry += int32_t(ay);
+        if (ry >= n) {
+            ry -= n;
+            ++qy;
+        }
+    }
+}
+
+// The same points of a line from p (its first end) by (dx, dy), rows
+// `pitch` bytes apart, written in colour with no test: for lines whose ends
+// are both inside the picture.
+inline void line_fill(uint8_t* p, int32_t pitch, int32_t dx, int32_t dy, uint8_t colour) {
+    const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, n = ax > ay ? ax : ay;
+    if (n == 0) return;
+    const int32_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -pitch : pitch;
+    int32_t rx = 0, ry = 0;
+    for (int32_t i = 0; i <= n; ++i) {
+        *p = colour;
+        rx += ax;
+        if (rx >= n) {
+            rx -= n;
+            p += step_x;
+        }
+        ry += ay;
+        if (ry >= n) {
+            ry -= n;
+            p += step_y;
+        }
+    }
+}
+
 void draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
 void copy_rect_outline(const uint8_t* saved, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 void draw_triangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3, int32_t colour);

@@ -1,7 +1,11 @@
 // Line limits, the ellipse, the colour-14 pulse and the palette variants.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <random>
+#include <vector>
 
 #include "engine/base/palette.h"
 #include "engine/base/screen.h"
@@ -63,6 +67,43 @@ TEST_F(SceneDraw, LineLimits) {
     int n = 0;
     for (uint8_t p : wide) n += p == 9;
     EXPECT_EQ(n, 701);
+}
+
+TEST_F(SceneDraw, LinePointsAreTheTruncatedQuotients) {
+    // Point i of n steps is (x0 + dx * i / n, y0 + dy * i / n), divisions
+    // truncating toward zero, each under the target's clip; on a target with
+    // rows wider than its width, and on a wide one where 700 steps fit.
+    struct Target {
+        int32_t pitch, width, height;
+    } targets[] = {{336, 320, 200}, {800, 800, 100}, {640, 640, 400}};
+    std::mt19937 rng(9);
+    for (const Target& tg : targets) {
+        std::vector<uint8_t> got(size_t(tg.pitch) * size_t(tg.height)), want(got.size());
+        set_pixel_target(PixelTarget{got.data(), tg.pitch, tg.width, tg.height});
+        std::uniform_int_distribution<int32_t> across(-1, tg.width), down(-1, tg.height);
+        std::uniform_int_distribution<int32_t> wide(-800, 1600), step(-720, 720);
+        for (int k = 0; k < 2000; ++k) {
+            int32_t x0 = across(rng), y0 = down(rng), x1 = across(rng), y1 = down(rng);
+            if (k % 3 == 0) {
+                x0 = wide(rng), y0 = wide(rng);
+                x1 = x0 + step(rng), y1 = k % 2 ? y0 : y0 + step(rng);
+            }
+            std::fill(want.begin(), want.end(), 0);
+            const bool beyond = (y0 < 0 && y1 < 0) || (x0 < 0 && x1 < 0) || (x0 > tg.width && x1 > tg.width) ||
+                                (y0 > tg.height && y1 > tg.height);
+            const int64_t dx = int64_t(x1) - x0, dy = int64_t(y1) - y0;
+            const int64_t n = std::max(std::llabs(dx), std::llabs(dy));
+            if (!beyond && n > 0 && n <= kHallLineSteps)
+                for (int64_t i = 0; i <= n; ++i) {
+                    const int64_t x = x0 + dx * i / n, y = y0 + dy * i / n;
+                    if (x > 0 && x < tg.width && y > 0 && y < tg.height) want[size_t(y * tg.pitch + x)] = 9;
+                }
+            std::fill(got.begin(), got.end(), 0);
+            draw_line_hall(x0, y0, x1, y1, 9);
+            ASSERT_TRUE(got == want) << tg.width << "x" << tg.height << ": " << x0 << "," << y0 << " - " << x1
+                                     << "," << y1;
+        }
+    }
 }
 
 TEST_F(SceneDraw, Ellipse) {
