@@ -61,15 +61,20 @@ bool centre_for_camera(int32_t* ox, int32_t* oy, int32_t* od, int32_t px, int32_
 void place_for_camera(const SceneModelSlot& s, std::vector<ScreenPoint>& pts, int32_t px, int32_t py, int32_t pz,
                       int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
                       const CameraView& view = CameraView{}) {
-    pts.resize(s.vertex_count);
+    const int32_t n = int32_t(s.vertex_count);
+    pts.resize(size_t(n));
     const int32_t first = view.negate_first_angle ? -oa : oa;
-    for (uint32_t i = 0; i < s.vertex_count; ++i) {
-        const ModelVertex& v = s.vertices[i];
-        int32_t rx, ry, rz, sx, sy, dv;
-        rotate_point_hall(&rx, &ry, &rz, v.x, v.y, v.z, first, ob, oc);
-        project_point_hall(&sx, &sy, &dv, add32(px, rx), add32(py, ry), add32(pz, rz), ca, cb, cc, view.focal);
-        pts[i] = {add32(view.centre_x, sx), sub32(view.centre_y, sy), dv};
+    // The vertices a coordinate at a time.
+    static std::vector<int32_t> lanes;
+    if (lanes.size() < 3 * size_t(n)) lanes.resize(3 * size_t(n));
+    int32_t *x = lanes.data(), *y = x + n, *z = y + n;
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = s.vertices[i].x;
+        y[i] = s.vertices[i].y;
+        z[i] = s.vertices[i].z;
     }
+    place_points(turn_of_hall(first, ob, oc), turn_of_hall(ca, cb, cc), view.focal, px, py, pz, n, x, y, z);
+    for (int32_t i = 0; i < n; ++i) pts[size_t(i)] = {add32(view.centre_x, x[i]), sub32(view.centre_y, y[i]), z[i]};
 }
 
 void fill_textured(const SceneModelSlot& s, const uint8_t* texture, const std::vector<ScreenPoint>& pts,
@@ -150,10 +155,11 @@ void model_draw_textured_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, in
     const SceneModelSlot* s = loaded(slot);
     if (depth < 1 || !s || !s->face_uvs || !scene_textures[slot]) return;
     std::vector<ScreenPoint> pts(s->vertex_count);
+    const Turn t = turn_of_hall(a, b, c);
     for (uint32_t i = 0; i < s->vertex_count; ++i) {
         const ModelVertex& v = s->vertices[i];
         int32_t X, Y, Z;
-        rotate_point_hall(&X, &Y, &Z, v.x, v.y, v.z, a, b, c);
+        turn_point(t, v.x, v.y, v.z, &X, &Y, &Z);
         pts[i] = {add32(sx, scale_div(X, 400, depth)), sub32(sy, scale_div(Z, 400, depth)), add32(depth, Y)};
     }
     fill_textured(*s, scene_textures[slot], pts);
@@ -164,10 +170,11 @@ void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, in
     const SceneModelSlot* s = loaded(slot);
     if (!s) return;
     std::vector<ScreenPoint> pts(s->vertex_count);
+    const Turn t = turn_of_hall(a, b, c);
     for (uint32_t i = 0; i < s->vertex_count; ++i) {
         const ModelVertex& v = s->vertices[i];
         int32_t x, y, d;
-        project_point_hall(&x, &y, &d, v.x, v.y, v.z, a, b, c);
+        turn_project(t, kViewFocal, v.x, v.y, v.z, &x, &y, &d);
         pts[i] = {add32(sx, x), sub32(sy, y), d};
     }
     each_face(*s, pts, [&](uint32_t, const ScreenPoint& p0, const ScreenPoint& p1, const ScreenPoint& p2, int32_t w) {
@@ -180,10 +187,11 @@ void model_draw_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, 
     const SceneModelSlot* s = loaded(slot);
     if (!s) return;
     std::vector<ScreenPoint> pts(s->vertex_count);
+    const Turn t = turn_of_hall(a, b, c);
     for (uint32_t i = 0; i < s->vertex_count; ++i) {
         const ModelVertex& v = s->vertices[i];
         int32_t X, Y, Z;
-        rotate_point_hall(&X, &Y, &Z, v.x, v.y, v.z, a, b, c);
+        turn_point(t, v.x, v.y, v.z, &X, &Y, &Z);
         int32_t d = add32(depth, Z);
         if (d < 1) d = 1;
         pts[i] = {add32(sx, scale_div(X, 100, d)), add32(sy, scale_div(Y, 100, d)), d};

@@ -181,6 +181,17 @@ void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t*
     trig_detail::turn_project_points_plain(t, focal, n, x, y, z, ox, oy, oz);
 }
 
+void place_points(const Turn& body, const Turn& view, int32_t focal, int32_t dx, int32_t dy, int32_t dz, int32_t n,
+                  int32_t* x, int32_t* y, int32_t* z) {
+    turn_points(body, n, x, y, z, x, y, z);
+    for (int32_t i = 0; i < n; ++i) {
+        x[i] = int32_t(uint32_t(x[i]) + uint32_t(dx));
+        y[i] = int32_t(uint32_t(y[i]) + uint32_t(dy));
+        z[i] = int32_t(uint32_t(z[i]) + uint32_t(dz));
+    }
+    turn_project_points(view, focal, n, x, y, z, x, y, z);
+}
+
 void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
                    int32_t a, int32_t b, int32_t c) {
     using namespace trig_detail;

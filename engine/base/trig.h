@@ -109,6 +109,11 @@ void turn_points(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, c
 void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
                          const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz);
 
+// n points of a model, in place: turned by the body, moved by (dx, dy, dz)
+// (32-bit wrap-around), projected by the view with the focal length.
+void place_points(const Turn& body, const Turn& view, int32_t focal, int32_t dx, int32_t dy, int32_t dz, int32_t n,
+                  int32_t* x, int32_t* y, int32_t* z);
+
 namespace trig_detail {
 // The batch forms one point at a time, and whether the eight-wide forms run
 // on this processor (the batch calls choose by it).

@@ -85,13 +85,7 @@ bool place_model(const ModelRecord& m, int32_t* out_h, int32_t* out_w, int32_t* 
         y[i] = m.vertices[3 * i + 1];
         z[i] = m.vertices[3 * i + 2];
     }
-    turn_points(turn_of(int32_t(0u - uint32_t(mh)), mr, mp), n, x, y, z, x, y, z);
-    for (int32_t i = 0; i < n; ++i) {
-        x[i] = int32_t(uint32_t(x[i]) + uint32_t(dx));
-        y[i] = int32_t(uint32_t(y[i]) + uint32_t(dy));
-        z[i] = int32_t(uint32_t(z[i]) + uint32_t(dz));
-    }
-    turn_project_points(turn_of(ch, cr, cp), kViewFocal, n, x, y, z, x, y, z);
+    place_points(turn_of(int32_t(0u - uint32_t(mh)), mr, mp), turn_of(ch, cr, cp), kViewFocal, dx, dy, dz, n, x, y, z);
     for (int32_t i = 0; i < n; ++i) c[i] = {320 + x[i], 160 - y[i], z[i]};
     return true;
 }
