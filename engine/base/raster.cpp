@@ -257,9 +257,12 @@ inline bool clip_span(const RasterTarget& t, int32_t& x, int32_t& n, int32_t& sk
 
 // start + k * step for k = 0..3 and 4..7.
 inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
-    lo = _mm_add_epi32(_mm_set1_epi32(int32_t(start)),
-                       _mm_setr_epi32(0, int32_t(step), int32_t(2 * step), int32_t(3 * step)));
-    hi = _mm_add_epi32(lo, _mm_set1_epi32(int32_t(4 * step)));
+    // 0, s, 2s, 3s from shifted copies of s.
+    const __m128i s = _mm_set1_epi32(int32_t(step));
+    const __m128i s1 = _mm_slli_si128(s, 4);
+    const __m128i ramp = _mm_add_epi32(_mm_add_epi32(s1, _mm_slli_si128(s1, 4)), _mm_slli_si128(s1, 8));
+    lo = _mm_add_epi32(_mm_set1_epi32(int32_t(start)), ramp);
+    hi = _mm_add_epi32(lo, _mm_slli_epi32(s, 2));
 }
 
 // Eight 16.16 values of a span as the integer parts on 16-bit lanes.
@@ -715,6 +718,9 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     a.z = b.z = fix16(zs[top]);
     const int32_t ybot = ys[bottom];
     const int32_t yfirst = std::max(t.first_row, 0);
+    // No row can wait for its clear while this polygon is drawn when none
+    // does now: its rows then come straight from the target.
+    const bool plain_rows = t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
     int32_t y = ys[top];
     int32_t restarts = 0;
     while (y < ybot && y <= t.last_row) {
@@ -744,7 +750,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             const int32_t u0 = a_first ? ua : ub, v0 = a_first ? va : vb;
             const int32_t u1 = a_first ? ub : ua, v1 = a_first ? vb : va;
             if (start >= 0 && start + n <= t.width) {
-                if (int16_t* zr = zrow(t, y)) {
+                if (int16_t* zr = plain_rows ? t.zbuf[y] : zrow(t, y)) {
                     const uint64_t rn = reciprocal_of(n);
                     const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
                     const int32_t du = div32_by(fix16(u1 - u0), n, rn);
