@@ -677,7 +677,7 @@ struct EdgeCoord {
 };
 
 struct FastWalker {
-    int32_t prev = 0, target = 0;
+    int32_t prev = 0, target = 0, target_y = 0;
     int32_t x = 0, dx = 0, z = 0, dz = 0;
     int32_t h = 1;
     EdgeCoord u, v;
@@ -687,6 +687,7 @@ inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const i
                          const int32_t* us, const int32_t* vs, int32_t y) {
     w.prev = w.target;
     w.target = next;
+    w.target_y = ys[next];
     const int32_t h = ys[next] - ys[w.prev];
     w.u.start(us[w.prev], us[next], h);
     w.v.start(vs[w.prev], vs[next], h);
@@ -714,24 +715,29 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
     FastWalker a, b;
     a.prev = a.target = b.prev = b.target = top;
+    a.target_y = b.target_y = ys[top];
     a.x = b.x = fix16(xs[top]);
     a.z = b.z = fix16(zs[top]);
-    const int32_t ybot = ys[bottom];
+    const int32_t ybot = t.last_row >= ys[bottom] ? ys[bottom] : t.last_row + 1;
     const int32_t yfirst = std::max(t.first_row, 0);
+    // Kept apart from the target: stores into the picture could alias it.
+    const int32_t width = t.width, pitch = t.pitch;
+    const bool interlace = t.interlace;
+    int16_t* const* const zrows = t.zbuf;
     // No row can wait for its clear while this polygon is drawn when none
     // does now: its rows then come straight from the target.
     const bool plain_rows = t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
     int32_t y = ys[top];
     int32_t restarts = 0;
-    while (y < ybot && y <= t.last_row) {
-        if (y >= ys[a.target]) {
+    while (y < ybot) {
+        if (y >= a.target_y) {
             const int32_t next = a.target == 0 ? count - 1 : a.target - 1;
             if (!fast_advance(a, next, xs, ys, zs, us, vs, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
         }
-        if (y >= ys[b.target]) {
+        if (y >= b.target_y) {
             const int32_t next = b.target == count - 1 ? 0 : b.target + 1;
             if (!fast_advance(b, next, xs, ys, zs, us, vs, y)) {
                 if (++restarts > 2 * count) return;
@@ -739,7 +745,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             }
         }
         restarts = 0;
-        if (y >= yfirst && !odd_row_hidden(t, y)) {
+        if (y >= yfirst && !(interlace && (y & 1))) {
             const int32_t xa = ipart(a.x), xb = ipart(b.x);
             const bool a_first = xa < xb;
             const int32_t start = a_first ? xa : xb;
@@ -749,16 +755,16 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             const int32_t ua = a.u.value(), va = a.v.value(), ub = b.u.value(), vb = b.v.value();
             const int32_t u0 = a_first ? ua : ub, v0 = a_first ? va : vb;
             const int32_t u1 = a_first ? ub : ua, v1 = a_first ? vb : va;
-            if (start >= 0 && start + n <= t.width) {
-                if (int16_t* zr = plain_rows ? t.zbuf[y] : zrow(t, y)) {
+            if (start >= 0 && start + n <= width) {
+                if (int16_t* zr = plain_rows ? zrows[y] : zrow(t, y)) {
                     const uint64_t rn = reciprocal_of(n);
                     const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
                     const int32_t du = div32_by(fix16(u1 - u0), n, rn);
                     const int32_t dv = div32_by(fix16(v1 - v0), n, rn);
-                    textured_z_pixels(buf + y * t.pitch + start, zr + start, texture, n, t.width - start,
+                    textured_z_pixels(buf + y * pitch + start, zr + start, texture, n, width - start,
                                       uint32_t(fix16(z0)), uint32_t(fix16(u0)), uint32_t(fix16(v0)), dz, du, dv);
                 }
-            } else if (start < t.width && start + n > 0) {
+            } else if (start < width && start + n > 0) {
                 textured_z_row(t, buf, texture, start, n, z0, z1, y, u0, v0, u1, v1);
             }
         }
