@@ -3,6 +3,10 @@
 
 #include <cstdlib>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <string>
 
 #include "engine/base/hangul.h"
@@ -191,11 +195,37 @@ void backbuf_copy_in(const uint8_t* picture) {
     if (n > 0) std::memcpy(viewport.buffer, picture, size_t(n));
 }
 
+namespace {
+
+// A whole bank into video memory, past the cache when the processor can:
+// the picture is not read back, and the textures of the next frame stay.
+void copy_to_video(uint8_t* dst, const uint8_t* src, size_t n) {
+#if defined(__SSE2__)
+    if ((reinterpret_cast<uintptr_t>(dst) & 15) == 0 && n % 64 == 0) {
+        for (size_t i = 0; i < n; i += 64) {
+            const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i));
+            const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 16));
+            const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 32));
+            const __m128i d = _mm_loadu_si128(reinterpret_cast<const __m128i*>(src + i + 48));
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i), a);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 16), b);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 32), c);
+            _mm_stream_si128(reinterpret_cast<__m128i*>(dst + i + 48), d);
+        }
+        _mm_sfence();
+        return;
+    }
+#endif
+    std::memcpy(dst, src, n);
+}
+
+}  // namespace
+
 void backbuf_present() {
     if (backbuf) {
         for (uint16_t i = 0; i < backbuf_banks; ++i) {
             vram_select_bank(i);
-            std::memcpy(window_now(), backbuf + size_t(i) * kBankSize, kBankSize);
+            copy_to_video(window_now(), backbuf + size_t(i) * kBankSize, kBankSize);
         }
     }
     pc::present();
