@@ -157,32 +157,37 @@ inline bool within_row(int32_t a, int32_t d, int32_t n) {
 // up to one texture row every sixteen pixels.
 constexpr int32_t kSlowV = 0x1000;
 
-// One row as poly_textured hands it to span_textured.
-void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* ys, const int32_t* us,
-              const int32_t* vs, int32_t y, const Edge& a, const Edge& b) {
+// The span poly_textured hands to span_textured on row y, start edge first;
+// false when the row draws nothing.
+struct Span {
+    int32_t x, n;
+    const Edge* s;
+    const Edge* e;
+};
+inline bool row_span(const RasterTarget& t, int32_t y, const Edge& a, const Edge& b, Span& r) {
     const int32_t xa = ipart(a.x), xb = ipart(b.x);
-    int32_t n = std::abs(xa - xb) + 2;
-    const Edge& s = xa < xb ? a : b;
-    const Edge& e = xa < xb ? b : a;
-    int32_t x = std::min(xa, xb);
-    if (n <= 0 || x >= t.width || x + n <= 0) return;
-    const int32_t u0 = edge_value(us, ys, s), v0 = edge_value(vs, ys, s);
-    const int32_t u1 = edge_value(us, ys, e), v1 = edge_value(vs, ys, e);
-    if ((t.interlace && (y & 1)) || !texture) return;
-    const int32_t dv = span_step(v0, v1, n);
-    if (dv < -kSlowV || dv > kSlowV) return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
-    const int32_t du = span_step(u0, u1, n);
-    int32_t cx = x, cn = n, skip = 0;
-    if (cx < 0) {
-        skip = -cx;
-        cn += cx;
-        cx = 0;
-    }
-    if (cx + cn > t.width) cn = t.width - cx;
+    r.n = std::abs(xa - xb) + 2;
+    r.x = std::min(xa, xb);
+    r.s = xa < xb ? &a : &b;
+    r.e = xa < xb ? &b : &a;
+    return !(r.n <= 0 || r.x >= t.width || r.x + r.n <= 0) && !(t.interlace && (y & 1));
+}
+
+// Columns lo..hi-1 of a span, each pixel as span_textured draws it.
+__attribute__((always_inline)) inline void draw_span(const RasterTarget& t, uint8_t* buf, const uint8_t* texture,
+                                                     int32_t x, int32_t n, int32_t y, int32_t u0, int32_t v0,
+                                                     int32_t u1, int32_t v1, int32_t lo, int32_t hi) {
+    const int32_t cx = std::max(x, lo), cn = std::min(x + n, hi) - cx;
     if (cn <= 0) return;
+    const int32_t skip = cx - x;
+    const int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     const int32_t u = add32(fix16(low16(u0)), mul32(du, skip)), v = add32(fix16(low16(v0)), mul32(dv, skip));
-    if (!within_row(u, du, cn) || !within_row(v, dv, cn))
-        return span_textured(t, buf, texture, x, n, y, u0, v0, u1, v1);
+    if (dv < -kSlowV || dv > kSlowV || !within_row(u, du, cn) || !within_row(v, dv, cn)) {
+        // The span as it stands, on a target cut to the columns.
+        RasterTarget cut = t;
+        cut.width = hi - lo;
+        return span_textured(cut, buf + lo, texture, x - lo, n, y, u0, v0, u1, v1);
+    }
     uint8_t* p = buf + y * t.pitch + cx;
     // One stretch for each texture row v passes.
     for (int32_t k = 0; k < cn;) {
@@ -197,10 +202,9 @@ void fill_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const
     }
 }
 
-}  // namespace
-
-void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
-                        const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+// poly_textured's walk; row(y, a, b) for every row in the target's window.
+template <typename Row>
+void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count, Row&& row) {
     if (count < 1) return;
     int32_t top = 0, bottom = 0;
     for (int32_t i = 1; i < count; ++i) {
@@ -222,11 +226,39 @@ void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* text
             continue;
         }
         restarts = 0;
-        if (y >= t.first_row && y >= 0) fill_row(t, buf, texture, ys, us, vs, y, a, b);
+        if (y >= t.first_row && y >= 0) row(y, a, b);
         a.x = add32(a.x, a.dx);
         b.x = add32(b.x, b.dx);
         ++a.k;
         ++b.k;
         ++y;
     }
+}
+
+}  // namespace
+
+void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                        const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count,
+                        const ColumnRun* under) {
+    if (!texture) return;
+    walk(t, xs, ys, count, [&](int32_t y, const Edge& a, const Edge& b) {
+        Span r;
+        if (!row_span(t, y, a, b, r)) return;
+        const ColumnRun c = under && y < kCoverRows ? under[y] : ColumnRun{};
+        if (c.first <= std::max(r.x, 0) && c.last >= std::min(r.x + r.n, t.width)) return;  // all drawn over
+        const int32_t u0 = edge_value(us, ys, *r.s), v0 = edge_value(vs, ys, *r.s);
+        const int32_t u1 = edge_value(us, ys, *r.e), v1 = edge_value(vs, ys, *r.e);
+        if (c.first >= c.last) return draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, 0, t.width);
+        draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, 0, std::min(c.first, t.width));
+        draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, std::max(c.last, 0), t.width);
+    });
+}
+
+void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count,
+                           ColumnRun* rows) {
+    std::fill(rows, rows + kCoverRows, ColumnRun{});
+    walk(t, xs, ys, count, [&](int32_t y, const Edge& a, const Edge& b) {
+        Span r;
+        if (y < kCoverRows && row_span(t, y, a, b, r)) rows[y] = {std::max(r.x, 0), std::min(r.x + r.n, t.width)};
+    });
 }

@@ -101,8 +101,8 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     gx[3] = bx[3]; gy[3] = by[3];
     const bool band_drawn = band_seen && s->band, ground_drawn = ground_seen && pitch < 45;
 
-    // Sun billboard, turned with the roll, on the rows the band and the
-    // ground leave open.
+    // Sun billboard, turned with the roll, where the band and the ground
+    // leave the rows open.
     turn_project(view, kViewFocal, s->stars[0].x, s->stars[0].y, s->stars[0].z, &sx, &sy, &depth);
     if (depth > 10 && sx < 320 && s->sun) {
         const int32_t ox[4] = {((200 * S) >> 8) + ((200 * C) >> 8), ((-200 * C) >> 8) + ((220 * S) >> 8),
@@ -115,26 +115,27 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
             ys[k] = 160 - (sy + oy[k]);
         }
         const int32_t us[4] = {253, 5, 5, 253}, vs[4] = {253, 253, 5, 5};
+        // Left out: the columns the band and the ground draw over afterwards.
         const RasterTarget screen = screen_raster_target();
-        RowRun covered;
-        if (band_drawn) covered = poly_textured_full_rows(screen, bx, by, 4);
+        ColumnRun under[kCoverRows];
+        if (band_drawn) poly_textured_columns(screen, bx, by, 4, under);
+        else std::fill(under, under + kCoverRows, ColumnRun{});
         if (ground_drawn) {
             const RowRun g = poly_flat_full_rows(screen, gx, gy, 4);
-            if (covered.first > covered.last) {
-                covered = g;
-            } else if (g.first <= g.last && g.first <= covered.last + 1 && covered.first <= g.last + 1) {
-                covered = {std::min(covered.first, g.first), std::max(covered.last, g.last)};
-            }
+            for (int32_t row = std::max(g.first, 0); row <= std::min(g.last, kCoverRows - 1); ++row)
+                under[row] = {0, screen.width};
         }
-        if (covered.first > covered.last) {
-            poly_textured_rows(screen, buf, s->sun, xs, ys, us, vs, 4);
-        } else {
-            RasterTarget above = screen, below = screen;
-            above.last_row = covered.first - 1;
-            below.first_row = covered.last + 1;
-            if (above.last_row >= above.first_row) poly_textured_rows(above, buf, s->sun, xs, ys, us, vs, 4);
-            if (below.last_row >= below.first_row) poly_textured_rows(below, buf, s->sun, xs, ys, us, vs, 4);
-        }
+        // The first run of rows covered whole is not walked at all.
+        int32_t first = 0;
+        while (first < kCoverRows && (under[first].first > 0 || under[first].last < screen.width)) ++first;
+        int32_t last = first;
+        while (last + 1 < kCoverRows && under[last + 1].first <= 0 && under[last + 1].last >= screen.width) ++last;
+        RasterTarget above = screen, below = screen;
+        above.last_row = std::min(above.last_row, first - 1);
+        below.first_row = std::max(below.first_row, last + 1);
+        if (above.last_row >= above.first_row) poly_textured_rows(above, buf, s->sun, xs, ys, us, vs, 4, under);
+        if (first < kCoverRows && below.last_row >= below.first_row)
+            poly_textured_rows(below, buf, s->sun, xs, ys, us, vs, 4, under);
     }
 
     if (!band_seen) return;

@@ -278,4 +278,69 @@ TEST(BandFill, SamePixelsAsPolyTextured) {
     }
 }
 
+// Columns left out row by row (none, all, a run inside, runs past either
+// side, reversed): those stay as they were, every other pixel is
+// poly_textured's.  poly_textured_columns names the columns it draws.
+TEST(BandFill, LeavesOutTheColumnsDrawnOverAfterwards) {
+    std::mt19937 rng(21);
+    auto in = [&rng](int32_t lo, int32_t hi) { return std::uniform_int_distribution<int32_t>(lo, hi)(rng); };
+    std::vector<uint8_t> tex(65536);
+    for (uint8_t& t : tex) t = uint8_t(in(1, 255));
+    const RasterTarget windows[] = {{640, 640, 0, 399, 399, false, nullptr, 0},
+                                    {640, 640, 37, 310, 310, true, nullptr, 0},
+                                    {640, 320, 37, 310, 310, false, nullptr, 0}};
+    std::vector<ColumnRun> under(kCoverRows);
+    Picture want, got;
+    for (const RasterTarget& t : windows) {
+        SCOPED_TRACE(testing::Message() << "rows " << t.first_row << ".." << t.last_row
+                                        << (t.interlace ? " interlaced" : "") << ", width " << t.width);
+        for (ColumnRun& c : under) {
+            const int32_t a = in(-50, 700), b = in(-50, 700);
+            switch (in(0, 4)) {
+            case 0: c = {0, 0}; break;
+            case 1: c = {in(-20, 0), in(t.width, 700)}; break;
+            case 2: c = {std::min(a, b), std::max(a, b)}; break;
+            case 3: c = {std::max(a, b), std::min(a, b)}; break;
+            default: c = {a, a + in(1, 40)}; break;
+            }
+        }
+        want.fill(0);
+        got.fill(0);
+        for (int i = 0; i < 400; ++i) {
+            const int32_t top = in(-60, 420), bottom = top + in(1, 300), cx = in(-200, 840), w = in(1, 900);
+            const bool level = i % 2 == 0;
+            const int32_t va = in(0, 255), vb = in(0, 255);
+            const int32_t xs[4] = {cx - in(0, w), cx + in(0, w), cx + in(0, w), cx - in(0, w)};
+            const int32_t ys[4] = {top, level ? top : top + in(-30, 30), bottom, bottom + in(-30, 30)};
+            const int32_t us[4] = {in(0, 255), in(0, 255), in(0, 255), in(0, 255)};
+            const int32_t vs[4] = {va, level ? va : in(0, 255), level ? vb : in(0, 255), vb};
+            poly_textured(t, want.px(), tex.data(), xs, ys, us, vs, 4);
+            poly_textured_rows(t, got.px(), tex.data(), xs, ys, us, vs, 4, under.data());
+
+            // Its columns: drawn on every row named, nothing else.
+            std::vector<ColumnRun> columns(kCoverRows);
+            Picture alone;
+            alone.fill(0);
+            poly_textured_columns(t, xs, ys, 4, columns.data());
+            poly_textured(t, alone.px(), tex.data(), xs, ys, us, vs, 4);
+            for (int32_t row = 0; row < kCoverRows; ++row)
+                for (int32_t x = 0; x < 640; ++x) {
+                    const bool named = x >= columns[size_t(row)].first && x < columns[size_t(row)].last;
+                    if ((alone.at(x, row) != 0) != named)
+                        return ADD_FAILURE() << "polygon " << i << ": column " << x << " of row " << row
+                                             << (named ? " named, not drawn" : " drawn, not named");
+                }
+        }
+        ASSERT_TRUE(got.guards_intact());
+        for (int32_t row = 0; row < 400; ++row)
+            for (int32_t x = 0; x < 640; ++x) {
+                const ColumnRun c = under[size_t(row)];
+                const uint8_t expected = x >= c.first && x < c.last ? 0 : want.at(x, row);
+                if (got.at(x, row) != expected)
+                    return ADD_FAILURE() << "column " << x << " of row " << row << ": " << int(got.at(x, row))
+                                         << ", not " << int(expected);
+            }
+    }
+}
+
 }  // namespace
