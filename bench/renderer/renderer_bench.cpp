@@ -109,6 +109,37 @@ void BM_filler(benchmark::State& state, int kind) {
     });
 }
 
+// The terrain's 32 x 32 map points projected at the cockpit view: one
+// project_point call a point (0) or in rows of 32 through the prepared turn
+// (1), beside copying the 12 KB of results.
+void BM_projection(benchmark::State& state) {
+    setup_raster();
+    constexpr int kSide = 32, kN = kSide * kSide;
+    static int32_t x[kN], y[kN], z[kN], ox[kN], oy[kN], oz[kN];
+    for (int i = 0; i < kN; ++i) {
+        x[i] = 1000 * (i / kSide - 15) - 317;
+        y[i] = 1000 * (i % kSide - 15) - 641;
+        z[i] = -20 * ((i * 37) % 200) - 1000;
+    }
+    const double floor = bench_support::best_ms([] {
+        std::memcpy(ox, x, sizeof x);
+        std::memcpy(oy, y, sizeof y);
+        std::memcpy(oz, z, sizeof z);
+        benchmark::ClobberMemory();
+    });
+    const bool batch = state.range(0) == 1;
+    run(state, batch ? "projection 32x32, rows of 32" : "projection 32x32, a point a call", floor, [&] {
+        if (batch) {
+            const Turn view = turn_of(49, 0, 15);
+            for (int r = 0; r < kSide; ++r)
+                turn_project_points(view, kViewFocal, kSide, x + r * kSide, y + r * kSide, z + r * kSide,
+                                    ox + r * kSide, oy + r * kSide, oz + r * kSide);
+        } else {
+            for (int i = 0; i < kN; ++i) project_point(ox + i, oy + i, oz + i, x[i], y[i], z[i], 49, 0, 15);
+        }
+    });
+}
+
 struct Demo {
     DemoWorld world;
     bool ok = false;
@@ -227,6 +258,7 @@ BENCHMARK_CAPTURE(BM_filler, dither, 4)->Arg(16)->Arg(64);
 BENCHMARK(BM_terrain_sky);
 BENCHMARK(BM_sky)->DenseRange(0, 2);
 BENCHMARK(BM_models);
+BENCHMARK(BM_projection)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
