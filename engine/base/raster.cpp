@@ -502,8 +502,24 @@ namespace {
         const __m128i low_byte = _mm_set1_epi16(0xFF);
         auto step = [&](int32_t i, __m128i lanes) {
             const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
-            if (_mm_movemask_epi8(m8) == 0) return;  // all hidden
+            const int shown = _mm_movemask_epi8(m8);
+            if (shown == 0) return;  // all hidden
             const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
+            if (shown == 0xFFFF) {
+                // All shown: each texel straight into its pixel.
+                alignas(16) uint16_t at[8];
+                _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+                uint8_t* const q = p + i;
+                q[0] = texture[at[0]];
+                q[1] = texture[at[1]];
+                q[2] = texture[at[2]];
+                q[3] = texture[at[3]];
+                q[4] = texture[at[4]];
+                q[5] = texture[at[5]];
+                q[6] = texture[at[6]];
+                q[7] = texture[at[7]];
+                return;
+            }
             blend8(p + i, m8, gather8(texture, idx));
         };
         int32_t i = 0;
