@@ -505,10 +505,10 @@ namespace {
             const int shown = _mm_movemask_epi8(m8);
             if (shown == 0) return;  // all hidden
             const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
+            alignas(16) uint16_t at[8];
+            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
             if (shown == 0xFFFF) {
                 // All shown: each texel straight into its pixel.
-                alignas(16) uint16_t at[8];
-                _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
                 uint8_t* const q = p + i;
                 q[0] = texture[at[0]];
                 q[1] = texture[at[1]];
@@ -520,7 +520,10 @@ namespace {
                 q[7] = texture[at[7]];
                 return;
             }
-            blend8(p + i, m8, gather8(texture, idx));
+            auto tex = [&](int k) { return uint64_t(texture[at[k]]); };
+            const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
+            const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
+            blend8(p + i, m8, _mm_cvtsi64_si128(int64_t(lo | (hi << 32))));
         };
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) {
