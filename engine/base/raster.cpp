@@ -644,16 +644,39 @@ void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* tex
     }, &tc);
 }
 
-void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                   const int32_t* us, const int32_t* vs, int32_t count) {
+namespace {
+
+// poly_textured's walk: row(y, span) for each span it hands to span_textured
+// (odd rows under interlace included: span_textured leaves them).
+template <typename Row>
+inline void textured_spans(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                           const int32_t* vs, int32_t count, Row&& row) {
     const TexCorners tc{us, vs};
     walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < t.first_row || y < 0) return;
         RowT r;
         if (!row_t<2>(t, a, b, r)) return;
-        span_textured(t, buf, texture, r.start, r.n, y, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e));
-    }, &tc);
+        row(y, TexturedSpan{r.start, r.n, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e)});
+    }, us && vs ? &tc : nullptr);
 }
+
+}  // namespace
+
+void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                   const int32_t* us, const int32_t* vs, int32_t count) {
+    textured_spans(t, xs, ys, us, vs, count, [&](int32_t y, const TexturedSpan& s) {
+        span_textured(t, buf, texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1);
+    });
+}
+
+void poly_textured_spans(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                         const int32_t* vs, int32_t count, TexturedSpanFn row, void* context) {
+    textured_spans(t, xs, ys, us, vs, count, [&](int32_t y, const TexturedSpan& s) {
+        if (!odd_row_hidden(t, y)) row(context, y, s);
+    });
+}
+
+int32_t span_value_step(int32_t c0, int32_t c1, int32_t n) { return span_step(c0, c1, n); }
 
 namespace {
 

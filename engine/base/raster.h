@@ -89,6 +89,22 @@ void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* 
 void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 
+// ---------------------------------------------------------------- rows of poly_textured
+// The spans poly_textured would hand to span_textured, without drawing: for
+// every row y it draws (in the target's window, odd rows left out under
+// interlace) the first column x, the pixel count n and the texture
+// coordinates of the first and last pixel.  us and vs may be null: the
+// coordinates are then 0.
+struct TexturedSpan {
+    int32_t x, n, u0, v0, u1, v1;
+};
+using TexturedSpanFn = void (*)(void* context, int32_t y, const TexturedSpan& span);
+void poly_textured_spans(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                         const int32_t* vs, int32_t count, TexturedSpanFn row, void* context);
+// span_textured's and span_textured_z's per-pixel step of a value over n > 0
+// pixels, in 16.16.
+int32_t span_value_step(int32_t c0, int32_t c1, int32_t n);
+
 // ---------------------------------------------------------------- coverage
 // The first run of rows that poly_textured (with a texture) or poly_flat
 // would fill across every column of the target, as first..last; first > last

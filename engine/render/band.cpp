@@ -1,11 +1,9 @@
-// The walk is poly_textured's, value for value: the same edge stepping in
-// 16.16, the same exact texture coordinates per row and the same span set-up,
-// so that every pixel comes out as poly_textured would draw it.  Rows whose v
-// changes fast along the row go to span_textured itself.
+// The spans are poly_textured's own (poly_textured_spans); rows whose v
+// changes fast along the row go to span_textured itself, so every pixel
+// comes out as poly_textured would draw it.
 #include "engine/render/band.h"
 
 #include <algorithm>
-#include <cstdlib>
 
 #if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
 #define BAND_SSSE3 1
@@ -14,47 +12,10 @@
 
 namespace {
 
-inline int32_t ipart(int32_t v) { return v >> 16; }
 inline int32_t fix16(int32_t v) { return int32_t(uint32_t(v) << 16); }
 inline int32_t low16(int32_t v) { return int16_t(v); }
 inline int32_t add32(int32_t a, int32_t b) { return int32_t(uint32_t(a) + uint32_t(b)); }
-inline int32_t sub32(int32_t a, int32_t b) { return int32_t(uint32_t(a) - uint32_t(b)); }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-// Truncated toward zero; a / -1 wraps.  b is never 0 here.  The band's
-// sides keep u and its rows v: their quotients are 0 without dividing.
-inline int32_t div32(int32_t a, int32_t b) {
-    if (a == 0) return 0;
-    return b == -1 ? int32_t(0u - uint32_t(a)) : a / b;
-}
-inline int32_t span_step(int32_t c0, int32_t c1, int32_t n) { return div32(fix16(low16(c1) - low16(c0)), n); }
-
-struct Edge {
-    int32_t prev, target;  // corner indices
-    int32_t x, dx;         // 16.16
-    int32_t k;             // rows since this edge was taken
-};
-
-// False when the new edge is horizontal: the row starts again.
-inline bool take_edge(Edge& w, int32_t next, const int32_t* xs, const int32_t* ys, int32_t y) {
-    w.prev = w.target;
-    w.target = next;
-    w.k = 0;
-    const int32_t dy = sub32(ys[next], y);
-    if (dy == 0) {
-        w.x = fix16(xs[next]);
-        w.dx = 0;
-        return false;
-    }
-    w.dx = div32(fix16(sub32(xs[next], ipart(w.x))), dy);
-    return true;
-}
-
-inline int32_t edge_value(const int32_t* vals, const int32_t* ys, const Edge& w) {
-    const int32_t h = low16(sub32(ys[w.target], ys[w.prev]));
-    const int32_t a = vals[w.prev];
-    if (h == 0) return a;
-    return add32(a, div32(mul32(sub32(vals[w.target], a), w.k), h));
-}
 
 // p[i] = row[(u + i * du) >> 16] for i < n, every texel number 0..255.
 void stretch_plain(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
@@ -157,22 +118,6 @@ inline bool within_row(int32_t a, int32_t d, int32_t n) {
 // up to one texture row every sixteen pixels.
 constexpr int32_t kSlowV = 0x1000;
 
-// The span poly_textured hands to span_textured on row y, start edge first;
-// false when the row draws nothing.
-struct Span {
-    int32_t x, n;
-    const Edge* s;
-    const Edge* e;
-};
-inline bool row_span(const RasterTarget& t, int32_t y, const Edge& a, const Edge& b, Span& r) {
-    const int32_t xa = ipart(a.x), xb = ipart(b.x);
-    r.n = std::abs(xa - xb) + 2;
-    r.x = std::min(xa, xb);
-    r.s = xa < xb ? &a : &b;
-    r.e = xa < xb ? &b : &a;
-    return !(r.n <= 0 || r.x >= t.width || r.x + r.n <= 0) && !(t.interlace && (y & 1));
-}
-
 // Columns lo..hi-1 of a span, each pixel as span_textured draws it.
 __attribute__((always_inline)) inline void draw_span(const RasterTarget& t, uint8_t* buf, const uint8_t* texture,
                                                      int32_t x, int32_t n, int32_t y, int32_t u0, int32_t v0,
@@ -180,7 +125,7 @@ __attribute__((always_inline)) inline void draw_span(const RasterTarget& t, uint
     const int32_t cx = std::max(x, lo), cn = std::min(x + n, hi) - cx;
     if (cn <= 0) return;
     const int32_t skip = cx - x;
-    const int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
+    const int32_t du = span_value_step(u0, u1, n), dv = span_value_step(v0, v1, n);
     const int32_t u = add32(fix16(low16(u0)), mul32(du, skip)), v = add32(fix16(low16(v0)), mul32(dv, skip));
     if (dv < -kSlowV || dv > kSlowV || !within_row(u, du, cn) || !within_row(v, dv, cn)) {
         // The span as it stands, on a target cut to the columns.
@@ -202,63 +147,39 @@ __attribute__((always_inline)) inline void draw_span(const RasterTarget& t, uint
     }
 }
 
-// poly_textured's walk; row(y, a, b) for every row in the target's window.
-template <typename Row>
-void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count, Row&& row) {
-    if (count < 1) return;
-    int32_t top = 0, bottom = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        if (ys[i] < ys[top]) top = i;
-        if (ys[i] > ys[bottom]) bottom = i;
-    }
-    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
-    Edge a{top, top, fix16(xs[top]), 0, 0}, b = a;
-    const int32_t ybot = ys[bottom];
-    int32_t y = ys[top];
-    int32_t restarts = 0;  // horizontal edges passed on this row
-    while (y < ybot && y <= t.last_row) {
-        if (y >= ys[a.target] && !take_edge(a, a.target == 0 ? count - 1 : a.target - 1, xs, ys, y)) {
-            if (++restarts > 2 * count) return;
-            continue;
-        }
-        if (y >= ys[b.target] && !take_edge(b, b.target == count - 1 ? 0 : b.target + 1, xs, ys, y)) {
-            if (++restarts > 2 * count) return;
-            continue;
-        }
-        restarts = 0;
-        if (y >= t.first_row && y >= 0) row(y, a, b);
-        a.x = add32(a.x, a.dx);
-        b.x = add32(b.x, b.dx);
-        ++a.k;
-        ++b.k;
-        ++y;
-    }
-}
-
 }  // namespace
 
 void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
                         const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count,
                         const ColumnRun* under) {
     if (!texture) return;
-    walk(t, xs, ys, count, [&](int32_t y, const Edge& a, const Edge& b) {
-        Span r;
-        if (!row_span(t, y, a, b, r)) return;
-        const ColumnRun c = under && y < kCoverRows ? under[y] : ColumnRun{};
-        if (c.first <= std::max(r.x, 0) && c.last >= std::min(r.x + r.n, t.width)) return;  // all drawn over
-        const int32_t u0 = edge_value(us, ys, *r.s), v0 = edge_value(vs, ys, *r.s);
-        const int32_t u1 = edge_value(us, ys, *r.e), v1 = edge_value(vs, ys, *r.e);
-        if (c.first >= c.last) return draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, 0, t.width);
-        draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, 0, std::min(c.first, t.width));
-        draw_span(t, buf, texture, r.x, r.n, y, u0, v0, u1, v1, std::max(c.last, 0), t.width);
-    });
+    struct Context {
+        const RasterTarget& t;
+        uint8_t* buf;
+        const uint8_t* texture;
+        const ColumnRun* under;
+    } context{t, buf, texture, under};
+    poly_textured_spans(t, xs, ys, us, vs, count, [](void* p, int32_t y, const TexturedSpan& s) {
+        const Context& c = *static_cast<const Context*>(p);
+        const RasterTarget& t = c.t;
+        const ColumnRun left = c.under && y < kCoverRows ? c.under[y] : ColumnRun{};
+        if (left.first <= std::max(s.x, 0) && left.last >= std::min(s.x + s.n, t.width)) return;  // all drawn over
+        if (left.first >= left.last)
+            return draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, t.width);
+        draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, std::min(left.first, t.width));
+        draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, std::max(left.last, 0), t.width);
+    }, &context);
 }
 
 void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count,
                            ColumnRun* rows) {
     std::fill(rows, rows + kCoverRows, ColumnRun{});
-    walk(t, xs, ys, count, [&](int32_t y, const Edge& a, const Edge& b) {
-        Span r;
-        if (y < kCoverRows && row_span(t, y, a, b, r)) rows[y] = {std::max(r.x, 0), std::min(r.x + r.n, t.width)};
-    });
+    struct Context {
+        const RasterTarget& t;
+        ColumnRun* rows;
+    } context{t, rows};
+    poly_textured_spans(t, xs, ys, nullptr, nullptr, count, [](void* p, int32_t y, const TexturedSpan& s) {
+        const Context& c = *static_cast<const Context*>(p);
+        if (y < kCoverRows) c.rows[y] = {std::max(s.x, 0), std::min(s.x + s.n, c.t.width)};
+    }, &context);
 }
