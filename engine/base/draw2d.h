@@ -63,22 +63,22 @@ void line_walk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, in
 // `pitch` bytes apart, written in colour with no test: for lines whose ends
 // are both inside the picture.
 inline void line_fill(uint8_t* p, int32_t pitch, int32_t dx, int32_t dy, uint8_t colour) {
-    const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, n = ax > ay ? ax : ay;
+    const int32_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy;
+    // The longer axis steps every point (its remainder never builds up);
+    // the shorter one when its remainder reaches n.
+    const bool level = ax >= ay;
+    const int32_t n = level ? ax : ay, a = level ? ay : ax;
     if (n == 0) return;
     const int32_t step_x = dx < 0 ? -1 : 1, step_y = dy < 0 ? -pitch : pitch;
-    int32_t rx = 0, ry = 0;
+    const int32_t major = level ? step_x : step_y, minor = level ? step_y : step_x;
+    int32_t r = 0;
     for (int32_t i = 0; i <= n; ++i) {
         *p = colour;
-        rx += ax;
-        if (rx >= n) {
-            rx -= n;
-            p += step_x;
-        }
-        ry += ay;
-        if (ry >= n) {
-            ry -= n;
-            p += step_y;
-        }
+        p += major;
+        r += a;
+        const bool over = r >= n;
+        r -= over ? n : 0;
+        p += over ? minor : 0;
     }
 }
 
