@@ -1,6 +1,8 @@
 #include "mission/program/hud.h"
 
-#include <cstdio>
+#include <algorithm>
+#include <charconv>
+#include <cstring>
 
 #include "engine/base/draw2d.h"
 #include "engine/base/hangul.h"
@@ -25,6 +27,18 @@ void tri(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t x3, int32_t y3,
 }
 
 void text(int32_t x, int32_t y, const char* s, int32_t c) { hangul_text_draw(x, y, s, c); }
+
+// The number in decimal, spaces in front up to `width` characters (as
+// printf's "%*d" writes it).
+const char* number(char (&buf)[24], int32_t v, int width = 0) {
+    char digits[16];
+    const int n = int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+    const int pad = std::max(0, std::min(width, int(sizeof buf) - 1) - n);
+    std::memset(buf, ' ', size_t(pad));
+    std::memcpy(buf + pad, digits, size_t(n));
+    buf[pad + n] = 0;
+    return buf;
+}
 
 }  // namespace
 
@@ -103,8 +117,7 @@ void hud_draw(const Vec3& position, int32_t heading, int32_t roll, int32_t pitch
         const int32_t y = 160 + 2 * r;
         if (i % 10 == 0) {
             draw_line(560, y, 564, y, M);
-            std::snprintf(buf, sizeof buf, "%d", int(-i / 10));
-            text(566, y - 2, buf, M);
+            text(566, y - 2, number(buf, -i / 10), M);
         } else {
             draw_line(560, y, 562, y, M);
         }
@@ -120,8 +133,7 @@ void hud_draw(const Vec3& position, int32_t heading, int32_t roll, int32_t pitch
         const int32_t y = 160 - 2 * i;
         if (i % 10 == 0) {
             draw_line(600, y, 606, y, M);
-            std::snprintf(buf, sizeof buf, "%d", int(i + 50));
-            text(608, y - 2, buf, M);
+            text(608, y - 2, number(buf, i + 50), M);
         } else {
             draw_line(600, y, 602, y, M);
         }
@@ -140,8 +152,7 @@ void hud_draw(const Vec3& position, int32_t heading, int32_t roll, int32_t pitch
         const int32_t y = 160 - 2 * i;
         if (i % 10 == 0) {
             draw_line(70, y, 64, y, M);
-            std::snprintf(buf, sizeof buf, "%3d", int(i + 50));
-            text(50, y - 4, buf, M);
+            text(50, y - 4, number(buf, i + 50, 3), M);
         } else {
             draw_line(70, y, 68, y, M);
         }
