@@ -127,17 +127,24 @@ inline bool walker_advance(Walker& w, int32_t next, const int32_t* xs, const int
     return true;
 }
 
+// The first corners with the least and the greatest row; false when the
+// polygon lies wholly above the target's window or starts below its limit.
+inline bool polygon_ends(const RasterTarget& t, const int32_t* ys, int32_t count, int32_t& top, int32_t& bottom) {
+    top = bottom = 0;
+    for (int32_t i = 1; i < count; ++i) {
+        if (ys[i] < ys[top]) top = i;
+        if (ys[i] > ys[bottom]) bottom = i;
+    }
+    return !(ys[top] >= t.top_limit || ys[bottom] <= t.first_row);
+}
+
 // The polygon walk shared by both families.  fill(y, A, B) fills row y.
 template <bool Depth, bool StepFirst, typename Fill>
 inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill,
                  const TexCorners* tex = nullptr) {
     if (count < 1) return;
-    int32_t top = 0, bottom = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        if (ys[i] < ys[top]) top = i;
-        if (ys[i] > ys[bottom]) bottom = i;
-    }
-    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
+    int32_t top, bottom;
+    if (!polygon_ends(t, ys, count, top, bottom)) return;
     Walker a, b;
     a.prev = a.target = b.prev = b.target = top;
     a.x = b.x = fix16(xs[top]);
@@ -288,14 +295,9 @@ struct LaneMasks {
 const LaneMasks lane_masks;
 inline __m128i first_lanes(int32_t k) { return _mm_load_si128(reinterpret_cast<const __m128i*>(lane_masks.m[k])); }
 
-// Texels of eight texel numbers (16-bit lanes), as bytes.
-inline __m128i gather8(const uint8_t* texture, __m128i idx) {
-    const uint64_t i03 = uint64_t(_mm_cvtsi128_si64(idx));
-    const uint64_t i47 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
-    auto tex = [texture, i03, i47](int k) {
-        const uint64_t q = k < 4 ? i03 : i47;
-        return uint64_t(texture[uint16_t(q >> (16 * (k & 3)))]);
-    };
+// Texels of eight texel numbers, as bytes.
+inline __m128i gather8(const uint8_t* texture, const uint16_t* at) {
+    auto tex = [&](int k) { return uint64_t(texture[at[k]]); };
     const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
     const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
     return _mm_cvtsi64_si128(int64_t(lo | (hi << 32)));
@@ -320,17 +322,9 @@ inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t
     const __m128i hv = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
     const __m128i lowu = UMask == 0xFFFF ? hu : _mm_and_si128(hu, _mm_set1_epi16(int16_t(UMask)));
     const __m128i idx = _mm_or_si128(lowu, _mm_slli_epi16(hv, 8));
-    // Gathered as a tree so that the loads and shifts run side by side; the
-    // texel numbers are taken from two general registers.
-    const uint64_t i03 = uint64_t(_mm_cvtsi128_si64(idx));
-    const uint64_t i47 = uint64_t(_mm_cvtsi128_si64(_mm_unpackhi_epi64(idx, idx)));
-    auto tex = [texture, i03, i47](int k) {
-        const uint64_t q = k < 4 ? i03 : i47;
-        return uint64_t(texture[uint16_t(q >> (16 * (k & 3)))]);
-    };
-    const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
-    const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
-    return _mm_cvtsi64_si128(int64_t(lo | (hi << 32)));
+    alignas(16) uint16_t at[8];
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+    return gather8(texture, at);
 }
 #endif
 
@@ -520,10 +514,7 @@ namespace {
                 q[7] = texture[at[7]];
                 return;
             }
-            auto tex = [&](int k) { return uint64_t(texture[at[k]]); };
-            const uint64_t lo = (tex(0) | (tex(1) << 8)) | ((tex(2) | (tex(3) << 8)) << 16);
-            const uint64_t hi = (tex(4) | (tex(5) << 8)) | ((tex(6) | (tex(7) << 8)) << 16);
-            blend8(p + i, m8, _mm_cvtsi64_si128(int64_t(lo | (hi << 32))));
+            blend8(p + i, m8, gather8(texture, at));
         };
         int32_t i = 0;
         for (; i + 8 <= n; i += 8) {
@@ -749,12 +740,8 @@ inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const i
 
 void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
-    int32_t top = 0, bottom = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        if (ys[i] < ys[top]) top = i;
-        if (ys[i] > ys[bottom]) bottom = i;
-    }
-    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
+    int32_t top, bottom;
+    if (!polygon_ends(t, ys, count, top, bottom)) return;
     FastWalker a, b;
     a.prev = a.target = b.prev = b.target = top;
     a.target_y = b.target_y = ys[top];
@@ -859,12 +846,8 @@ void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* 
 void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
     if (count < 1) return;
-    int32_t top = 0, bottom = 0;
-    for (int32_t i = 1; i < count; ++i) {
-        if (ys[i] < ys[top]) top = i;
-        if (ys[i] > ys[bottom]) bottom = i;
-    }
-    if (ys[top] >= t.top_limit || ys[bottom] <= t.first_row) return;
+    int32_t top, bottom;
+    if (!polygon_ends(t, ys, count, top, bottom)) return;
     struct Edge {
         int32_t prev, target, h, k;
         int32_t at(const int32_t* vals) const {

@@ -383,6 +383,21 @@ uint64_t fold(uint64_t h, const void* p, size_t n) {
     return h;
 }
 
+// The picture and every row of depths folded into h.
+uint64_t fold_screen(uint64_t h, Picture& pic) {
+    h = fold(h, pic.px(), 640 * 400);
+    for (int row = 0; row < 400; ++row) h = fold(h, zbuf_row(row), 640 * sizeof(int16_t));
+    return h;
+}
+
+// A fresh z-buffer and the drawn-row window first..last.
+void set_window(int32_t first, int32_t last, bool interlaced) {
+    reset_raster_state();
+    first_drawn_row = first;
+    last_drawn_row = last;
+    interlace = interlaced;
+}
+
 TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
     std::vector<uint8_t> tex(65536);
     for (int i = 0; i < 65536; ++i) tex[size_t(i)] = uint8_t((i * 29) ^ (i >> 7) ^ (i & 1 ? 0 : 0x55));
@@ -416,10 +431,7 @@ TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
         uint64_t h = 0xCBF29CE484222325ull;
         // Windows: the whole screen, a band with interlace, a band.
         for (int pass = 0; pass < 3; ++pass) {
-            reset_raster_state();
-            first_drawn_row = pass == 0 ? 0 : 37;
-            last_drawn_row = pass == 0 ? 399 : 310;
-            interlace = pass == 1;
+            set_window(pass == 0 ? 0 : 37, pass == 0 ? 399 : 310, pass == 1);
             pic.fill(0x21);
             Lcg r{uint32_t(pass * 7919 + 1)};
             for (int k = 0; k < 1000; ++k) {
@@ -440,8 +452,7 @@ TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
                 c.draw(pic.px(), xs, ys, zs, us, vs, n, k & 0xFF);
             }
             ASSERT_TRUE(pic.guards_intact());
-            h = fold(h, pic.px(), 640 * 400);
-            for (int row = 0; row < 400; ++row) h = fold(h, zbuffer.rows[row], 640 * sizeof(int16_t));
+            h = fold_screen(h, pic);
         }
         EXPECT_EQ(h, c.want) << std::hex << "0x" << h;
     }
@@ -466,10 +477,7 @@ TEST_F(Raster, WidePolygonsGiveTheSamePicturesAsEver) {
         SCOPED_TRACE(c.name);
         uint64_t h = 0xCBF29CE484222325ull;
         for (int pass = 0; pass < 3; ++pass) {
-            reset_raster_state();
-            first_drawn_row = pass == 1 ? 21 : 0;
-            last_drawn_row = pass == 1 ? 333 : 399;
-            interlace = pass == 1;
+            set_window(pass == 1 ? 21 : 0, pass == 1 ? 333 : 399, pass == 1);
             if (pass == 2) {
                 for (int row = 0; row < 400; ++row)
                     for (int col = 0; col < 640; ++col) zbuffer.rows[row][col] = int16_t((row * 31 + col * 7) % 900);
@@ -508,8 +516,7 @@ TEST_F(Raster, WidePolygonsGiveTheSamePicturesAsEver) {
                     poly_textured_z(pic.px(), tex.data(), xs, ys, zs, us, vs, n);
             }
             ASSERT_TRUE(pic.guards_intact());
-            h = fold(h, pic.px(), 640 * 400);
-            for (int row = 0; row < 400; ++row) h = fold(h, zbuf_row(row), 640 * sizeof(int16_t));
+            h = fold_screen(h, pic);
         }
         EXPECT_EQ(h, c.want) << std::hex << "0x" << h;
     }
