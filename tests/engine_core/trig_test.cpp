@@ -247,6 +247,10 @@ TEST_F(Trig, BatchTurnsMatchTheOnePointForms) {
                            &want[size_t(2 * n + i)]);
             turn_points(t, n, x.data(), y.data(), z.data(), got.data(), got.data() + n, got.data() + 2 * n);
             ASSERT_EQ(got, want) << "turn, " << n << " points, view " << view;
+            std::fill(got.begin(), got.end(), 0);
+            trig_detail::turn_points_plain(t, n, x.data(), y.data(), z.data(), got.data(), got.data() + n,
+                                           got.data() + 2 * n);
+            ASSERT_EQ(got, want) << "plain turn, " << n << " points, view " << view;
             for (int32_t i = 0; i < n; ++i)
                 turn_project(t, focal, x[size_t(i)], y[size_t(i)], z[size_t(i)], &want[size_t(i)],
                              &want[size_t(n + i)], &want[size_t(2 * n + i)]);
