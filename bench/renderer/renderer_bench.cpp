@@ -3,6 +3,8 @@
 // of model_draw for 50 models, each beside the memset/memcpy time of the same
 // bytes (the floor).
 #include "engine/base/screen.h"
+#include "engine/base/image.h"
+#include "engine/base/sprite.h"
 #include "engine/base/trig.h"
 #include "engine/render/model.h"
 #include "engine/base/raster.h"
@@ -140,6 +142,29 @@ void BM_projection(benchmark::State& state) {
     });
 }
 
+// The cockpit's largest panel image (148 x 220, drawn turned at the
+// bottom-right corner) without colour 0 (0) and with every seventh pixel
+// colour 0 (1), beside copying its bytes.
+void BM_sprite(benchmark::State& state) {
+    setup_raster();
+    constexpr int kW = 148, kH = 220;
+    static std::vector<uint8_t> data(4 + kW * kH);
+    static ImageSlot img;
+    img.width = kW;
+    img.height = kH;
+    img.size = int32_t(data.size());
+    img.data = data.data();
+    for (size_t i = 4; i < data.size(); ++i) data[i] = uint8_t(1 + i % 200);
+    if (state.range(0))
+        for (size_t i = 4; i < data.size(); i += 7) data[i] = 0;
+    const double floor = bench_support::best_ms([] {
+        std::memcpy(picture.data(), source.data(), size_t(kW) * kH);
+        benchmark::ClobberMemory();
+    });
+    run(state, state.range(0) ? "sprite 148x220 turned, gaps" : "sprite 148x220 turned", floor,
+        [&] { sprite_draw_anchored(&img, 640, 400, 5, 0, picture.data()); });
+}
+
 struct Demo {
     DemoWorld world;
     bool ok = false;
@@ -259,6 +284,7 @@ BENCHMARK(BM_terrain_sky);
 BENCHMARK(BM_sky)->DenseRange(0, 2);
 BENCHMARK(BM_models);
 BENCHMARK(BM_projection)->Arg(0)->Arg(1);
+BENCHMARK(BM_sprite)->Arg(0)->Arg(1);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);

@@ -32,7 +32,7 @@ inline void put_two_rows(uint8_t* d0, __m128i v, __m128i add, bool opaque) {
         res = _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, res));
     }
     _mm_storel_epi64(reinterpret_cast<__m128i*>(d0), res);
-    _mm_storel_epi64(reinterpret_cast<__m128i*>(d1), _mm_unpackhi_epi64(res, res));
+    _mm_storeh_pd(reinterpret_cast<double*>(d1), _mm_castsi128_pd(res));
 }
 #endif
 
