@@ -5,6 +5,7 @@
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
+#include <bit>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -87,6 +88,18 @@ JamoChoice hangul_jamo_choice(uint16_t code) {
 
 namespace {
 
+// For each byte of glyph bits, 0xFF in the bytes of the pixels it sets
+// (leftmost bit the first byte in memory).
+struct ByteMasks {
+    uint64_t m[256];
+    constexpr ByteMasks() : m{} {
+        for (int b = 0; b < 256; ++b)
+            for (int c = 0; c < 8; ++c)
+                if (b & (0x80 >> c)) m[b] |= uint64_t(0xFF) << (8 * c);
+    }
+};
+constexpr ByteMasks kByteMasks;
+
 // One glyph row of `width` bits (leftmost the highest) at (x, y): written
 // straight when the glyph lies wholly inside the clip, else point by point.
 struct GlyphRows {
@@ -104,8 +117,23 @@ struct GlyphRows {
                 if (bits & (top >> col)) plot(x + col, y + r, colour);
             return;
         }
-        uint8_t* p = base + r * 640 + width - 1;
-        for (; bits; bits &= bits - 1) p[-__builtin_ctz(bits)] = uint8_t(colour);
+        uint8_t* p = base + r * 640;
+        if constexpr (std::endian::native == std::endian::little) {
+            // Eight pixels at a time under the byte mask of the row's bits.
+            const uint64_t c8 = 0x0101010101010101ull * uint8_t(colour);
+            for (int k = width - 8; k >= 0; k -= 8, p += 8) {
+                const unsigned byte = (bits >> k) & 0xFF;
+                if (!byte) continue;
+                const uint64_t m = kByteMasks.m[byte];
+                uint64_t v;
+                std::memcpy(&v, p, 8);
+                v = (v & ~m) | (c8 & m);
+                std::memcpy(p, &v, 8);
+            }
+        } else {
+            p += width - 1;
+            for (; bits; bits &= bits - 1) p[-__builtin_ctz(bits)] = uint8_t(colour);
+        }
     }
 };
 
