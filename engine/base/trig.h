@@ -73,12 +73,12 @@ inline void turn_point(const Turn& t, int32_t x, int32_t y, int32_t z, int32_t* 
 }
 
 // n / m truncated toward zero for m >= 1, through one double division.
-// Exact: n and m are exact in a double and |n / m| < 2^31 / m.  When n / m
+// Exact: n and m are exact in a double and |n / m| <= 2^31 / m.  When n / m
 // is an integer the quotient is exact.  Otherwise it lies at least 1 / m
 // from every integer, while the rounding moves it by at most
-// |n / m| * 2^-53 < 2^-22 / m; an integer is a double and rounding is
-// monotonic, so the rounded quotient stays strictly between the same two
-// integers and truncates to the same value.
+// |n / m| * 2^-53 <= 2^-22 / m; every integer of this size is a double and
+// rounding is monotonic, so the rounded quotient stays strictly between the
+// same two integers and truncates to the same value.
 inline int32_t div_exact(int32_t n, int32_t m) { return int32_t(double(n) / double(m)); }
 
 // The focal length of project_point.
