@@ -309,22 +309,31 @@ inline void blend8(uint8_t* p, __m128i m8, __m128i src) {
     _mm_storel_epi64(reinterpret_cast<__m128i*>(p), _mm_or_si128(_mm_and_si128(m8, src), _mm_andnot_si128(m8, px)));
 }
 
-// Eight texels from the given 16.16 u, v on, as bytes; UMask keeps the bits
-// of u's integer part that go into the texel number (v always wraps at 256).
+// Eight texels straight into eight pixels.
+inline void put8(uint8_t* p, const uint8_t* texture, const uint16_t* at) {
+    p[0] = texture[at[0]];
+    p[1] = texture[at[1]];
+    p[2] = texture[at[2]];
+    p[3] = texture[at[3]];
+    p[4] = texture[at[4]];
+    p[5] = texture[at[5]];
+    p[6] = texture[at[6]];
+    p[7] = texture[at[7]];
+}
+
+// The texel numbers of eight pixels from the given 16.16 u, v on; UMask
+// keeps the bits of u's integer part that go into the number (v always wraps
+// at 256).
 template <uint32_t UMask = 0xFF>
-inline __m128i texels8(const uint8_t* texture, uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
+inline void texel_numbers8(uint16_t* at, uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
     __m128i u0, u1, v0, v1;
     ramp8(u, du, u0, u1);
     ramp8(v, dv, v0, v1);
     // Integer parts on 16-bit lanes (an arithmetic shift keeps them exact),
     // then v's low byte above u's.
-    const __m128i hu = _mm_packs_epi32(_mm_srai_epi32(u0, 16), _mm_srai_epi32(u1, 16));
-    const __m128i hv = _mm_packs_epi32(_mm_srai_epi32(v0, 16), _mm_srai_epi32(v1, 16));
+    const __m128i hu = ipart8(u0, u1), hv = ipart8(v0, v1);
     const __m128i lowu = UMask == 0xFFFF ? hu : _mm_and_si128(hu, _mm_set1_epi16(int16_t(UMask)));
-    const __m128i idx = _mm_or_si128(lowu, _mm_slli_epi16(hv, 8));
-    alignas(16) uint16_t at[8];
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-    return gather8(texture, at);
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(lowu, _mm_slli_epi16(hv, 8)));
 }
 #endif
 
@@ -442,8 +451,9 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
         for (int32_t i = 0;; i += 8) {
             if (i > n - 8) i = n - 8;
             const uint32_t k = uint32_t(i);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(p + i),
-                             texels8<0xFFFF>(texture, uu + k * su, su, vv + k * sv, sv));
+            alignas(16) uint16_t at[8];
+            texel_numbers8<0xFFFF>(at, uu + k * su, su, vv + k * sv, sv);
+            put8(p + i, texture, at);
             if (i == n - 8) return;
         }
     }
@@ -501,19 +511,7 @@ namespace {
             const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
             alignas(16) uint16_t at[8];
             _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
-            if (shown == 0xFFFF) {
-                // All shown: each texel straight into its pixel.
-                uint8_t* const q = p + i;
-                q[0] = texture[at[0]];
-                q[1] = texture[at[1]];
-                q[2] = texture[at[2]];
-                q[3] = texture[at[3]];
-                q[4] = texture[at[4]];
-                q[5] = texture[at[5]];
-                q[6] = texture[at[6]];
-                q[7] = texture[at[7]];
-                return;
-            }
+            if (shown == 0xFFFF) return put8(p + i, texture, at);  // all shown
             blend8(p + i, m8, gather8(texture, at));
         };
         int32_t i = 0;
