@@ -321,19 +321,15 @@ inline void put8(uint8_t* p, const uint8_t* texture, const uint16_t* at) {
     p[7] = texture[at[7]];
 }
 
-// The texel numbers of eight pixels from the given 16.16 u, v on; UMask
-// keeps the bits of u's integer part that go into the number (v always wraps
-// at 256).
-template <uint32_t UMask = 0xFF>
-inline void texel_numbers8(uint16_t* at, uint32_t u, uint32_t du, uint32_t v, uint32_t dv) {
-    __m128i u0, u1, v0, v1;
-    ramp8(u, du, u0, u1);
-    ramp8(v, dv, v0, v1);
-    // Integer parts on 16-bit lanes (an arithmetic shift keeps them exact),
-    // then v's low byte above u's.
-    const __m128i hu = ipart8(u0, u1), hv = ipart8(v0, v1);
-    const __m128i lowu = UMask == 0xFFFF ? hu : _mm_and_si128(hu, _mm_set1_epi16(int16_t(UMask)));
-    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(lowu, _mm_slli_epi16(hv, 8)));
+// The texel numbers of eight pixels from their 16.16 u and v (lanes 0-3 and
+// 4-7): v's low byte above u's low byte, or above u's whole integer part
+// when WholeU (span_textured's rule).  An arithmetic shift keeps the
+// integer parts exact on 16-bit lanes.
+template <bool WholeU>
+inline void texel_numbers8(uint16_t* at, __m128i ulo, __m128i uhi, __m128i vlo, __m128i vhi) {
+    const __m128i hu = ipart8(ulo, uhi);
+    const __m128i lowu = WholeU ? hu : _mm_and_si128(hu, _mm_set1_epi16(0xFF));
+    _mm_store_si128(reinterpret_cast<__m128i*>(at), _mm_or_si128(lowu, _mm_slli_epi16(ipart8(vlo, vhi), 8)));
 }
 #endif
 
@@ -446,16 +442,31 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     uint8_t* __restrict p = buf + row * t.pitch + x;
     const uint32_t uu = uint32_t(u), vv = uint32_t(v), su = uint32_t(du), sv = uint32_t(dv);
 #if defined(RASTER_SSE2)
-    // Eight pixels a step, the last step ending on the last pixel.
+    // Eight pixels a step with the values kept in vector registers, the last
+    // step moved back to end on the last pixel.
     if (n >= 8) {
-        for (int32_t i = 0;; i += 8) {
-            if (i > n - 8) i = n - 8;
-            const uint32_t k = uint32_t(i);
-            alignas(16) uint16_t at[8];
-            texel_numbers8<0xFFFF>(at, uu + k * su, su, vv + k * sv, sv);
+        __m128i ulo, uhi, vlo, vhi;
+        ramp8(uu, su, ulo, uhi);
+        ramp8(vv, sv, vlo, vhi);
+        const __m128i u8 = _mm_set1_epi32(int32_t(8u * su)), v8 = _mm_set1_epi32(int32_t(8u * sv));
+        alignas(16) uint16_t at[8];
+        int32_t i = 0;
+        for (; i + 8 <= n; i += 8) {
+            texel_numbers8<true>(at, ulo, uhi, vlo, vhi);
             put8(p + i, texture, at);
-            if (i == n - 8) return;
+            ulo = _mm_add_epi32(ulo, u8);
+            uhi = _mm_add_epi32(uhi, u8);
+            vlo = _mm_add_epi32(vlo, v8);
+            vhi = _mm_add_epi32(vhi, v8);
         }
+        if (i < n) {
+            const uint32_t k = uint32_t(n - 8);
+            ramp8(uu + k * su, su, ulo, uhi);
+            ramp8(vv + k * sv, sv, vlo, vhi);
+            texel_numbers8<true>(at, ulo, uhi, vlo, vhi);
+            put8(p + n - 8, texture, at);
+        }
+        return;
     }
 #endif
     for (int32_t i = 0; i < n; ++i) {
@@ -503,14 +514,12 @@ namespace {
         const __m128i z8 = _mm_set1_epi32(int32_t(8u * uint32_t(dz)));
         const __m128i u8 = _mm_set1_epi32(int32_t(8u * uint32_t(du)));
         const __m128i v8 = _mm_set1_epi32(int32_t(8u * uint32_t(dv)));
-        const __m128i low_byte = _mm_set1_epi16(0xFF);
         auto step = [&](int32_t i, __m128i lanes) {
             const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
             const int shown = _mm_movemask_epi8(m8);
             if (shown == 0) return;  // all hidden
-            const __m128i idx = _mm_or_si128(_mm_and_si128(ipart8(ulo, uhi), low_byte), _mm_slli_epi16(ipart8(vlo, vhi), 8));
             alignas(16) uint16_t at[8];
-            _mm_store_si128(reinterpret_cast<__m128i*>(at), idx);
+            texel_numbers8<false>(at, ulo, uhi, vlo, vhi);
             if (shown == 0xFFFF) return put8(p + i, texture, at);  // all shown
             blend8(p + i, m8, gather8(texture, at));
         };
