@@ -745,8 +745,39 @@ inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const i
     return true;
 }
 
+// True when the stored depths under a triangle's bounding box all lie at or
+// in front of its nearest corner, so that none of its pixels would pass.  A
+// triangle's walkers only go down its edges, so every depth its rows and
+// spans step through lies within its corners' depths, every column within
+// its corners' columns.  Looked at only for small boxes and when no row
+// waits for its clear.
+inline bool triangle_hidden(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                            int32_t top, int32_t bottom) {
+    const int32_t x0 = std::max(std::min({xs[0], xs[1], xs[2]}), 0);
+    const int32_t x1 = std::min(std::max({xs[0], xs[1], xs[2]}), t.width - 1);
+    const int32_t y0 = std::max({ys[top], t.first_row, 0});
+    const int32_t y1 = std::min(ys[bottom] - 1, t.last_row);
+    if (x0 > x1 || y0 > y1) return false;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 1024) return false;
+    const int32_t zmin = std::min({zs[0], zs[1], zs[2]});
+    if (zmin < 1) return false;
+    const __m128i near = _mm_set1_epi16(int16_t(zmin));
+    for (int32_t y = y0; y <= y1; ++y) {
+        const int16_t* zr = t.zbuf[y];
+        if (!zr) continue;
+        __m128i beyond = _mm_setzero_si128();  // lanes where a stored depth lies beyond zmin
+        int32_t x = x0;
+        for (; x + 8 <= x1 + 1; x += 8)
+            beyond = _mm_or_si128(beyond, _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zr + x)), near));
+        for (; x <= x1; ++x)
+            if (zr[x] > zmin) return false;
+        if (_mm_movemask_epi8(beyond)) return false;
+    }
+    return true;
+}
+
 void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                          const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+                          const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, bool may_be_hidden) {
     int32_t top, bottom;
     if (!polygon_ends(t, ys, count, top, bottom)) return;
     FastWalker a, b;
@@ -763,6 +794,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     // No row can wait for its clear while this polygon is drawn when none
     // does now: its rows then come straight from the target.
     const bool plain_rows = t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
+    if (may_be_hidden && count == 3 && plain_rows && triangle_hidden(t, xs, ys, zs, top, bottom)) return;
     int32_t y = ys[top];
     int32_t restarts = 0;
     while (y < ybot) {
@@ -818,11 +850,16 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
 
 }  // namespace
 
-void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                     const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+namespace {
+
+// may_be_hidden: whether a small triangle is first looked at for being wholly
+// behind what is drawn (not for the terrain, drawn from far to near).
+void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                        const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, bool may_be_hidden) {
     if (count >= 1 && texture) {
         const int32_t* const lists[5] = {xs, ys, zs, us, vs};
-        if (fast_corners(lists, count)) return poly_textured_z_fast(t, buf, texture, xs, ys, zs, us, vs, count);
+        if (fast_corners(lists, count))
+            return poly_textured_z_fast(t, buf, texture, xs, ys, zs, us, vs, count, may_be_hidden);
     }
     const TexCorners tc{us, vs};
     walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
@@ -834,6 +871,13 @@ void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
         textured_z_row(t, buf, texture, r.start, r.n, ipart(a_first ? a.z : b.z), ipart(a_first ? b.z : a.z), y,
                        a_first ? ua : ub, a_first ? va : vb, a_first ? ub : ua, a_first ? vb : va);
     }, &tc);
+}
+
+}  // namespace
+
+void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                     const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+    textured_z_polygon(t, buf, texture, xs, ys, zs, us, vs, count, true);
 }
 
 void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
@@ -1043,7 +1087,7 @@ void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0
     if (tri_winding(x0, y0, x1, y1, x2, y2) < 0) return;
     const int32_t xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
     const int32_t us[3] = {u0, u1, u2}, vs[3] = {v0, v1, v2};
-    poly_textured_z(buf, texture, xs, ys, zs, us, vs, 3);
+    textured_z_polygon(screen_raster_target(), buf, texture, xs, ys, zs, us, vs, 3, false);
 }
 
 void tri_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t*,

@@ -522,4 +522,78 @@ TEST_F(Raster, WidePolygonsGiveTheSamePicturesAsEver) {
     }
 }
 
+// A triangle behind a wall of nearer depths shows exactly through a hole in
+// the wall: wherever the hole is (its first and last rows, the ends of its
+// rows), and where the wall stands at its nearest depth or one behind it.
+TEST_F(Raster, TriangleBehindAWallShowsThroughEveryHole) {
+    std::vector<uint8_t> tex(65536);
+    for (int i = 0; i < 65536; ++i) tex[size_t(i)] = uint8_t(1 + (i * 13 + (i >> 8)) % 250);
+    struct Shape {
+        int32_t xs[3], ys[3], zs[3], us[3], vs[3];
+    } shapes[] = {
+        {{100, 80, 121}, {40, 58, 55}, {500, 540, 520}, {0, 0, 60}, {0, 60, 30}},    // corners at three depths
+        {{300, 330, 300}, {90, 90, 110}, {700, 700, 700}, {5, 60, 5}, {5, 5, 60}},   // flat top, one depth
+        {{10, 2, 30}, {300, 331, 331}, {900, 880, 930}, {10, 200, 90}, {0, 40, 255}},  // flat bottom
+        {{200, 206, 203}, {150, 160, 172}, {600, 610, 605}, {0, 30, 60}, {60, 0, 30}},  // narrower than a step
+    };
+    for (const Shape& sh : shapes) {
+        // Where the triangle draws and with what, on an open z-buffer.
+        set_window(0, 399, false);
+        pic.fill(0);
+        poly_textured_z(pic.px(), tex.data(), sh.xs, sh.ys, sh.zs, sh.us, sh.vs, 3);
+        Picture open = pic;
+        std::vector<int16_t> open_z(640 * 400);
+        for (int y = 0; y < 400; ++y) std::copy(zbuffer.rows[y], zbuffer.rows[y] + 640, open_z.begin() + y * 640);
+        // The holes: the first and last pixel of every row drawn.
+        std::vector<std::pair<int, int>> holes;
+        int nearest = 32767;
+        for (int y = 0; y < 400; ++y) {
+            const auto [first, last] = [&] {
+                int f = -1, l = -1;
+                for (int x = 0; x < 640; ++x)
+                    if (open_z[size_t(y * 640 + x)] != kZbufEmpty) {
+                        if (f < 0) f = x;
+                        l = x;
+                        nearest = std::min<int>(nearest, open_z[size_t(y * 640 + x)]);
+                    }
+                return std::make_pair(f, l);
+            }();
+            if (first >= 0) holes.insert(holes.end(), {{first, y}, {last, y}});
+        }
+        ASSERT_FALSE(holes.empty());
+        const int32_t zmin = std::min({sh.zs[0], sh.zs[1], sh.zs[2]});
+        EXPECT_GE(nearest, zmin);
+        auto wall = [&](int16_t depth) {
+            set_window(0, 399, false);
+            pic.fill(0);
+            for (int y = 0; y < 400; ++y) std::fill(zbuffer.rows[y], zbuffer.rows[y] + 640, depth);
+        };
+        for (const auto& [hx, hy] : holes) {
+            SCOPED_TRACE(::testing::Message() << "hole " << hx << "," << hy);
+            wall(int16_t(zmin - 300));
+            zbuffer.rows[hy][hx] = kZbufEmpty;
+            poly_textured_z(pic.px(), tex.data(), sh.xs, sh.ys, sh.zs, sh.us, sh.vs, 3);
+            EXPECT_EQ(pic.at(hx, hy), open.at(hx, hy));
+            EXPECT_EQ(zbuffer.rows[hy][hx], open_z[size_t(hy * 640 + hx)]);
+            EXPECT_EQ(pic.count(0), 640 * 400 - 1);
+        }
+        // A wall at the nearest corner's depth hides all; one behind it
+        // shows the pixels at that depth.
+        for (int behind = 0; behind < 2; ++behind) {
+            wall(int16_t(zmin + behind));
+            poly_textured_z(pic.px(), tex.data(), sh.xs, sh.ys, sh.zs, sh.us, sh.vs, 3);
+            int shown = 0, want = 0;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const bool at_zmin = open_z[size_t(y * 640 + x)] < zmin + behind;
+                    want += at_zmin;
+                    shown += pic.at(x, y) != 0;
+                    if (at_zmin) EXPECT_EQ(pic.at(x, y), open.at(x, y));
+                }
+            EXPECT_EQ(shown, want);
+            if (behind == 1) EXPECT_GT(want, 0);
+        }
+    }
+}
+
 }  // namespace
