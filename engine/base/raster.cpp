@@ -758,7 +758,7 @@ inline bool triangle_hidden(const RasterTarget& t, const int32_t* xs, const int3
     const int32_t y0 = std::max({ys[top], t.first_row, 0});
     const int32_t y1 = std::min(ys[bottom] - 1, t.last_row);
     if (x0 > x1 || y0 > y1) return false;
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 1024) return false;
+    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) return false;
     const int32_t zmin = std::min({zs[0], zs[1], zs[2]});
     if (zmin < 1) return false;
     const __m128i near = _mm_set1_epi16(int16_t(zmin));
