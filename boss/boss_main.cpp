@@ -47,18 +47,5 @@ int ktboss_main(int argc, char** argv) {
                         pc::exists("boss.lnd") ? "the boss needs three ground objects at the head of its list"
                                                : "the arena's object file is missing");
     }
-    s.keys = KeyState;
-    if (s.gun_level == 1) swap_gun_colours();
-    kbd_install();
-    install_quit_hook();
-
-    MissionTrace trace;
-    mission_start_time = pc::calendar_time();
-    MissionRun run{stage_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
-    run.cd_track = 7;
-    run.clear_colour = 0;
-    run.won_screen = boss_complete_screen;
-    stage_frame_loop(s, run, trace);
-    std::unique_ptr<MissionState> state = std::move(boss);
-    mission_shutdown(state, run, trace);
+    stage_run(std::move(boss), stage_number, 7, 0, boss_complete_screen);
 }

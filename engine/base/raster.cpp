@@ -42,7 +42,6 @@ const Reciprocals reciprocals;
 
 // floor(a / n) for 0 < n < 1024, by n's reciprocal m.
 inline uint32_t div_by(uint32_t a, uint64_t m) { return uint32_t((static_cast<unsigned __int128>(a) * m) >> 63); }
-inline uint32_t div_small(uint32_t a, uint32_t n) { return div_by(a, reciprocals.r[n]); }
 // a / n truncated toward zero by n's reciprocal m.
 inline int32_t sdiv_by(int32_t a, uint64_t m) {
     const uint32_t sign = uint32_t(a >> 31);
@@ -414,33 +413,46 @@ void span_shade(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32
     }
 }
 
+namespace {
+
+// An undepthed textured span clipped to the target: its first column and
+// pixel count, and u, v at its first pixel with their steps (16.16).
+struct UndepthedSpan {
+    int32_t x, n;
+    uint32_t u, v, du, dv;
+};
+inline bool undepthed_span(const RasterTarget& t, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
+                           int32_t v0, int32_t u1, int32_t v1, UndepthedSpan& s) {
+    if (odd_row_hidden(t, row) || n <= 0 || !texture) return false;
+    const int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
+    int32_t skip;
+    if (!clip_span(t, x, n, skip)) return false;
+    s = {x, n, uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip)), uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip)),
+         uint32_t(du), uint32_t(dv)};
+    return true;
+}
+
+}  // namespace
+
 void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
                          int32_t v0, int32_t u1, int32_t v1) {
-    if (odd_row_hidden(t, row) || n <= 0 || !texture) return;
-    int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
-    int32_t u = fix16(low16(u0)), v = fix16(low16(v0));
-    int32_t skip;
-    if (!clip_span(t, x, n, skip)) return;
-    u += mul32(du, skip);
-    v += mul32(dv, skip);
-    uint8_t* __restrict p = buf + row * t.pitch + x;
-    for (int32_t i = 0; i < n; ++i, u += du, v += dv) {
-        uint8_t t = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
-        if (t) p[i] = t;
+    UndepthedSpan s;
+    if (!undepthed_span(t, texture, x, n, row, u0, v0, u1, v1, s)) return;
+    uint8_t* __restrict p = buf + row * t.pitch + s.x;
+    uint32_t u = s.u, v = s.v;
+    for (int32_t i = 0; i < s.n; ++i, u += s.du, v += s.dv) {
+        const uint8_t texel = texture[((v >> 8) & 0xFF00) | ((u >> 16) & 0xFF)];
+        if (texel) p[i] = texel;
     }
 }
 
 void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
                    int32_t v0, int32_t u1, int32_t v1) {
-    if (odd_row_hidden(t, row) || n <= 0 || !texture) return;
-    int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
-    int32_t u = fix16(low16(u0)), v = fix16(low16(v0));
-    int32_t skip;
-    if (!clip_span(t, x, n, skip)) return;
-    u += mul32(du, skip);
-    v += mul32(dv, skip);
-    uint8_t* __restrict p = buf + row * t.pitch + x;
-    const uint32_t uu = uint32_t(u), vv = uint32_t(v), su = uint32_t(du), sv = uint32_t(dv);
+    UndepthedSpan s;
+    if (!undepthed_span(t, texture, x, n, row, u0, v0, u1, v1, s)) return;
+    n = s.n;
+    uint8_t* __restrict p = buf + row * t.pitch + s.x;
+    const uint32_t uu = s.u, vv = s.v, su = s.du, sv = s.dv;
 #if defined(RASTER_SSE2)
     // Eight pixels a step with the values kept in vector registers, the last
     // step moved back to end on the last pixel.

@@ -187,6 +187,13 @@ int ktmain_main(int argc, char** argv) {
     auto state = std::make_unique<MissionState>();
     MissionState& s = *state;
     mission_build(s, mission_number, campaign_dir);
+    stage_run(std::move(state), mission_number, mission_number + 1, mission_clear_colour(mission_number),
+              mission_complete_screen);
+}
+
+void stage_run(std::unique_ptr<MissionState> state, int32_t stage_number, int32_t cd_track, int32_t clear_colour,
+               void (*won_screen)(int32_t stage_number)) {
+    MissionState& s = *state;
     s.keys = KeyState;
     if (s.gun_level == 1) swap_gun_colours();
     kbd_install();
@@ -195,10 +202,10 @@ int ktmain_main(int argc, char** argv) {
     MissionTrace trace;
     mission_start_time = pc::calendar_time();
 
-    MissionRun run{mission_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
-    run.cd_track = mission_number + 1;
-    run.clear_colour = mission_clear_colour(mission_number);
-    run.won_screen = mission_complete_screen;
+    MissionRun run{stage_number, StepClock(s.params.step_length, s.params.max_steps_per_frame)};
+    run.cd_track = cd_track;
+    run.clear_colour = clear_colour;
+    run.won_screen = won_screen;
     stage_frame_loop(s, run, trace);
     mission_shutdown(state, run, trace);
 }

@@ -65,3 +65,8 @@ bool end_of_frame(MissionState& s, MissionRun& run);
 void lend_keyboard();
 // Kill count, result screen, teardown, engine shutdown, kt.dat; ends the program.
 [[noreturn]] void mission_shutdown(std::unique_ptr<MissionState>& state, MissionRun& run, MissionTrace& trace);
+// A built stage from its first frame to the end of the program: the keys,
+// the gun colours, the keyboard and quit hook, the frame loop with the
+// stage's music track, clear colour and won screen, and the shutdown.
+[[noreturn]] void stage_run(std::unique_ptr<MissionState> state, int32_t stage_number, int32_t cd_track,
+                            int32_t clear_colour, void (*won_screen)(int32_t stage_number));
