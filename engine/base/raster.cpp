@@ -15,6 +15,7 @@
 #include "engine/base/zbuf.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -59,6 +60,20 @@ inline uint64_t reciprocal_of(int32_t b) { return uint32_t(b) - 1u < 1023u ? rec
 // div32(a, b) given reciprocal_of(b).
 inline int32_t div32_by(int32_t a, int32_t b, uint64_t m) { return m ? sdiv_by(a, m) : div32(a, b); }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
+
+// 65536 / n rounded up, for the span steps fix16(d) / n of |d| < 2^15 and
+// 0 < n < 1024 done in doubles: d * r[n] is at least the true quotient q (the
+// product rounds monotonically and an integer q is a double) and exceeds it
+// by under 2^-20, less than the 1/n a fractional q lies below the next
+// integer, so truncating gives div32 exactly; negative d mirrors it.
+struct StepReciprocals {
+    double r[1024];
+    StepReciprocals() {
+        r[0] = 0;
+        for (int n = 1; n < 1024; ++n) r[n] = 65536.0 * std::nextafter(1.0 / n, 2.0);
+    }
+};
+const StepReciprocals step_reciprocals;
 
 inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
 inline int16_t* zrow(const RasterTarget& t, int32_t row) {
@@ -269,6 +284,26 @@ inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
     const __m128i ramp = _mm_add_epi32(_mm_add_epi32(s1, _mm_slli_si128(s1, 4)), _mm_slli_si128(s1, 8));
     lo = _mm_add_epi32(_mm_set1_epi32(int32_t(start)), ramp);
     hi = _mm_add_epi32(lo, _mm_slli_epi32(s, 2));
+}
+
+// The same for lane L of value and step vectors (lanes z, u, v): 0, s, 2s,
+// 3s from masked copies of s and 2s.
+template <int L>
+inline void ramp8_lane(__m128i start, __m128i step, __m128i& lo, __m128i& hi) {
+    const __m128i s = _mm_shuffle_epi32(step, _MM_SHUFFLE(L, L, L, L));
+    const __m128i ramp = _mm_add_epi32(_mm_and_si128(s, _mm_set_epi32(-1, 0, -1, 0)),
+                                       _mm_and_si128(_mm_add_epi32(s, s), _mm_set_epi32(-1, -1, 0, 0)));
+    lo = _mm_add_epi32(_mm_shuffle_epi32(start, _MM_SHUFFLE(L, L, L, L)), ramp);
+    hi = _mm_add_epi32(lo, _mm_slli_epi32(s, 2));
+}
+// Eight steps of lane L.
+template <int L>
+inline __m128i step8_lane(__m128i step) { return _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(L, L, L, L)), 3); }
+// Lane-wise 32-bit products, wrapping.
+inline __m128i mullo32(__m128i a, __m128i b) {
+    const __m128i even = _mm_mul_epu32(a, b);
+    const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
 // Eight 16.16 values of a span as the integer parts on 16-bit lanes.
@@ -509,55 +544,9 @@ namespace {
     textured_z_pixels(buf + row * t.pitch + x, zrow_start + x, texture, n, t.width - x, z, u, v, dz, du, dv);
 }
 
-// The pixels of a clipped depth-tested textured span: n of them from p and zr
-// on, room columns left in the row, values and steps in 16.16.
-[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
-                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
-                                                     int32_t dz, int32_t du, int32_t dv) {
-#if defined(RASTER_SSE2)
-    // Eight pixels a step with the values kept in vector registers; a short
-    // last step inside the target is masked, else moved back to end on the
-    // last pixel (pixels done twice see their own depth and stay).
-    if (n >= 8 || room >= 8) {
-        __m128i zlo, zhi, ulo, uhi, vlo, vhi;
-        ramp8(z, uint32_t(dz), zlo, zhi);
-        ramp8(u, uint32_t(du), ulo, uhi);
-        ramp8(v, uint32_t(dv), vlo, vhi);
-        const __m128i z8 = _mm_set1_epi32(int32_t(8u * uint32_t(dz)));
-        const __m128i u8 = _mm_set1_epi32(int32_t(8u * uint32_t(du)));
-        const __m128i v8 = _mm_set1_epi32(int32_t(8u * uint32_t(dv)));
-        auto step = [&](int32_t i, __m128i lanes) {
-            const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
-            const int shown = _mm_movemask_epi8(m8);
-            if (shown == 0) return;  // all hidden
-            alignas(16) uint16_t at[8];
-            texel_numbers8<false>(at, ulo, uhi, vlo, vhi);
-            if (shown == 0xFFFF) return put8(p + i, texture, at);  // all shown
-            blend8(p + i, m8, gather8(texture, at));
-        };
-        int32_t i = 0;
-        for (; i + 8 <= n; i += 8) {
-            step(i, _mm_set1_epi16(-1));
-            zlo = _mm_add_epi32(zlo, z8);
-            zhi = _mm_add_epi32(zhi, z8);
-            ulo = _mm_add_epi32(ulo, u8);
-            uhi = _mm_add_epi32(uhi, u8);
-            vlo = _mm_add_epi32(vlo, v8);
-            vhi = _mm_add_epi32(vhi, v8);
-        }
-        if (i == n) return;
-        if (room - i >= 8) {
-            step(i, first_lanes(n - i));
-        } else {
-            const uint32_t k = uint32_t(n - 8);
-            ramp8(z + k * uint32_t(dz), uint32_t(dz), zlo, zhi);
-            ramp8(u + k * uint32_t(du), uint32_t(du), ulo, uhi);
-            ramp8(v + k * uint32_t(dv), uint32_t(dv), vlo, vhi);
-            step(n - 8, _mm_set1_epi16(-1));
-        }
-        return;
-    }
-#endif
+// The pixels of a clipped depth-tested textured span, one at a time.
+inline void textured_z_plain(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture, int32_t n,
+                             uint32_t z, uint32_t u, uint32_t v, int32_t dz, int32_t du, int32_t dv) {
     for (int32_t i = 0; i < n; ++i, z += uint32_t(dz), u += uint32_t(du), v += uint32_t(dv)) {
         const int32_t zi = int32_t(z) >> 16;
         const int16_t old = zr[i];
@@ -566,6 +555,71 @@ namespace {
             zr[i] = int16_t(zi);
         }
     }
+}
+
+#if defined(RASTER_SSE2)
+// The pixels of a clipped depth-tested textured span: n of them from p and zr
+// on, room columns left in the row, z, u and v at the first pixel in lanes
+// 0-2 of start and their steps in lanes 0-2 of step (16.16).  Eight pixels
+// a step with the values kept in vector registers; a short last step inside
+// the target is masked, else moved back to end on the last pixel (pixels done
+// twice see their own depth and stay).
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
+                                                     int32_t n, int32_t room, __m128i start, __m128i step) {
+    if (n < 8 && room < 8) {
+        alignas(16) int32_t s0[4], d[4];
+        _mm_store_si128(reinterpret_cast<__m128i*>(s0), start);
+        _mm_store_si128(reinterpret_cast<__m128i*>(d), step);
+        return textured_z_plain(p, zr, texture, n, uint32_t(s0[0]), uint32_t(s0[1]), uint32_t(s0[2]), d[0], d[1], d[2]);
+    }
+    __m128i zlo, zhi, ulo, uhi, vlo, vhi;
+    ramp8_lane<0>(start, step, zlo, zhi);
+    ramp8_lane<1>(start, step, ulo, uhi);
+    ramp8_lane<2>(start, step, vlo, vhi);
+    const __m128i z8 = step8_lane<0>(step), u8 = step8_lane<1>(step), v8 = step8_lane<2>(step);
+    auto pixels8 = [&](int32_t i, __m128i lanes) {
+        const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
+        const int shown = _mm_movemask_epi8(m8);
+        if (shown == 0) return;  // all hidden
+        alignas(16) uint16_t at[8];
+        texel_numbers8<false>(at, ulo, uhi, vlo, vhi);
+        if (shown == 0xFFFF) return put8(p + i, texture, at);  // all shown
+        blend8(p + i, m8, gather8(texture, at));
+    };
+    int32_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        pixels8(i, _mm_set1_epi16(-1));
+        zlo = _mm_add_epi32(zlo, z8);
+        zhi = _mm_add_epi32(zhi, z8);
+        ulo = _mm_add_epi32(ulo, u8);
+        uhi = _mm_add_epi32(uhi, u8);
+        vlo = _mm_add_epi32(vlo, v8);
+        vhi = _mm_add_epi32(vhi, v8);
+    }
+    if (i == n) return;
+    if (room - i >= 8) {
+        pixels8(i, first_lanes(n - i));
+    } else {
+        const __m128i back = _mm_add_epi32(start, mullo32(step, _mm_set1_epi32(n - 8)));
+        ramp8_lane<0>(back, step, zlo, zhi);
+        ramp8_lane<1>(back, step, ulo, uhi);
+        ramp8_lane<2>(back, step, vlo, vhi);
+        pixels8(n - 8, _mm_set1_epi16(-1));
+    }
+}
+#endif
+
+// The same with the values and steps apart.
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
+                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
+                                                     int32_t dz, int32_t du, int32_t dv) {
+#if defined(RASTER_SSE2)
+    textured_z_pixels(p, zr, texture, n, room, _mm_set_epi32(0, int32_t(v), int32_t(u), int32_t(z)),
+                      _mm_set_epi32(0, dv, du, dz));
+#else
+    (void)room;
+    textured_z_plain(p, zr, texture, n, z, u, v, dz, du, dv);
+#endif
 }
 }  // namespace
 
@@ -757,35 +811,39 @@ inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const i
     return true;
 }
 
-// True when the stored depths under a triangle's bounding box all lie at or
-// in front of its nearest corner, so that none of its pixels would pass.  A
-// triangle's walkers only go down its edges, so every depth its rows and
-// spans step through lies within its corners' depths, every column within
-// its corners' columns.  Looked at only for small boxes and when no row
-// waits for its clear.
-inline bool triangle_hidden(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs,
-                            int32_t top, int32_t bottom) {
+// The rows of a triangle where a pixel may show: a row of its bounding box
+// whose stored depths all lie at or in front of the triangle's nearest corner
+// shows none.  A triangle's walkers only go down its edges, so every depth
+// its rows and spans step through lies within its corners' depths, every
+// column within its corners' columns.  first > last when none shows.  Looked
+// at only when no row waits for its clear.
+inline void triangle_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t top,
+                          int32_t bottom, int32_t& first, int32_t& last) {
+    first = INT32_MIN;
+    last = INT32_MAX;
     const int32_t x0 = std::max(std::min({xs[0], xs[1], xs[2]}), 0);
     const int32_t x1 = std::min(std::max({xs[0], xs[1], xs[2]}), t.width - 1);
     const int32_t y0 = std::max({ys[top], t.first_row, 0});
     const int32_t y1 = std::min(ys[bottom] - 1, t.last_row);
-    if (x0 > x1 || y0 > y1) return false;
-    if ((x1 - x0 + 1) * (y1 - y0 + 1) > 4096) return false;
+    if (x0 > x1 || y0 > y1) return;
     const int32_t zmin = std::min({zs[0], zs[1], zs[2]});
-    if (zmin < 1) return false;
+    if (zmin < 1) return;
     const __m128i near = _mm_set1_epi16(int16_t(zmin));
-    for (int32_t y = y0; y <= y1; ++y) {
+    auto shows = [&](int32_t y) {
         const int16_t* zr = t.zbuf[y];
-        if (!zr) continue;
+        if (!zr) return false;
         __m128i beyond = _mm_setzero_si128();  // lanes where a stored depth lies beyond zmin
         int32_t x = x0;
         for (; x + 8 <= x1 + 1; x += 8)
             beyond = _mm_or_si128(beyond, _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zr + x)), near));
         for (; x <= x1; ++x)
-            if (zr[x] > zmin) return false;
-        if (_mm_movemask_epi8(beyond)) return false;
-    }
-    return true;
+            if (zr[x] > zmin) return true;
+        return _mm_movemask_epi8(beyond) != 0;
+    };
+    first = y0;
+    while (first <= y1 && !shows(first)) ++first;
+    last = y1;
+    while (last > first && !shows(last)) --last;
 }
 
 void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
@@ -806,7 +864,11 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     // No row can wait for its clear while this polygon is drawn when none
     // does now: its rows then come straight from the target.
     const bool plain_rows = t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
-    if (may_be_hidden && count == 3 && plain_rows && triangle_hidden(t, xs, ys, zs, top, bottom)) return;
+    int32_t shown_from = INT32_MIN, shown_to = INT32_MAX;
+    if (may_be_hidden && count == 3 && plain_rows) {
+        triangle_rows(t, xs, ys, zs, top, bottom, shown_from, shown_to);
+        if (shown_from > shown_to) return;
+    }
     int32_t y = ys[top];
     int32_t restarts = 0;
     while (y < ybot) {
@@ -825,7 +887,8 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             }
         }
         restarts = 0;
-        if (y >= yfirst && !(interlace && (y & 1))) {
+        if (y > shown_to) return;
+        if (y >= yfirst && y >= shown_from && !(interlace && (y & 1))) {
             const int32_t xa = ipart(a.x), xb = ipart(b.x);
             const bool a_first = xa < xb;
             const int32_t start = a_first ? xa : xb;
@@ -837,12 +900,25 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             const int32_t u1 = a_first ? ub : ua, v1 = a_first ? vb : va;
             if (start >= 0 && start + n <= width) {
                 if (int16_t* zr = plain_rows ? zrows[y] : zrow(t, y)) {
-                    const uint64_t rn = reciprocal_of(n);
-                    const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
-                    const int32_t du = div32_by(fix16(u1 - u0), n, rn);
-                    const int32_t dv = div32_by(fix16(v1 - v0), n, rn);
-                    textured_z_pixels(buf + y * pitch + start, zr + start, texture, n, width - start,
-                                      uint32_t(fix16(z0)), uint32_t(fix16(u0)), uint32_t(fix16(v0)), dz, du, dv);
+#if defined(RASTER_SSE2)
+                    if (n < 1024) {
+                        // The three steps at once (see StepReciprocals).
+                        const __m128i d = _mm_set_epi32(0, v1 - v0, u1 - u0, z1 - z0);
+                        const __m128d r = _mm_set1_pd(step_reciprocals.r[n]);
+                        const __m128i zu = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(d), r));
+                        const __m128i vv = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(d, d)), r));
+                        textured_z_pixels(buf + y * pitch + start, zr + start, texture, n, width - start,
+                                          _mm_slli_epi32(_mm_set_epi32(0, v0, u0, z0), 16), _mm_unpacklo_epi64(zu, vv));
+                    } else
+#endif
+                    {
+                        const uint64_t rn = reciprocal_of(n);
+                        const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
+                        const int32_t du = div32_by(fix16(u1 - u0), n, rn);
+                        const int32_t dv = div32_by(fix16(v1 - v0), n, rn);
+                        textured_z_pixels(buf + y * pitch + start, zr + start, texture, n, width - start,
+                                          uint32_t(fix16(z0)), uint32_t(fix16(u0)), uint32_t(fix16(v0)), dz, du, dv);
+                    }
                 }
             } else if (start < width && start + n > 0) {
                 textured_z_row(t, buf, texture, start, n, z0, z1, y, u0, v0, u1, v1);
