@@ -811,6 +811,24 @@ inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const i
     return true;
 }
 
+// True when a stored depth in columns x0..x1 of row zr lies beyond zmin.
+inline bool beyond_in_row(const int16_t* zr, int32_t x0, int32_t x1, int16_t zmin) {
+    const __m128i near = _mm_set1_epi16(zmin);
+    __m128i beyond = _mm_setzero_si128();
+    int32_t x = x0;
+    for (; x + 8 <= x1 + 1; x += 8)
+        beyond = _mm_or_si128(beyond, _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zr + x)), near));
+    for (; x <= x1; ++x)
+        if (zr[x] > zmin) return true;
+    return _mm_movemask_epi8(beyond) != 0;
+}
+
+// Whether the depth-tested polygons at a target may be looked at against the
+// stored depths: no row waits for its clear.
+inline bool plain_depth_rows(const RasterTarget& t) {
+    return t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
+}
+
 // The rows of a triangle where a pixel may show: a row of its bounding box
 // whose stored depths all lie at or in front of the triangle's nearest corner
 // shows none.  A triangle's walkers only go down its edges, so every depth
@@ -828,18 +846,7 @@ inline void triangle_rows(const RasterTarget& t, const int32_t* xs, const int32_
     if (x0 > x1 || y0 > y1) return;
     const int32_t zmin = std::min({zs[0], zs[1], zs[2]});
     if (zmin < 1) return;
-    const __m128i near = _mm_set1_epi16(int16_t(zmin));
-    auto shows = [&](int32_t y) {
-        const int16_t* zr = t.zbuf[y];
-        if (!zr) return false;
-        __m128i beyond = _mm_setzero_si128();  // lanes where a stored depth lies beyond zmin
-        int32_t x = x0;
-        for (; x + 8 <= x1 + 1; x += 8)
-            beyond = _mm_or_si128(beyond, _mm_cmpgt_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(zr + x)), near));
-        for (; x <= x1; ++x)
-            if (zr[x] > zmin) return true;
-        return _mm_movemask_epi8(beyond) != 0;
-    };
+    auto shows = [&](int32_t y) { return t.zbuf[y] && beyond_in_row(t.zbuf[y], x0, x1, int16_t(zmin)); };
     first = y0;
     while (first <= y1 && !shows(first)) ++first;
     last = y1;
@@ -863,7 +870,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     int16_t* const* const zrows = t.zbuf;
     // No row can wait for its clear while this polygon is drawn when none
     // does now: its rows then come straight from the target.
-    const bool plain_rows = t.zbuf && !(t.zbuf_waiting && zbuf_waiting_rows > 0) && t.last_row < t.zbuf_rows;
+    const bool plain_rows = plain_depth_rows(t);
     int32_t shown_from = INT32_MIN, shown_to = INT32_MAX;
     if (may_be_hidden && count == 3 && plain_rows) {
         triangle_rows(t, xs, ys, zs, top, bottom, shown_from, shown_to);
@@ -962,6 +969,20 @@ void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* text
 }
 
 }  // namespace
+
+bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax) {
+    for (const int32_t v : {x0, x1, y0, y1, zmin, zmax})
+        if (v < -kFastLimit || v >= kFastLimit) return false;
+    if (zmin < 1 || x0 > x1 || y0 > y1 || zmin > zmax || !plain_depth_rows(t)) return false;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, t.width - 1);
+    y0 = std::max({y0, t.first_row, 0});
+    y1 = std::min(y1 - 1, t.last_row);
+    if (x0 > x1 || y0 > y1) return false;
+    for (int32_t y = y0; y <= y1; ++y)
+        if (t.zbuf[y] && beyond_in_row(t.zbuf[y], x0, x1, int16_t(zmin))) return false;
+    return true;
+}
 
 void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                      const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
@@ -1122,6 +1143,10 @@ void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs
 
 void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
     poly_textured(screen_raster_target(), buf, texture, xs, ys, us, vs, count);
+}
+
+bool depth_box_hidden(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax) {
+    return depth_box_hidden(screen_raster_target(), x0, x1, y0, y1, zmin, zmax);
 }
 
 void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {

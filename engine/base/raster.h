@@ -69,6 +69,12 @@ void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t*
                             int32_t base);
 void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+// True when poly_textured_z can show no pixel of any polygon whose corners
+// lie in columns x0..x1, rows y0..y1 and depths zmin..zmax, every value in
+// -2^14..2^14-1: every stored depth of the rows y0..y1-1 (a polygon's bottom
+// row is not drawn) in those columns lies at or in front of zmin.  False when
+// not sure: rows waiting for their clear, zmin < 1, values out of range.
+bool depth_box_hidden(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax);
 
 // ---------------------------------------------------------------- on a target
 void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour);
@@ -84,6 +90,7 @@ void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const in
 void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
 void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
 void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax);
 void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
 void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base);
 void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
