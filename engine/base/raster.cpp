@@ -757,47 +757,73 @@ inline bool fast_corners(const int32_t* const* lists, int32_t count) {
     return wide == 0;
 }
 
-// One texture coordinate of an edge: the first corner's value plus
-// rise * k / height truncated, for k = 0, 1, ... rows.
-struct EdgeCoord {
-    int32_t base = 0, sign = 0;           // sign: 0 or -1
-    int32_t q = 0, r = 0, qs = 0, rs = 0;  // quotient and remainder of |rise| * k / height
-    // h is the edge's height; an edge that does not go down gets 1 and no
-    // rise: a walker never fills a row past k = 0 on it.
-    void start(int32_t a, int32_t b, int32_t h) {
-        base = a;
-        q = r = 0;
-        const int32_t rise = b - a;
-        sign = rise < 0 ? -1 : 0;
-        const int32_t m = rise < 0 ? -rise : rise;
-        qs = h > 1 ? m / h : (h == 1 ? m : 0);
-        rs = h > 1 ? m % h : 0;
+// The texture coordinates on both walkers' edges, stepped a row at a time:
+// lanes 0-1 hold u and v on walker a's edge, lanes 2-3 on walker b's, each
+// the edge's first corner's value plus rise * k / height truncated, k rows
+// on, kept as quotient q and remainder r of |rise| * k / height.
+struct EdgeCoords {
+    __m128i q = _mm_setzero_si128(), r = _mm_setzero_si128();
+    __m128i qs1 = _mm_set1_epi32(1), rs = _mm_setzero_si128();  // steps of q (plus 1) and r
+    __m128i h = _mm_set1_epi32(1);
+    __m128i sign = _mm_setzero_si128(), base = _mm_setzero_si128();  // sign: 0 or -1
+
+    // Lanes 0-1 (Lane 0) or 2-3 (Lane 2) of v set to lo, hi.
+    template <int Lane>
+    static void put(__m128i& v, int32_t lo, int32_t hi) {
+        const __m128i p = _mm_unpacklo_epi32(_mm_cvtsi32_si128(lo), _mm_cvtsi32_si128(hi));
+        if constexpr (Lane == 0)
+            v = _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(v), _mm_castsi128_pd(p)));
+        else
+            v = _mm_unpacklo_epi64(v, p);
     }
-    void step(int32_t h) {
-        r += rs;
-        const int32_t carry = r >= h;
-        r -= carry ? h : 0;
-        q += qs + carry;
+    // A walker's new edge, from (u0, v0) to (u1, v1) over h rows; an edge
+    // that does not go down gets height 1 and no rise: a walker never fills
+    // a row past k = 0 on it.
+    template <int Lane>
+    void start(int32_t u0, int32_t u1, int32_t v0, int32_t v1, int32_t rows) {
+        const int32_t ru = u1 - u0, rv = v1 - v0;
+        const int32_t mu = ru < 0 ? -ru : ru, mv = rv < 0 ? -rv : rv;
+        int32_t qu = 0, qv = 0, rmu = 0, rmv = 0;
+        if (rows > 1) {
+            qu = mu / rows;
+            rmu = mu % rows;
+            qv = mv / rows;
+            rmv = mv % rows;
+        } else if (rows == 1) {
+            qu = mu;
+            qv = mv;
+        }
+        const int32_t hh = rows > 0 ? rows : 1;
+        put<Lane>(q, 0, 0);
+        put<Lane>(r, 0, 0);
+        put<Lane>(qs1, qu + 1, qv + 1);
+        put<Lane>(rs, rmu, rmv);
+        put<Lane>(h, hh, hh);
+        put<Lane>(sign, ru < 0 ? -1 : 0, rv < 0 ? -1 : 0);
+        put<Lane>(base, u0, v0);
     }
-    int32_t value() const { return base + ((q ^ sign) - sign); }
+    void step() {
+        r = _mm_add_epi32(r, rs);
+        const __m128i stay = _mm_cmpgt_epi32(h, r);  // no carry into q
+        r = _mm_sub_epi32(r, _mm_andnot_si128(stay, h));
+        q = _mm_add_epi32(q, _mm_add_epi32(qs1, stay));
+    }
+    // u and v on a's edge (lanes 0-1) and on b's (lanes 2-3).
+    __m128i values() const { return _mm_add_epi32(base, _mm_sub_epi32(_mm_xor_si128(q, sign), sign)); }
 };
 
 struct FastWalker {
     int32_t prev = 0, target = 0, target_y = 0;
     int32_t x = 0, dx = 0, z = 0, dz = 0;
-    int32_t h = 1;
-    EdgeCoord u, v;
 };
 
-inline bool fast_advance(FastWalker& w, int32_t next, const int32_t* xs, const int32_t* ys, const int32_t* zs,
-                         const int32_t* us, const int32_t* vs, int32_t y) {
+template <int Lane>
+inline bool fast_advance(FastWalker& w, EdgeCoords& e, int32_t next, const int32_t* xs, const int32_t* ys,
+                         const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t y) {
     w.prev = w.target;
     w.target = next;
     w.target_y = ys[next];
-    const int32_t h = ys[next] - ys[w.prev];
-    w.u.start(us[w.prev], us[next], h);
-    w.v.start(vs[w.prev], vs[next], h);
-    w.h = h > 0 ? h : 1;
+    e.start<Lane>(us[w.prev], us[next], vs[w.prev], vs[next], ys[next] - ys[w.prev]);
     const int32_t dy = ys[next] - y;
     if (dy == 0) {
         w.x = fix16(xs[next]);
@@ -858,6 +884,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     int32_t top, bottom;
     if (!polygon_ends(t, ys, count, top, bottom)) return;
     FastWalker a, b;
+    EdgeCoords edges;
     a.prev = a.target = b.prev = b.target = top;
     a.target_y = b.target_y = ys[top];
     a.x = b.x = fix16(xs[top]);
@@ -881,14 +908,14 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
     while (y < ybot) {
         if (y >= a.target_y) {
             const int32_t next = a.target == 0 ? count - 1 : a.target - 1;
-            if (!fast_advance(a, next, xs, ys, zs, us, vs, y)) {
+            if (!fast_advance<0>(a, edges, next, xs, ys, zs, us, vs, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
         }
         if (y >= b.target_y) {
             const int32_t next = b.target == count - 1 ? 0 : b.target + 1;
-            if (!fast_advance(b, next, xs, ys, zs, us, vs, y)) {
+            if (!fast_advance<2>(b, edges, next, xs, ys, zs, us, vs, y)) {
                 if (++restarts > 2 * count) return;
                 continue;
             }
@@ -902,23 +929,34 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             const int32_t n = (a_first ? xb - xa : xa - xb) + 1;
             // A walker's depth may step past its corners' range: kept to 16 bits as in the spans.
             const int32_t z0 = low16(ipart(a_first ? a.z : b.z)), z1 = low16(ipart(a_first ? b.z : a.z));
-            const int32_t ua = a.u.value(), va = a.v.value(), ub = b.u.value(), vb = b.v.value();
-            const int32_t u0 = a_first ? ua : ub, v0 = a_first ? va : vb;
-            const int32_t u1 = a_first ? ub : ua, v1 = a_first ? vb : va;
+            // u0, v0 at the first pixel, u1, v1 at the last.
+            const __m128i vals = edges.values();
+            const __m128i pick = _mm_set1_epi32(-int32_t(a_first));
+            const __m128i ends = _mm_or_si128(_mm_and_si128(pick, vals),
+                                              _mm_andnot_si128(pick, _mm_shuffle_epi32(vals, _MM_SHUFFLE(1, 0, 3, 2))));
+            auto apart = [&](int32_t& u0, int32_t& v0, int32_t& u1, int32_t& v1) {
+                alignas(16) int32_t e[4];
+                _mm_store_si128(reinterpret_cast<__m128i*>(e), ends);
+                u0 = e[0];
+                v0 = e[1];
+                u1 = e[2];
+                v1 = e[3];
+            };
             if (start >= 0 && start + n <= width) {
                 if (int16_t* zr = plain_rows ? zrows[y] : zrow(t, y)) {
-#if defined(RASTER_SSE2)
                     if (n < 1024) {
-                        // The three steps at once (see StepReciprocals).
-                        const __m128i d = _mm_set_epi32(0, v1 - v0, u1 - u0, z1 - z0);
+                        // z, u and v and their three steps at once (see StepReciprocals).
+                        const __m128i duv = _mm_sub_epi32(_mm_unpackhi_epi64(ends, ends), ends);
+                        const __m128i d = _mm_or_si128(_mm_slli_si128(duv, 4), _mm_cvtsi32_si128(z1 - z0));
                         const __m128d r = _mm_set1_pd(step_reciprocals.r[n]);
                         const __m128i zu = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(d), r));
                         const __m128i vv = _mm_cvttpd_epi32(_mm_mul_pd(_mm_cvtepi32_pd(_mm_unpackhi_epi64(d, d)), r));
+                        const __m128i first = _mm_or_si128(_mm_slli_si128(ends, 4), _mm_cvtsi32_si128(z0));
                         textured_z_pixels(buf + y * pitch + start, zr + start, texture, n, width - start,
-                                          _mm_slli_epi32(_mm_set_epi32(0, v0, u0, z0), 16), _mm_unpacklo_epi64(zu, vv));
-                    } else
-#endif
-                    {
+                                          _mm_slli_epi32(first, 16), _mm_unpacklo_epi64(zu, vv));
+                    } else {
+                        int32_t u0, v0, u1, v1;
+                        apart(u0, v0, u1, v1);
                         const uint64_t rn = reciprocal_of(n);
                         const int32_t dz = div32_by(fix16(z1 - z0), n, rn);
                         const int32_t du = div32_by(fix16(u1 - u0), n, rn);
@@ -928,6 +966,8 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
                     }
                 }
             } else if (start < width && start + n > 0) {
+                int32_t u0, v0, u1, v1;
+                apart(u0, v0, u1, v1);
                 textured_z_row(t, buf, texture, start, n, z0, z1, y, u0, v0, u1, v1);
             }
         }
@@ -935,10 +975,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
         b.x += b.dx;
         a.z += a.dz;
         b.z += b.dz;
-        a.u.step(a.h);
-        a.v.step(a.h);
-        b.u.step(b.h);
-        b.v.step(b.h);
+        edges.step();
         ++y;
     }
 }
