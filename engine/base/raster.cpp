@@ -286,15 +286,20 @@ inline void ramp8(uint32_t start, uint32_t step, __m128i& lo, __m128i& hi) {
     hi = _mm_add_epi32(lo, _mm_slli_epi32(s, 2));
 }
 
-// The same for lane L of value and step vectors (lanes z, u, v): 0, s, 2s,
-// 3s from masked copies of s and 2s.
-template <int L>
-inline void ramp8_lane(__m128i start, __m128i step, __m128i& lo, __m128i& hi) {
-    const __m128i s = _mm_shuffle_epi32(step, _MM_SHUFFLE(L, L, L, L));
-    const __m128i ramp = _mm_add_epi32(_mm_and_si128(s, _mm_set_epi32(-1, 0, -1, 0)),
-                                       _mm_and_si128(_mm_add_epi32(s, s), _mm_set_epi32(-1, -1, 0, 0)));
-    lo = _mm_add_epi32(_mm_shuffle_epi32(start, _MM_SHUFFLE(L, L, L, L)), ramp);
-    hi = _mm_add_epi32(lo, _mm_slli_epi32(s, 2));
+// start + k * step for k = 0..3 (lo) and 4..7 (hi) of lanes z, u and v
+// (0-2) at once: the values of four pixels, transposed.
+inline void ramps8(__m128i start, __m128i step, __m128i& zlo, __m128i& zhi, __m128i& ulo, __m128i& uhi, __m128i& vlo,
+                   __m128i& vhi) {
+    const __m128i p1 = _mm_add_epi32(start, step), p2 = _mm_add_epi32(p1, step), p3 = _mm_add_epi32(p2, step);
+    const __m128i zu01 = _mm_unpacklo_epi32(start, p1), zu23 = _mm_unpacklo_epi32(p2, p3);
+    const __m128i v01 = _mm_unpackhi_epi32(start, p1), v23 = _mm_unpackhi_epi32(p2, p3);
+    zlo = _mm_unpacklo_epi64(zu01, zu23);
+    ulo = _mm_unpackhi_epi64(zu01, zu23);
+    vlo = _mm_unpacklo_epi64(v01, v23);
+    const __m128i s4 = _mm_slli_epi32(step, 2);
+    zhi = _mm_add_epi32(zlo, _mm_shuffle_epi32(s4, _MM_SHUFFLE(0, 0, 0, 0)));
+    uhi = _mm_add_epi32(ulo, _mm_shuffle_epi32(s4, _MM_SHUFFLE(1, 1, 1, 1)));
+    vhi = _mm_add_epi32(vlo, _mm_shuffle_epi32(s4, _MM_SHUFFLE(2, 2, 2, 2)));
 }
 // Eight steps of lane L.
 template <int L>
@@ -573,9 +578,7 @@ inline void textured_z_plain(uint8_t* __restrict p, int16_t* __restrict zr, cons
         return textured_z_plain(p, zr, texture, n, uint32_t(s0[0]), uint32_t(s0[1]), uint32_t(s0[2]), d[0], d[1], d[2]);
     }
     __m128i zlo, zhi, ulo, uhi, vlo, vhi;
-    ramp8_lane<0>(start, step, zlo, zhi);
-    ramp8_lane<1>(start, step, ulo, uhi);
-    ramp8_lane<2>(start, step, vlo, vhi);
+    ramps8(start, step, zlo, zhi, ulo, uhi, vlo, vhi);
     const __m128i z8 = step8_lane<0>(step), u8 = step8_lane<1>(step), v8 = step8_lane<2>(step);
     auto pixels8 = [&](int32_t i, __m128i lanes) {
         const __m128i m8 = depth_rule8(zr + i, ipart8(zlo, zhi), lanes);
@@ -600,10 +603,7 @@ inline void textured_z_plain(uint8_t* __restrict p, int16_t* __restrict zr, cons
     if (room - i >= 8) {
         pixels8(i, first_lanes(n - i));
     } else {
-        const __m128i back = _mm_add_epi32(start, mullo32(step, _mm_set1_epi32(n - 8)));
-        ramp8_lane<0>(back, step, zlo, zhi);
-        ramp8_lane<1>(back, step, ulo, uhi);
-        ramp8_lane<2>(back, step, vlo, vhi);
+        ramps8(_mm_add_epi32(start, mullo32(step, _mm_set1_epi32(n - 8))), step, zlo, zhi, ulo, uhi, vlo, vhi);
         pixels8(n - 8, _mm_set1_epi16(-1));
     }
 }
