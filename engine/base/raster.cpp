@@ -12,10 +12,10 @@
 #pragma GCC optimize("O3")
 #endif
 
+#include "engine/base/step_reciprocal.h"
 #include "engine/base/zbuf.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -60,20 +60,6 @@ inline uint64_t reciprocal_of(int32_t b) { return uint32_t(b) - 1u < 1023u ? rec
 // div32(a, b) given reciprocal_of(b).
 inline int32_t div32_by(int32_t a, int32_t b, uint64_t m) { return m ? sdiv_by(a, m) : div32(a, b); }
 inline int32_t mul32(int32_t a, int32_t b) { return int32_t(uint32_t(a) * uint32_t(b)); }
-
-// 65536 / n rounded up, for the span steps fix16(d) / n of |d| < 2^15 and
-// 0 < n < 1024 done in doubles: d * r[n] is at least the true quotient q (the
-// product rounds monotonically and an integer q is a double) and exceeds it
-// by under 2^-20, less than the 1/n a fractional q lies below the next
-// integer, so truncating gives div32 exactly; negative d mirrors it.
-struct StepReciprocals {
-    double r[1024];
-    StepReciprocals() {
-        r[0] = 0;
-        for (int n = 1; n < 1024; ++n) r[n] = 65536.0 * std::nextafter(1.0 / n, 2.0);
-    }
-};
-const StepReciprocals step_reciprocals;
 
 inline bool odd_row_hidden(const RasterTarget& t, int32_t row) { return t.interlace && (row & 1); }
 inline int16_t* zrow(const RasterTarget& t, int32_t row) {
@@ -945,7 +931,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
             if (start >= 0 && start + n <= width) {
                 if (int16_t* zr = plain_rows ? zrows[y] : zrow(t, y)) {
                     if (n < 1024) {
-                        // z, u and v and their three steps at once (see StepReciprocals).
+                        // z, u and v and their three steps at once (see step_reciprocal.h).
                         const __m128i duv = _mm_sub_epi32(_mm_unpackhi_epi64(ends, ends), ends);
                         const __m128i d = _mm_or_si128(_mm_slli_si128(duv, 4), _mm_cvtsi32_si128(z1 - z0));
                         const __m128d r = _mm_set1_pd(step_reciprocals.r[n]);

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -215,6 +216,89 @@ TEST_F(Models, DrawDistanceAndWinding) {
         model_draw(&h, &w, &d, 0, c.depth, 0, 0, 0, 0, 0, 0, 0, c.slot);
         EXPECT_EQ(d, c.depth);
         EXPECT_EQ(pic.count(12) > 0, c.drawn);
+    }
+}
+
+// A model drawn over stored depths shows exactly what it shows on an open
+// z-buffer where that lies in front of what is stored (the first of the
+// nearest pixels wins either way), so a model or a triangle found behind
+// what is drawn may be left out only when none of its pixels would pass.
+TEST_F(Models, OverStoredDepthsShowsWhatLiesInFront) {
+    // Both windings of every face of an octahedron: front and back faces
+    // overlap on the screen, and the back ones lie behind.
+    ModelData m;
+    m.vertices = {{-60, 0, 0}, {60, 0, 0}, {0, -60, 0}, {0, 60, 0}, {0, 0, -60}, {0, 0, 60}};
+    const uint16_t faces[8][3] = {{0, 2, 5}, {2, 1, 5}, {1, 3, 5}, {3, 0, 5}, {2, 0, 4}, {1, 2, 4}, {3, 1, 4}, {0, 3, 4}};
+    for (const auto& f : faces) {
+        m.faces.push_back({f[0], f[1], f[2]});
+        m.faces.push_back({f[0], f[2], f[1]});
+    }
+    for (int32_t i = 0; i < int32_t(m.faces.size()); ++i) m.uv.push_back({i * 16, i * 16 + 100, 30, 0, 200 - i * 8, 255});
+    put_file("o.3dk", model_bytes(m));
+    ASSERT_EQ(model_load("C:\\o.3dk", 0), 1);
+    texture_load("C:\\nothing.tex", 0);
+    for (int i = 0; i < 65536; ++i) model_textures[0][i] = uint8_t(1 + (i * 7 + (i >> 8) * 3) % 250);
+
+    struct View {
+        int32_t dx, dy, dz, heading, roll, pitch;
+    } views[] = {{0, 300, -20, 0, 0, 0}, {-40, 420, 30, 37, 20, 10}, {260, 500, 0, 200, 0, 45}};
+    auto zat = [](int x, int y) -> int16_t& { return zbuffer.rows[y][x]; };
+    for (const View& v : views) {
+        SCOPED_TRACE(::testing::Message() << "view at " << v.dx << "," << v.dy << "," << v.dz);
+        auto draw = [&] {
+            int32_t h, w, d;
+            model_draw(&h, &w, &d, v.dx, v.dy, v.dz, 0, 0, 0, v.heading, v.roll, v.pitch, 0);
+        };
+        reset_raster_state();
+        pic.fill(0);
+        draw();
+        Picture open = pic;
+        std::vector<int16_t> open_z(640 * 400);
+        int nearest = 32767;
+        std::vector<std::pair<int, int>> ends;  // the first and last pixel of every row drawn
+        for (int y = 0; y < 400; ++y) {
+            int first = -1, last = -1;
+            for (int x = 0; x < 640; ++x) {
+                open_z[size_t(y * 640 + x)] = zat(x, y);
+                if (zat(x, y) == kZbufEmpty) continue;
+                nearest = std::min<int>(nearest, zat(x, y));
+                if (first < 0) first = x;
+                last = x;
+            }
+            if (first >= 0) ends.insert(ends.end(), {{first, y}, {last, y}});
+        }
+        ASSERT_FALSE(ends.empty());
+
+        // Stored depths per pixel, then the model over them.
+        auto over = [&](const char* name, auto&& stored) {
+            SCOPED_TRACE(name);
+            reset_raster_state();
+            pic.fill(0);
+            std::vector<int16_t> wall(640 * 400);
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 640; ++x) zat(x, y) = wall[size_t(y * 640 + x)] = stored(x, y);
+            draw();
+            int wrong = 0;
+            for (int y = 0; y < 400; ++y)
+                for (int x = 0; x < 640; ++x) {
+                    const size_t i = size_t(y * 640 + x);
+                    const bool shows = open_z[i] < wall[i];
+                    if (pic.at(x, y) != (shows ? open.at(x, y) : 0) || zat(x, y) != (shows ? open_z[i] : wall[i]))
+                        ++wrong;
+                }
+            EXPECT_EQ(wrong, 0);
+        };
+        const int16_t near = int16_t(nearest);
+        over("a wall at the nearest depth", [&](int, int) { return near; });
+        over("a wall just behind it", [&](int, int) { return int16_t(near + 1); });
+        over("a wall far behind", [&](int, int) { return int16_t(30000); });
+        over("the left half walled in front", [&](int x, int) { return x < 320 ? int16_t(near - 50) : kZbufEmpty; });
+        for (const auto& [hx, hy] : ends) {
+            SCOPED_TRACE(::testing::Message() << "hole " << hx << "," << hy);
+            over("a wall in front with one hole",
+                 [&](int x, int y) { return x == hx && y == hy ? kZbufEmpty : int16_t(near - 50); });
+            if (::testing::Test::HasFailure()) break;
+        }
     }
 }
 

@@ -1,6 +1,7 @@
 // The polygon fillers: row stepping of both families, clipping, the depth
 // rule, interlace and the z-buffer clear.
 #include "engine/base/raster.h"
+#include "engine/base/step_reciprocal.h"
 #include "engine/base/zbuf.h"
 #include "tests/renderer/support.h"
 
@@ -588,12 +589,28 @@ TEST_F(Raster, TriangleBehindAWallShowsThroughEveryHole) {
                     const bool at_zmin = open_z[size_t(y * 640 + x)] < zmin + behind;
                     want += at_zmin;
                     shown += pic.at(x, y) != 0;
-                    if (at_zmin) EXPECT_EQ(pic.at(x, y), open.at(x, y));
+                    if (at_zmin) {
+                        EXPECT_EQ(pic.at(x, y), open.at(x, y));
+                    }
                 }
             EXPECT_EQ(shown, want);
-            if (behind == 1) EXPECT_GT(want, 0);
+            if (behind == 1) {
+                EXPECT_GT(want, 0);
+            }
         }
     }
+}
+
+// The span steps by reciprocal against plain division, for every length and
+// every difference of 16-bit values the fillers step between.
+TEST(StepReciprocal, EveryLengthAndDifferenceGivesTheQuotient) {
+    int wrong = 0;
+    for (int32_t n = 1; n < 1024; ++n)
+        for (int32_t d = -32767; d <= 32767; ++d)
+            if (step_by_reciprocal(d, n) != (d * 65536) / n && ++wrong <= 5) {
+                ADD_FAILURE() << "d " << d << " n " << n << ": " << step_by_reciprocal(d, n) << " for " << (d * 65536) / n;
+            }
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
