@@ -762,7 +762,7 @@ struct EdgeCoords {
         else
             v = _mm_unpacklo_epi64(v, p);
     }
-    // A walker's new edge, from (u0, v0) to (u1, v1) over h rows; an edge
+    // A walker's new edge, from (u0, v0) to (u1, v1) over `rows` rows; an edge
     // that does not go down gets height 1 and no rise: a walker never fills
     // a row past k = 0 on it.
     template <int Lane>
@@ -847,15 +847,24 @@ inline bool plain_depth_rows(const RasterTarget& t) {
 // its rows and spans step through lies within its corners' depths, every
 // column within its corners' columns.  first > last when none shows.  Looked
 // at only when no row waits for its clear.
+// Clips a box of columns x0..x1 and rows y0..y1 (y1 a polygon's bottom
+// corner row, not drawn) to the target's drawn columns and rows; false when
+// nothing is left.
+inline bool clip_depth_box(const RasterTarget& t, int32_t& x0, int32_t& x1, int32_t& y0, int32_t& y1) {
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, t.width - 1);
+    y0 = std::max({y0, t.first_row, 0});
+    y1 = std::min(y1 - 1, t.last_row);
+    return x0 <= x1 && y0 <= y1;
+}
+
 inline void triangle_rows(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t top,
                           int32_t bottom, int32_t& first, int32_t& last) {
     first = INT32_MIN;
     last = INT32_MAX;
-    const int32_t x0 = std::max(std::min({xs[0], xs[1], xs[2]}), 0);
-    const int32_t x1 = std::min(std::max({xs[0], xs[1], xs[2]}), t.width - 1);
-    const int32_t y0 = std::max({ys[top], t.first_row, 0});
-    const int32_t y1 = std::min(ys[bottom] - 1, t.last_row);
-    if (x0 > x1 || y0 > y1) return;
+    int32_t x0 = std::min({xs[0], xs[1], xs[2]}), x1 = std::max({xs[0], xs[1], xs[2]});
+    int32_t y0 = ys[top], y1 = ys[bottom];
+    if (!clip_depth_box(t, x0, x1, y0, y1)) return;
     const int32_t zmin = std::min({zs[0], zs[1], zs[2]});
     if (zmin < 1) return;
     auto shows = [&](int32_t y) { return t.zbuf[y] && beyond_in_row(t.zbuf[y], x0, x1, int16_t(zmin)); };
@@ -970,7 +979,7 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
 
 namespace {
 
-// may_be_hidden: whether a small triangle is first looked at for being wholly
+// may_be_hidden: whether a triangle's box is first looked at for rows wholly
 // behind what is drawn (not for the terrain, drawn from far to near).
 void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                         const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, bool may_be_hidden) {
@@ -996,12 +1005,7 @@ void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* text
 bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax) {
     for (const int32_t v : {x0, x1, y0, y1, zmin, zmax})
         if (v < -kFastLimit || v >= kFastLimit) return false;
-    if (zmin < 1 || x0 > x1 || y0 > y1 || zmin > zmax || !plain_depth_rows(t)) return false;
-    x0 = std::max(x0, 0);
-    x1 = std::min(x1, t.width - 1);
-    y0 = std::max({y0, t.first_row, 0});
-    y1 = std::min(y1 - 1, t.last_row);
-    if (x0 > x1 || y0 > y1) return false;
+    if (zmin < 1 || zmin > zmax || !plain_depth_rows(t) || !clip_depth_box(t, x0, x1, y0, y1)) return false;
     for (int32_t y = y0; y <= y1; ++y)
         if (t.zbuf[y] && beyond_in_row(t.zbuf[y], x0, x1, int16_t(zmin))) return false;
     return true;

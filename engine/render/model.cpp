@@ -362,12 +362,14 @@ void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int3
     if (!buf || !tex) return;
     const Corner* c = corners->data();
     // A model wholly behind what is drawn is left at once.
-    Corner lo = c[0], hi = c[0];
-    for (int32_t i = 1; i < m.vertex_count; ++i) {
-        lo = {std::min(lo.x, c[i].x), std::min(lo.y, c[i].y), std::min(lo.d, c[i].d)};
-        hi = {std::max(hi.x, c[i].x), std::max(hi.y, c[i].y), std::max(hi.d, c[i].d)};
+    if (m.vertex_count > 0) {
+        Corner lo = c[0], hi = c[0];
+        for (int32_t i = 1; i < m.vertex_count; ++i) {
+            lo = {std::min(lo.x, c[i].x), std::min(lo.y, c[i].y), std::min(lo.d, c[i].d)};
+            hi = {std::max(hi.x, c[i].x), std::max(hi.y, c[i].y), std::max(hi.d, c[i].d)};
+        }
+        if (depth_box_hidden(lo.x, hi.x, lo.y, hi.y, lo.d, hi.d)) return;
     }
-    if (m.vertex_count > 0 && depth_box_hidden(lo.x, hi.x, lo.y, hi.y, lo.d, hi.d)) return;
     for (int32_t f = 0; f < m.face_count; ++f) {
         const uint16_t* fi = m.faces + 4 * f;
         const Corner &p0 = c[fi[0]], &p1 = c[fi[1]], &p2 = c[fi[2]];
