@@ -11,6 +11,7 @@ namespace install {
 namespace {
 
 constexpr size_t kBatchMaxBytes = 64 * 1024;  // far more than any batch file the game writes
+constexpr size_t kBatchLineMax = 127;         // characters of a line, as DOS reads them
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -56,22 +57,29 @@ std::string batch_text_dos(const std::string& source_dir, const std::string& tar
 }
 
 bool batch_file_write(const std::string& dos_path, const std::string& text) {
-    FILE* f = pc::fopen(dos_path, "wt");
-    if (!f) return false;
-    bool ok = std::fwrite(text.data(), 1, text.size(), f) == text.size();
-    ok = std::fclose(f) == 0 && ok;
-    if (!ok) pc::remove(dos_path);
-    return ok;
+    std::string bytes;
+    for (char c : text) {
+        if (c == '\n') bytes += '\r';
+        bytes += c;
+    }
+    return pc::write_file_atomic(dos_path, bytes.data(), bytes.size());
 }
 
-int batch_run_text(const std::string& text, const std::string& who) {
+int batch_run_text(const std::string& text, const std::string& who, int* programs) {
     int status = 0;
+    int ran = 0, line_number = 0;
     size_t i = 0;
     while (i < text.size()) {
         size_t j = text.find('\n', i);
         if (j == std::string::npos) j = text.size();
         std::string line = trim(text.substr(i, j - i));
         i = j + 1;
+        ++line_number;
+        if (line.size() > kBatchLineMax) {
+            say(who, "line " + std::to_string(line_number) + " is longer than " + std::to_string(kBatchLineMax) +
+                         " characters, passed over");
+            continue;
+        }
         if (line.empty()) continue;
         if (line[0] == '@') line = trim(line.substr(1));
         if (line.empty() || starts_word(line, "rem")) continue;
@@ -84,7 +92,7 @@ int batch_run_text(const std::string& text, const std::string& who) {
                 say(who, "cannot read \"" + line + "\"");
                 continue;
             }
-            pc::setenv(trim(rest.substr(0, eq)), rest.substr(eq + 1));
+            if (!pc::setenv(trim(rest.substr(0, eq)), rest.substr(eq + 1))) say(who, "out of environment space");
             continue;
         }
         if (drive_line(line)) {
@@ -99,23 +107,31 @@ int batch_run_text(const std::string& text, const std::string& who) {
             continue;
         }
         const int code = command_run(line, who);
-        if (code != -1) status = code;
+        if (code != -1) status = code, ++ran;
     }
+    if (programs) *programs = ran;
     return status;
 }
 
-int batch_run(const std::string& dos_path, const std::string& who) {
+int batch_run(const std::string& dos_path, const std::string& who, int* programs) {
     FILE* f = pc::fopen(dos_path, "rt");
     if (!f) return -1;
     std::string text;
     char buf[4096];
     size_t got;
-    while (text.size() < kBatchMaxBytes && (got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
+    while (text.size() <= kBatchMaxBytes && (got = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, got);
     std::fclose(f);
-    if (text.size() > kBatchMaxBytes) text.resize(kBatchMaxBytes);
     // A Ctrl-Z ends the text; a CR left before a line end is dropped by trim.
     if (size_t z = text.find('\x1a'); z != std::string::npos) text.resize(z);
-    return batch_run_text(text, who);
+    if (text.size() > kBatchMaxBytes) {
+        // Only whole lines of the first 64 KB run; the rest is said to be left.
+        text.resize(kBatchMaxBytes);
+        const size_t nl = text.rfind('\n');
+        text.resize(nl == std::string::npos ? 0 : nl + 1);
+        say(who, dos_path + " is longer than " + std::to_string(kBatchMaxBytes) + " bytes: only its first " +
+                     std::to_string(text.size()) + " are run");
+    }
+    return batch_run_text(text, who, programs);
 }
 
 }  // namespace install

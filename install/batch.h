@@ -16,18 +16,19 @@ constexpr char kBatchName[] = "GQ58.bat";
 //   @echo off / set KTDIR=<target> / <s>: / cd <source>. / <t>:kt2 / <t>:
 std::string batch_text_dos(const std::string& source_dir, const std::string& target_dir);
 
-// Writes the text as a DOS text file (CR-LF line ends).  False when it
-// could not be written whole; nothing is left behind then.
+// Writes the text as a DOS text file (CR-LF line ends), whole: a temporary
+// file, then rename.  False when it could not be written; the old file (or
+// none) is kept then.
 bool batch_file_write(const std::string& dos_path, const std::string& text);
 
-// Runs a batch file line by line.  A line it does not know, a program that
-// is not here, a bad drive or folder is reported in one line (starting
-// with `who`) and passed over, as DOS goes on after a failed line.  The exit
-// status of the last program that ran (0 when none ran), or -1 when the
-// file cannot be read.
-int batch_run(const std::string& dos_path, const std::string& who);
-// The same for a text already read (lines end in LF or CR-LF; a Ctrl-Z
-// ends it).
-int batch_run_text(const std::string& text, const std::string& who);
+// Runs a batch file line by line.  A line it does not know, a line longer
+// than 127 characters, a program that is not here, a bad drive or folder is
+// reported in one line (starting with `who`) and passed over, as DOS goes on
+// after a failed line.  The exit status of the last program that ran (0 when
+// none ran), or -1 when the file cannot be read; `programs`, when given,
+// gets how many programs ran.
+int batch_run(const std::string& dos_path, const std::string& who, int* programs = nullptr);
+// The same for a text already read (lines end in LF or CR-LF).
+int batch_run_text(const std::string& text, const std::string& who, int* programs = nullptr);
 
 }  // namespace install

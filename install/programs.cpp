@@ -108,9 +108,16 @@ int start_main() {
         pc::text_print("start: cannot enter the folder \"" + folder + "\"\n");
         return 1;
     }
-    const int status = batch_run(kBatchName, "start");
+    const std::string cwd = pc::getcwd();
+    int programs = 0;
+    const int status = batch_run(kBatchName, "start", &programs);
     if (status == -1) {
-        pc::text_print("start: no " + std::string(kBatchName) + " in " + pc::getcwd() + "\n");
+        pc::text_print("start: no " + std::string(kBatchName) + " in " + cwd + "\n");
+        return 1;
+    }
+    if (programs == 0) {
+        pc::text_print("start: " + cwd + (cwd.back() == '\\' ? "" : "\\") + kBatchName +
+                       " started no program: run install again\n");
         return 1;
     }
     return status;

@@ -8,8 +8,8 @@ namespace install {
 int install_main();
 
 // The starter: the folder from c:\vosk.cfg, into it, GQ58.bat.  The batch
-// file's status; 1 when there is no configuration, no folder in it, or the
-// folder cannot be entered.
+// file's status; 1 when there is no configuration, no folder in it, the
+// folder cannot be entered, or the batch file started no program.
 int start_main();
 
 }  // namespace install

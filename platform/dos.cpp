@@ -175,6 +175,43 @@ std::optional<std::string> resolve(const std::string& dos_path) {
 
 constexpr const char* kAttrName = "user.dos.attrib";
 
+// The DOS environment as one host value: "NAME=value" entries ended by LF,
+// '%' and control bytes as "%XX".
+std::string dos_env_encode(const std::map<std::string, std::string>& env) {
+    static const char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (const auto& [k, v] : env) {
+        for (unsigned char c : k + "=" + v) {
+            if (c < 0x20 || c == 0x7F || c == '%') out += {'%', hex[c >> 4], hex[c & 15]};
+            else out += char(c);
+        }
+        out += '\n';
+    }
+    return out;
+}
+
+std::map<std::string, std::string> dos_env_decode(const std::string& text) {
+    auto nibble = [](char c) {
+        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
+    };
+    std::map<std::string, std::string> env;
+    std::string entry;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '%' && i + 2 < text.size() && nibble(text[i + 1]) >= 0 && nibble(text[i + 2]) >= 0) {
+            entry += char(nibble(text[i + 1]) * 16 + nibble(text[i + 2]));
+            i += 2;
+        } else if (text[i] != '\n') {
+            entry += text[i];
+        }
+        if (text[i] == '\n' || i + 1 == text.size()) {
+            const size_t eq = entry.find('=');
+            if (eq != std::string::npos && eq > 0) env[upper(entry.substr(0, eq))] = entry.substr(eq + 1);
+            entry.clear();
+        }
+    }
+    return env;
+}
+
 }  // namespace
 
 void dos_reset() {
@@ -195,8 +232,14 @@ void dos_reset() {
             d.default_root[i] = true;
         }
     }
-    for (const char* name : {"KTDIR", "BLASTER", "COMSPEC"})
-        if (const char* v = ::getenv(name)) d.env[name] = v;
+    if (const char* e = ::getenv("VOSK_DOS_ENV")) {
+        // From a parent: its whole DOS environment, nothing else.
+        d.env = dos_env_decode(e);
+        ::unsetenv("VOSK_DOS_ENV");
+    } else {
+        for (const char* name : {"KTDIR", "BLASTER", "COMSPEC"})
+            if (const char* v = ::getenv(name)) d.env[name] = v;
+    }
     if (const char* f = ::getenv("VOSK_FOLDERS")) {
         // From a parent: the current folder of each drive ("C:\VOSK|D:\").
         std::string all = f;
@@ -218,8 +261,8 @@ void dos_reset() {
 
 std::vector<std::string> child_environment() {
     std::vector<std::string> out;
-    for (auto& [k, v] : D().env) out.push_back(k + "=" + v);
     DosState& d = D();
+    out.push_back("VOSK_DOS_ENV=" + dos_env_encode(d.env));
     std::string start = std::string(1, char('A' + d.drive)) + ":\\";
     for (size_t i = 0; i < d.cwd[d.drive].size(); ++i) start += (i ? "\\" : "") + d.cwd[d.drive][i];
     out.push_back("VOSK_START=" + start);
@@ -741,11 +784,22 @@ std::optional<std::string> getenv(const std::string& name) {
     return it->second;
 }
 
-void setenv(const std::string& name, const std::string& value) {
+bool setenv(const std::string& name, const std::string& value) {
     m();
-    if (name.empty() || name.find('=') != std::string::npos) return;
-    if (value.empty()) D().env.erase(upper(name));
-    else D().env[upper(name)] = value;
+    if (name.empty() || name.find('=') != std::string::npos) return false;
+    auto& env = D().env;
+    const std::string key = upper(name);
+    if (value.empty()) {
+        env.erase(key);
+        return true;
+    }
+    // DOS's largest environment: "NAME=value" and a terminator per entry.
+    size_t size = key.size() + value.size() + 2;
+    for (const auto& [k, v] : env)
+        if (k != key) size += k.size() + v.size() + 2;
+    if (size > kDosEnvironmentMax) return false;
+    env[key] = value;
+    return true;
 }
 
 }  // namespace pc

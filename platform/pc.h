@@ -197,9 +197,13 @@ bool chdir(const std::string& dos_path);
 std::string getcwd();                      // "D:\\" or "C:\\VOSK"
 
 // Environment (getenv/putenv): starts from the host variables KTDIR, BLASTER,
-// COMSPEC when set.
+// COMSPEC when set, or, in a started program, from its starter's DOS
+// environment.  It never becomes a host setting.  An empty value removes
+// the name; false when the name is malformed or the environment would
+// outgrow DOS's 32 KB.
+constexpr size_t kDosEnvironmentMax = 32768;
 std::optional<std::string> getenv(const std::string& name);
-void setenv(const std::string& name, const std::string& value);
+bool setenv(const std::string& name, const std::string& value);
 
 // ---------------------------------------------------------------- programs
 // Starts a sibling program by name (no shell) with its argument vector, waits

@@ -44,6 +44,14 @@ std::string interpreter_name() {
     return program_base(comspec && !comspec->empty() ? *comspec : "COMMAND.COM");
 }
 
+// How many leading words hand the rest of the line to the interpreter
+// ("command.com /c", repeated).
+size_t interpreter_words(const std::vector<std::string>& words) {
+    size_t n = 0;
+    while (words.size() >= n + 2 && program_base(words[n]) == interpreter_name() && lower(words[n + 1]) == "/c") n += 2;
+    return n;
+}
+
 }  // namespace
 
 std::vector<std::string> command_words(std::string_view line) {
@@ -64,10 +72,7 @@ std::vector<std::string> command_words(std::string_view line) {
 std::optional<Command> command_parse(std::string_view line) {
     std::vector<std::string> words = command_words(line);
     // "command.com /c prog args": the interpreter runs the rest of the line.
-    while (words.size() >= 2 && program_base(words[0]) == interpreter_name() &&
-           lower(words[1]) == "/c") {
-        words.erase(words.begin(), words.begin() + 2);
-    }
+    words.erase(words.begin(), words.begin() + long(interpreter_words(words)));
     if (words.empty()) return std::nullopt;
     Command cmd;
     std::string_view word = words[0];
@@ -85,13 +90,23 @@ std::optional<Command> command_parse(std::string_view line) {
 int command_run(std::string_view line, std::string_view who) {
     std::optional<Command> cmd = command_parse(line);
     std::vector<std::string> words = command_words(line);
-    std::string shown = words.empty() ? std::string() : words[0];
+    const size_t through = interpreter_words(words);
+    std::string shown = through < words.size() ? words[through] : words.empty() ? std::string() : words[0];
     std::string prefix = std::string(who) + ": ";
     if (!cmd) {
         pc::text_print(prefix + "cannot run \"" + shown + "\": not a game program\n");
         return -1;
     }
     int status = pc::run_program(cmd->program, cmd->args);
+    if (status == -1 && through > 0) {
+        // The game has no command interpreter: through it only the game's
+        // own programs start.
+        std::string asked;
+        for (size_t i = 0; i <= through; ++i) asked += (i ? " " : "") + words[i];
+        pc::text_print(prefix + "\"" + asked + "\" is refused: only the game's programs run, and " + cmd->program +
+                       " is not among them in " + pc::program_folder() + "\n");
+        return -1;
+    }
     if (status == -1) {
         pc::text_print(prefix + "the program " + cmd->program + " (\"" + shown + "\") is missing from " +
                        pc::program_folder() + ", going on without it\n");

@@ -9,6 +9,11 @@
 #include "install/programs.h"
 #include "install/steps.h"
 
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <map>
 
 namespace {
@@ -211,6 +216,55 @@ TEST_F(Install, BatchFileBytes) {
     EXPECT_FALSE(batch_file_write("E:\\GQ58.bat", "x"));
 }
 
+// Written whole: a write that fails or is killed part way leaves the old
+// file, never a short or empty one, and no temporary stays behind.
+TEST_F(Install, BatchFileIsWrittenWhole) {
+    std::string old_text, new_text;
+    for (int i = 0; i < 40000; ++i) old_text += "rem old line\n", new_text += "rem new line, longer\n";
+    const auto dos_bytes = [](const std::string& t) {
+        std::string b;
+        for (char ch : t) b += ch == '\n' ? std::string("\r\n") : std::string(1, ch);
+        return b;
+    };
+    const fs::path file = drive_c / "GQ58.bat";
+    ASSERT_TRUE(batch_file_write("C:\\GQ58.bat", old_text));
+    ASSERT_EQ(slurp(file), dos_bytes(old_text));
+    {
+        SCOPED_TRACE("the file size limit cuts the write short");
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            ::signal(SIGXFSZ, SIG_IGN);
+            rlimit small{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &small);
+            ::_exit(batch_file_write("C:\\GQ58.bat", new_text) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the write did not fail";
+        EXPECT_EQ(slurp(file), dos_bytes(old_text));
+    }
+    {
+        SCOPED_TRACE("killed while writing again and again");
+        for (int trial = 0; trial < 12; ++trial) {
+            const pid_t pid = ::fork();
+            if (pid == 0) {
+                for (;;) batch_file_write("C:\\GQ58.bat", new_text), batch_file_write("C:\\GQ58.bat", old_text);
+            }
+            ::usleep(useconds_t(2000 + trial * 3000));
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            const std::string got = slurp(file);
+            EXPECT_TRUE(got == dos_bytes(old_text) || got == dos_bytes(new_text)) << trial << ": " << got.size() << " bytes";
+        }
+    }
+    // The next whole write clears what the killed writers left.
+    ASSERT_TRUE(batch_file_write("C:\\GQ58.bat", "kt2\n"));
+    std::vector<std::string> names;
+    for (auto& e : fs::directory_iterator(drive_c)) names.push_back(e.path().filename().string());
+    EXPECT_EQ(names, V{"GQ58.bat"});
+    EXPECT_EQ(slurp(file), "kt2\r\n");
+}
+
 // ---------------------------------------------------------------- interpreter
 TEST_F(Install, BatchRunsTheDosForm) {
     fs::create_directories(drive_d / "KT");
@@ -306,6 +360,64 @@ TEST_F(Install, BatchLineEndsAndFailedLines) {
         }
     }
     EXPECT_EQ(batch_run("C:\\none.bat", "start"), -1);
+}
+
+// Lines the interpreter refuses say so in one line and are passed over.
+TEST_F(Install, BatchRefusalsAreSaid) {
+    record_runs();
+    exit_codes["kt2"] = 0;
+    const std::string longest = "set A=" + std::string(121, 'x');  // 127 characters
+    struct Case {
+        const char* what;
+        std::string text;
+        V programs;
+        std::string said;  // "" nothing
+    } cases[] = {
+        {"a line at the limit", longest + "\nkt2\n", V{"kt2"}, ""},
+        {"a line past the limit", longest + "x\nkt2\n", V{"kt2"}, "start: line 1 is longer than 127 characters, passed over\n"},
+        {"a program line past the limit", "kt2 " + std::string(124, 'a') + "\n", V{}, "start: line 1 is longer than 127 characters, passed over\n"},
+        {"a command the game does not have", "command /c touch x\nkt2\n", V{"touch", "kt2"},
+         "start: \"command /c touch\" is refused: only the game's programs run, and touch is not among them in " +
+             pc::program_folder() + "\n"},
+        {"a path through the interpreter", "COMMAND.COM /C ..\\..\\bin\\sh\n", V{},
+         "start: cannot run \"..\\..\\bin\\sh\": not a game program\n"},
+        {"a game program that is missing", "hcode /e\n", V{"hcode"},
+         "start: the program hcode (\"hcode\") is missing from " + pc::program_folder() + ", going on without it\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs.clear();
+        testing::internal::CaptureStdout();
+        batch_run_text(c.text, "start");
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        V programs;
+        for (auto& r : runs) programs.push_back(r.first);
+        EXPECT_EQ(programs, c.programs);
+    }
+    EXPECT_EQ(pc::getenv("A").value_or(""), std::string(121, 'x'));
+}
+
+// Past 64 KB only whole lines of the first 64 KB run, and that is said.
+TEST_F(Install, BatchFilePastItsSize) {
+    record_runs();
+    exit_codes["kt2"] = 0;
+    exit_codes["hall"] = 0;
+    std::string text = "kt2\r\n";
+    while (text.size() < 70000) text += "rem " + std::string(60, '-') + "\r\n";
+    write(drive_c / "GQ58.bat", text + "hall\r\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(batch_run("C:\\GQ58.bat", "start"), 0);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_NE(out.find("start: C:\\GQ58.bat is longer than 65536 bytes: only its first 655"), std::string::npos) << out;
+    ASSERT_EQ(runs.size(), 1u);
+    EXPECT_EQ(runs[0].first, "kt2");
+    // One line of 70,000 characters: nothing of it runs.
+    runs.clear();
+    write(drive_c / "GQ58.bat", "hall" + std::string(70000, ' ') + "x\r\nkt2\r\n");
+    testing::internal::CaptureStdout();
+    EXPECT_EQ(batch_run("C:\\GQ58.bat", "start"), 0);
+    EXPECT_NE(testing::internal::GetCapturedStdout().find("only its first 0 are run"), std::string::npos);
+    EXPECT_TRUE(runs.empty());
 }
 
 // ---------------------------------------------------------------- steps
@@ -460,6 +572,32 @@ TEST_F(Install, StarterEntersTheFolderAndRunsTheBatchFile) {
         if (c.code == 1) {
             EXPECT_NE(out.find("start: "), std::string::npos);
         }
+    }
+}
+
+
+// A batch file cut short anywhere before its program line starts nothing,
+// and the starter says so naming the file.
+TEST_F(Install, StarterSaysWhenTheBatchFileStartsNothing) {
+    fs::create_directories(drive_c / "VOSK" / "KT");
+    fs::create_directories(drive_d / "KT");
+    ASSERT_TRUE(install_config_write({"c:\\vosk\\kt\\", 1, 220, 5, 1}));
+    const std::string whole = "@echo off \r\nset KTDIR=c:\\vosk\\kt\\\r\nD:\r\ncd D:\\kt\\.\r\nc:kt2\r\nc:";
+    const size_t program_end = whole.find("kt2") + 3;
+    record_runs();
+    exit_codes["kt2"] = 5;
+    for (size_t cut = 0; cut <= whole.size(); ++cut) {
+        SCOPED_TRACE("cut at " + std::to_string(cut));
+        runs.clear();
+        write(drive_c / "VOSK" / "KT" / "GQ58.bat", whole.substr(0, cut));
+        ASSERT_TRUE(pc::set_current_drive(3));
+        testing::internal::CaptureStdout();
+        const int code = start_main();
+        const std::string out = testing::internal::GetCapturedStdout();
+        const bool kt2_runs = cut >= program_end;
+        EXPECT_EQ(code, kt2_runs ? 5 : 1);
+        EXPECT_EQ(out.find("start: C:\\VOSK\\KT\\GQ58.bat started no program"), kt2_runs ? std::string::npos : out.rfind("start: ")) << out;
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.first == "kt2"; }), kt2_runs ? 1 : 0);
     }
 }
 

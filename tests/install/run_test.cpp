@@ -56,6 +56,12 @@ protected:
                                         "VOSK_KEYS=" + (root / "keys.txt").string(),
                                         "VOSK_MAX_VTIME=60",
                                         "INSTALL_STUB_LOG=" + (root / "log.txt").string()};
+        // A setting in `extra` takes the place of the one above.
+        for (const std::string& kv : extra) {
+            const std::string name = kv.substr(0, kv.find('=') + 1);
+            env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                      env.end());
+        }
         env.insert(env.end(), extra.begin(), extra.end());
         return spawn_and_capture((bin / program).string(), {}, clean_environment(env));
     }
@@ -115,6 +121,85 @@ TEST_F(InstallRun, StartRunsTheBatchFileAndKt2) {
     r = run("start", "D:\\", "");
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("start: c:\\vosk.cfg not found"), std::string::npos) << r.out;
+}
+
+// What a batch file sets stays in the DOS environment: the programs it
+// starts see it there, and none of it becomes a host setting.  Each case
+// first gives its setting as a host variable, to show the run would see it.
+TEST_F(InstallRun, BatchVariablesNeverBecomeHostSettings) {
+    link("start", "start");
+    link("kt2", "install_stub_kt2");
+    fs::create_directories(c / "vosk" / "kt");
+    std::ofstream(c / "vosk.cfg", std::ios::binary) << "c:\\vosk\\kt\\" + std::string(69, ' ') + "\x03\xDC\x05\x01# ";
+    // A program folder of the player's own, with a "title" that leaves a mark.
+    const fs::path other = root / "other";
+    fs::create_directories(other);
+    fs::create_symlink(kBin / "start", other / "start");
+    fs::create_symlink(kBin / "install_stub_kt2", other / "kt2");
+    std::ofstream(other / "title") << "#!/bin/sh\n: > '" + (root / "title.ran").string() + "'\n";
+    fs::permissions(other / "title", fs::perms::owner_all);
+    fs::create_directories(root / "e");
+    const std::vector<std::string> home = {"HOME=" + root.string(), "XDG_DATA_HOME=" + (root / "data").string(),
+                                           "XDG_CONFIG_HOME=" + (root / "config").string(),
+                                           "INSTALL_PRELOAD_MARK=" + (root / "preload.mark").string()};
+    struct Case {
+        const char* what;
+        std::vector<std::string> host;  // the setting as a host variable
+        std::string sets;               // the same from the batch file
+        std::vector<std::string> stub;  // what the stub kt2 does
+        fs::path mark;                  // left when the setting took effect
+    } cases[] = {
+        {"LD_PRELOAD", {std::string("LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB},
+         std::string("set LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB + "\r\n", {}, root / "preload.mark"},
+        {"VOSK_BIN", {"VOSK_BIN=" + other.string()}, "set VOSK_BIN=" + other.string() + "\r\n",
+         {"INSTALL_STUB_RUN=title"}, root / "title.ran"},
+        {"VOSK_DRIVE_E with KTDIR", {"VOSK_DRIVE_E=" + (root / "e").string(), "KTDIR=E:\\"},
+         "set VOSK_DRIVE_E=" + (root / "e").string() + "\r\nset KTDIR=E:\\\r\n", {"INSTALL_STUB_SAVE=1"},
+         root / "e" / "kt.dat"},
+        {"VOSK_WAV", {"VOSK_WAV=" + (root / "out.wav").string()}, "set VOSK_WAV=" + (root / "out.wav").string() + "\r\n",
+         {}, root / "out.wav"},
+        {"VOSK_CAPTURE", {"VOSK_CAPTURE=" + (root / "cap").string()},
+         "set VOSK_CAPTURE=" + (root / "cap").string() + "\r\n", {}, root / "cap"},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        for (bool from_batch : {false, true}) {
+            SCOPED_TRACE(from_batch ? "from the batch file" : "from the host");
+            fs::remove_all(k.mark);
+            fs::remove(root / "log.txt");
+            std::ofstream(c / "vosk" / "kt" / "GQ58.bat", std::ios::binary)
+                << "@echo off\r\n" + (from_batch ? k.sets : std::string()) + "c:kt2\r\n";
+            std::vector<std::string> env = home;
+            env.insert(env.end(), k.stub.begin(), k.stub.end());
+            if (!from_batch) env.insert(env.end(), k.host.begin(), k.host.end());
+            auto r = run("start", "C:\\", "", env);
+            EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+            EXPECT_NE(slurp(root / "log.txt"), "") << "kt2 did not run";
+            EXPECT_EQ(fs::exists(k.mark), !from_batch) << r.out << r.err;
+        }
+    }
+    EXPECT_TRUE(fs::is_empty(root / "e"));
+}
+
+// The programs the batch file starts, and theirs, see the DOS variables:
+// those the player's host gives, and what the batch file sets or changes.
+TEST_F(InstallRun, ProgramsSeeTheDosVariables) {
+    link("start", "start");
+    link("kt2", "install_stub_kt2");
+    fs::create_directories(c / "vosk" / "kt");
+    std::ofstream(c / "vosk.cfg", std::ios::binary) << "c:\\vosk\\kt\\" + std::string(69, ' ') + "\x03\xDC\x05\x01# ";
+    std::ofstream(c / "vosk" / "kt" / "GQ58.bat", std::ios::binary)
+        << "@echo off\r\nset KTDIR=c:\\vosk\\kt\\\r\nset BLASTER=A240 I7 D3 T6\r\nset MyVar=50% & more\r\n"
+           "c:kt2\r\n";
+    auto r = run("start", "C:\\", "",
+                 {"HOME=" + root.string(), "XDG_DATA_HOME=" + (root / "data").string(),
+                  "XDG_CONFIG_HOME=" + (root / "config").string(), "BLASTER=A220 I5 D1 T3", "COMSPEC=C:\\COMMAND.COM",
+                  "KTDIR=C:\\ELSEWHERE\\", "INSTALL_STUB_DOS=BLASTER,COMSPEC,MYVAR,PATH",
+                  "INSTALL_STUB_RUN=kt2"});
+    EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
+    const std::string seen =
+        "|c:\\vosk\\kt\\\nBLASTER=A240 I7 D3 T6\nCOMSPEC=C:\\COMMAND.COM\nMYVAR=50% & more\nPATH=-\n";
+    EXPECT_EQ(slurp(root / "log.txt"), "C:\\vosk\\kt" + seen + "C:\\vosk\\kt" + seen);
 }
 
 TEST_F(InstallRun, Kt2RunsTheInstallerFirst) {
