@@ -92,7 +92,8 @@ int batch_run_text(const std::string& text, const std::string& who, int* program
                 say(who, "cannot read \"" + line + "\"");
                 continue;
             }
-            if (!pc::setenv(trim(rest.substr(0, eq)), rest.substr(eq + 1))) say(who, "out of environment space");
+            const std::string name = trim(rest.substr(0, eq));
+            if (!pc::setenv(name, rest.substr(eq + 1))) say(who, "out of environment space for " + name);
             continue;
         }
         if (drive_line(line)) {

@@ -395,6 +395,17 @@ TEST_F(Install, BatchRefusalsAreSaid) {
         EXPECT_EQ(programs, c.programs);
     }
     EXPECT_EQ(pc::getenv("A").value_or(""), std::string(121, 'x'));
+    // DOS's environment holds 32 KB: a set past it is said and changes nothing.
+    std::string fill;
+    for (int i = 0; i < 300; ++i) fill += "set V" + std::to_string(i) + "=" + std::string(110, 'v') + "\n";
+    testing::internal::CaptureStdout();
+    batch_run_text(fill + "set V0=\nset LAST=" + std::string(100, 'l') + "\n", "start");
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(out.find("start: out of environment space for V"), 0u) << out;
+    EXPECT_NE(out.find("start: out of environment space for V299\n"), std::string::npos) << out;
+    EXPECT_FALSE(pc::getenv("V299"));
+    EXPECT_FALSE(pc::getenv("V0"));
+    EXPECT_EQ(pc::getenv("LAST").value_or(""), std::string(100, 'l'));  // in the room V0 left
 }
 
 // Past 64 KB only whole lines of the first 64 KB run, and that is said.

@@ -189,7 +189,7 @@ TEST_F(InstallRun, ProgramsSeeTheDosVariables) {
     fs::create_directories(c / "vosk" / "kt");
     std::ofstream(c / "vosk.cfg", std::ios::binary) << "c:\\vosk\\kt\\" + std::string(69, ' ') + "\x03\xDC\x05\x01# ";
     std::ofstream(c / "vosk" / "kt" / "GQ58.bat", std::ios::binary)
-        << "@echo off\r\nset KTDIR=c:\\vosk\\kt\\\r\nset BLASTER=A240 I7 D3 T6\r\nset MyVar=50% & more\r\n"
+        << "@echo off\r\nset KTDIR=c:\\vosk\\kt\\\r\nset BLASTER=A240 I7 D3 T6\r\nset MyVar=50%\t& more\r\n"
            "c:kt2\r\n";
     auto r = run("start", "C:\\", "",
                  {"HOME=" + root.string(), "XDG_DATA_HOME=" + (root / "data").string(),
@@ -198,7 +198,7 @@ TEST_F(InstallRun, ProgramsSeeTheDosVariables) {
                   "INSTALL_STUB_RUN=kt2"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string seen =
-        "|c:\\vosk\\kt\\\nBLASTER=A240 I7 D3 T6\nCOMSPEC=C:\\COMMAND.COM\nMYVAR=50% & more\nPATH=-\n";
+        "|c:\\vosk\\kt\\\nBLASTER=A240 I7 D3 T6\nCOMSPEC=C:\\COMMAND.COM\nMYVAR=50%\t& more\nPATH=-\n";
     EXPECT_EQ(slurp(root / "log.txt"), "C:\\vosk\\kt" + seen + "C:\\vosk\\kt" + seen);
 }
 
