@@ -47,5 +47,10 @@ int ktboss_main(int argc, char** argv) {
                         pc::exists("boss.lnd") ? "the boss needs three ground objects at the head of its list"
                                                : "the arena's object file is missing");
     }
+    if (s.targets_left <= 0) {
+        // Nothing to destroy: the first frame would end the fight as won.
+        gfx_shutdown();
+        pc::fatal_error("", "boss.lnd", "the arena holds no target, so the fight would be won without a shot");
+    }
     stage_run(std::move(boss), stage_number, 7, 0, boss_complete_screen);
 }

@@ -580,6 +580,10 @@ bool write_host_file_whole(const std::string& host, const void* data, size_t siz
 
 }  // namespace detail
 
+bool write_host_file_atomic(const std::string& host_path, const void* data, size_t size) {
+    return detail::write_host_file_whole(host_path, data, size);
+}
+
 bool save_file(const std::string& dos_path, const void* data, size_t size) {
     if (write_file_atomic(dos_path, data, size)) return true;
     const std::string why = std::strerror(errno);

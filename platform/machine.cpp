@@ -112,16 +112,31 @@ void check_limit() {
 
 // ---- ports and events
 
+namespace {
+
+// The port leaves its claim; a claim that answers no port any more is freed.
+void port_unclaim(Machine& M, uint32_t port) {
+    const uint16_t owner = M.port_owner[port];
+    if (owner != 0 && --M.port_claims[owner].ports == 0) M.port_claims[owner] = PortClaim{};
+    M.port_owner[port] = 0;
+}
+
+}  // namespace
+
 void claim_ports(uint16_t first, uint16_t last, PortRead read, PortWrite write) {
+    if (last < first) return;
     Machine& M = m_raw();
-    M.port_claims.push_back(PortClaim{std::move(read), std::move(write)});
-    const uint16_t index = uint16_t(M.port_claims.size() - 1);
-    for (uint32_t p = first; p <= last; ++p) M.port_owner[p] = index;
+    for (uint32_t p = first; p <= last; ++p) port_unclaim(M, p);
+    size_t index = 1;
+    while (index < M.port_claims.size() && M.port_claims[index].ports != 0) ++index;
+    if (index == M.port_claims.size()) M.port_claims.emplace_back();
+    M.port_claims[index] = PortClaim{std::move(read), std::move(write), uint32_t(last) - first + 1};
+    for (uint32_t p = first; p <= last; ++p) M.port_owner[p] = uint16_t(index);
 }
 
 void release_ports(uint16_t first, uint16_t last) {
     Machine& M = m_raw();
-    for (uint32_t p = first; p <= last; ++p) M.port_owner[p] = 0;
+    for (uint32_t p = first; p <= last; ++p) port_unclaim(M, p);
 }
 
 EventId schedule_event(Units when, std::function<void()> fire, Lane lane) {

@@ -60,7 +60,8 @@ bool key_bytes(const std::string& name, bool up, std::vector<uint8_t>& out);
 
 // ---- devices: ports and events
 // A device claims the ports it answers, first..last inclusive; a later claim
-// of a port replaces an earlier one.  Reads of a port nobody claims give FFh,
+// of a port replaces an earlier one, and a claim left with no port is
+// dropped, so claiming again never lengthens the list.  Reads of a port nobody claims give FFh,
 // writes to it are dropped.
 using PortRead = std::function<uint8_t(uint16_t port)>;
 using PortWrite = std::function<void(uint16_t port, uint8_t value)>;
@@ -78,6 +79,7 @@ void cancel_event(EventId id);  // an event already delivered or unknown: nothin
 struct PortClaim {
     PortRead read;
     PortWrite write;
+    uint32_t ports = 0;  // how many ports it answers; 0: the place is free
 };
 struct EventKey {
     Units when;

@@ -166,6 +166,8 @@ bool mkdir(const std::string& dos_path);
 // Temporaries an earlier program left behind (killed mid-write) go first.
 // On failure errno tells why and the old file is kept.
 bool write_file_atomic(const std::string& dos_path, const void* data, size_t size);
+// The same for a host file outside the drives (the desktop's menu entry).
+bool write_host_file_atomic(const std::string& host_path, const void* data, size_t size);
 // write_file_atomic that says on one line when the write fails:
 // "Can't write '<path>' (<host path>): <reason>".
 bool save_file(const std::string& dos_path, const void* data, size_t size);

@@ -1,11 +1,8 @@
 #include "winsetup/launcher.h"
 
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/pc.h"
@@ -22,25 +19,12 @@ std::string data_home() {
     return std::string(home && *home ? home : ".") + "/.local/share";
 }
 
-// Whole: a temporary beside it, then the rename.
+// Whole, as the game writes its own files: a temporary beside it (stale
+// ones of a killed run removed first), then the rename.
 std::string write_whole(const fs::path& path, const std::string& text) {
     std::error_code ec;
     fs::create_directories(path.parent_path(), ec);
-    const fs::path tmp = path.string() + ".tmp" + std::to_string(::getpid());
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f << text;
-        f.close();
-        if (!f) {
-            fs::remove(tmp, ec);
-            return "cannot write " + path.string();
-        }
-    }
-    fs::rename(tmp, path, ec);
-    if (ec) {
-        fs::remove(tmp, ec);
-        return "cannot write " + path.string();
-    }
+    if (!pc::write_host_file_atomic(path.string(), text.data(), text.size())) return "cannot write " + path.string();
     return {};
 }
 
@@ -101,7 +85,11 @@ std::string desktop_entry_text(const std::vector<std::string>& exec, const std::
 }
 
 std::vector<std::string> start_command() {
-    std::vector<std::string> cmd{"env"};
+    std::error_code bin_ec;
+    const std::string bin = fs::absolute(pc::program_folder(), bin_ec).lexically_normal().string();
+    // env takes any word with '=' for a setting, so it starts "./start" in
+    // the program folder rather than the folder's path.
+    std::vector<std::string> cmd{"env", "-C", bin};
     for (char d = 'A'; d <= 'Z'; ++d) {
         auto root = pc::host_path(std::string(1, d) + ":\\");
         if (!root) continue;
@@ -115,10 +103,8 @@ std::vector<std::string> start_command() {
         std::error_code ec;
         cmd.push_back("VOSK_CDROM=" + fs::absolute(cd, ec).lexically_normal().string());
     }
-    std::error_code ec;
-    const std::string bin = fs::absolute(pc::program_folder(), ec).lexically_normal().string();
     cmd.push_back("VOSK_BIN=" + bin);
-    cmd.push_back((fs::path(bin) / "start").string());
+    cmd.push_back("./start");
     return cmd;
 }
 

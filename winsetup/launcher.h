@@ -23,7 +23,7 @@ std::optional<std::string> desktop_exec_arg(const std::string& arg);
 std::string desktop_entry_text(const std::vector<std::string>& exec, const std::string& icon_path);
 
 // The command that starts the installed game: env with the drive settings
-// of this machine, then `start` from the program folder.
+// of this machine, then `start`, run in the program folder.
 std::vector<std::string> start_command();
 
 // A 32 x 32, 16-colour icon file as an XPM picture; empty when it is not

@@ -187,6 +187,13 @@ int ktmain_main(int argc, char** argv) {
     auto state = std::make_unique<MissionState>();
     MissionState& s = *state;
     mission_build(s, mission_number, campaign_dir);
+    if (s.targets_left <= 0) {
+        // Nothing to destroy: the first frame would end the mission as won.
+        char name[32];
+        std::snprintf(name, sizeof name, "d%03d.lnd", int(mission_number));
+        gfx_shutdown();
+        pc::fatal_error("", name, "the mission's world holds no target, so it would be won without a shot");
+    }
     stage_run(std::move(state), mission_number, mission_number + 1, mission_clear_colour(mission_number),
               mission_complete_screen);
 }

@@ -247,12 +247,18 @@ TEST_F(BossReplay, FailureScreenAnswers) {
     }
 }
 
-TEST_F(BossReplay, ArenaWithoutItsThreePartsIsRefused) {
+// Arenas the fight cannot be had on: no boss, or nothing to destroy (the
+// first frame would be a win).
+TEST_F(BossReplay, ArenaWithoutItsThreePartsOrATargetIsRefused) {
     struct Case {
         const char* name;
-        int kind;  // 0 missing, 1 short, 2 two parts only
+        int kind;  // 0 missing, 1 short, 2 two parts only, 3 no target
+        const char* reason;
     };
-    const Case cases[] = {{"missing", 0}, {"short", 1}, {"two_parts", 2}};
+    const Case cases[] = {{"missing", 0, "is missing"},
+                          {"short", 1, "three ground objects"},
+                          {"two_parts", 2, "three ground objects"},
+                          {"no_target", 3, "no target"}};
     for (const Case& c : cases) {
         const fs::path dir = prepare(c.name);
         const fs::path lnd = dir / "d" / "KT" / "boss.lnd";
@@ -262,15 +268,28 @@ TEST_F(BossReplay, ArenaWithoutItsThreePartsIsRefused) {
             write_arena(lnd, {{107, 10, 19500, 19500, 0, 0, 0, 0},
                               {107, 11, 17500, 22000, 0, 0, 0, 0},
                               {1, 0, 24000, 24000, 3000, 0, 0, 0}});
+        if (c.kind == 3) {
+            // The demo arena with every code above 100 lowered by 100.
+            std::vector<uint8_t> b = file_bytes(lnd);
+            for (size_t at = 1080 + 65536; at + 32 <= b.size(); at += 32) {
+                int32_t code;
+                std::memcpy(&code, &b[at], 4);
+                if (code > 100) code -= 100;
+                std::memcpy(&b[at], &code, 4);
+            }
+            std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+        }
+        write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
         const RunResult r = run(dir, "", {"vosk"}, "", "60");
         EXPECT_EQ(r.exit_code, 1) << c.name;
         EXPECT_FALSE(r.kt_written) << c.name;  // kt2 goes back to the hall
+        EXPECT_EQ(r.progress, kCampaign) << c.name;  // nothing marked done
         // The refusal's line names the file (a short file also gets the
         // map reader's own line before it).
         const size_t last = r.errors.rfind('\n', r.errors.size() - 2);
         const std::string line = r.errors.substr(last == std::string::npos ? 0 : last + 1);
         EXPECT_NE(line.find("boss.lnd"), std::string::npos) << r.errors;
-        EXPECT_NE(line.find(c.kind == 0 ? "is missing" : "three ground objects"), std::string::npos) << r.errors;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << r.errors;
         EXPECT_LE(std::count(r.errors.begin(), r.errors.end(), '\n'), c.kind == 1 ? 2 : 1) << r.errors;
     }
 }

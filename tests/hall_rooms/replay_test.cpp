@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -280,13 +281,14 @@ TEST_F(HallReplay, RefitOutlivesTheMissionWonOrFailed) {
         if (!fs::exists(fs::path(VOSK_BIN_DIR) / p)) GTEST_SKIP() << p << " is not built";
     struct Case {
         const char* name;
-        bool without_objects;  // mission 3 with no objects on its ground is won at once
+        bool one_target;  // mission 3 with one small target where the first missile strikes
         const char* mission_keys;
         int32_t completed3;
     };
     const Case cases[] = {
         {"failed (F10, then Y to go on)", false, "@20 down y\n@200 down f10\n", 0},
-        {"won", true, "", 1},  // last: its land file stays cut
+        // Alt held from the start: one missile at the first step.
+        {"won", true, "@50 down lalt\n", 1},  // last: its land file stays changed
     };
     const std::string hall_first =
         "[hall:1]\n@400 tap space\n"
@@ -301,9 +303,21 @@ TEST_F(HallReplay, RefitOutlivesTheMissionWonOrFailed) {
         SCOPED_TRACE(c.name);
         fs::remove_all(root_ / "c" / "VOSK");
         fs::create_directories(root_ / "c" / "VOSK");
-        // The object file keeps its header and grid; its records go.
+        // The object file keeps its header and grid; its records give way
+        // to one target of kind 11 (3 hit points, at its recorded height)
+        // 700 ahead of the start, with the model of the file's first target.
         const fs::path land = root_ / "d" / "KT" / "d003.lnd";
-        if (c.without_objects) fs::resize_file(land, 1080 + 256 * 256);
+        if (c.one_target) {
+            std::string objects = testing_support::file_text(land);
+            int32_t record[8] = {0};
+            for (size_t at = 1080 + 256 * 256; at + 32 <= objects.size() && record[0] < 100; at += 32)
+                std::memcpy(record, &objects[at], sizeof record);
+            ASSERT_GE(record[0], 100);
+            const int32_t target[8] = {111, record[1], 10700, 10000, 1000, 0, 0, 0};
+            objects.resize(1080 + 256 * 256);
+            objects.append(reinterpret_cast<const char*>(target), sizeof target);
+            std::ofstream(land, std::ios::binary | std::ios::trunc) << objects;
+        }
         fs::create_directories(root_ / "bin");
         for (const char* p : {"title", "hall", "ktmain"})
             if (!fs::exists(root_ / "bin" / p)) fs::create_symlink(fs::path(VOSK_BIN_DIR) / p, root_ / "bin" / p);

@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -84,6 +85,23 @@ protected:
         std::ofstream(kt / (std::string(name) + "lnd"), std::ios::binary) << objects;
     }
 
+    // Mission worlds whose targets become plain objects (every code of 100
+    // or more lowered to its kind) before the next run.
+    std::vector<int> untargeted_worlds_;
+
+    static void make_untargeted_world(const fs::path& kt, int n) {
+        char name[16];
+        std::snprintf(name, sizeof name, "d%03d.lnd", n);
+        std::string objects = slurp(kt / name);
+        for (size_t at = 1080 + 256 * 256; at + 32 <= objects.size(); at += 32) {
+            int32_t code;
+            std::memcpy(&code, &objects[at], 4);
+            code %= 100;
+            std::memcpy(&objects[at], &code, 4);
+        }
+        std::ofstream(kt / name, std::ios::binary) << objects;
+    }
+
     RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
             const std::string& capture_at = "") {
         const fs::path dir = fresh_drives(name);
@@ -91,6 +109,8 @@ protected:
         campaign_files_.clear();
         for (int n : empty_worlds_) make_empty_world(dir / "d" / "KT", n);
         empty_worlds_.clear();
+        for (int n : untargeted_worlds_) make_untargeted_world(dir / "d" / "KT", n);
+        untargeted_worlds_.clear();
         for (const std::string& f : remove_) fs::remove(dir / f);
         remove_.clear();
         for (const std::string& f : cut_) fs::resize_file(dir / f, 100);
@@ -271,27 +291,31 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
     EXPECT_TRUE(r.ktsetup.empty());
 }
 
-TEST_F(Replay, MissionWithoutTargetsIsCompleteAfterItsFirstFrame) {
-    // An object map with no objects: no target is left.
-    empty_worlds_ = {3};
-    const RunResult r = run("notargets", "", {"3", "vosk"});
-    EXPECT_EQ(r.end_test, 3);
-    EXPECT_EQ(r.end_kind, 1);
-    EXPECT_EQ(r.frames.size(), 1u);
-    EXPECT_EQ(r.kt, "0");
-    // The complete screen marked the mission done in mission.ktd.
-    const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
-    ASSERT_EQ(progress.size(), 104u);
-    const std::vector<char> b(progress.begin(), progress.end());
-    EXPECT_EQ(le32_at(b, 3), 1);
-    EXPECT_EQ(le32_at(b, 2), 0);
-    EXPECT_EQ(le32_at(b, 25), 90);  // experience, the last value
+// A world with nothing to destroy would be won at its first frame: it is
+// refused with one line naming the object map, with no result and nothing
+// marked done.
+TEST_F(Replay, MissionWithoutTargetsIsRefused) {
+    struct Case { const char* what; bool objects; };
+    const Case cases[] = {{"no objects", false}, {"objects but no target", true}};
+    int i = 0;
+    for (const Case& c : cases) {
+        if (c.objects) untargeted_worlds_ = {3};
+        else empty_worlds_ = {3};
+        const RunResult r = run("notargets-" + std::to_string(i++), "", {"3", "vosk"});
+        EXPECT_EQ(r.exit_code, 1) << c.what;
+        EXPECT_NE(r.err.find("d003.lnd"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_NE(r.err.find("no target"), std::string::npos) << c.what << ": " << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
+        EXPECT_TRUE(r.frames.empty()) << c.what;
+        EXPECT_FALSE(r.has_kt) << c.what;
+        const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
+        if (progress.size() == 104u) EXPECT_EQ(le32_at(std::vector<char>(progress.begin(), progress.end()), 3), 0) << c.what;
+    }
 }
 
 TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
-    // Missions 0 and 1 are film stages with no demo world; on empty worlds
-    // each is complete at once and the complete screen marks the mission
-    // that was read.
+    // Missions 0 and 1 are film stages with no demo world: the refusal
+    // names the world file of the mission that was read.
     struct Case { std::vector<std::string> args; int want_mission; };
     const Case cases[] = {
         {{"vosk"}, 0},           // the word alone: mission 0
@@ -302,13 +326,10 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
     };
     int i = 0;
     for (const Case& c : cases) {
-        empty_worlds_ = {0, 1};
         const RunResult r = run("number-" + std::to_string(i++), "", c.args);
-        ASSERT_EQ(r.kt, "0") << c.args[0];
-        const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
-        ASSERT_EQ(progress.size(), 104u) << c.args[0];
-        const std::vector<char> b(progress.begin(), progress.end());
-        for (int m = 0; m < 3; ++m) EXPECT_EQ(le32_at(b, size_t(m)), m == c.want_mission ? 1 : 0) << c.args[0] << " " << m;
+        const std::string want = "d00" + std::to_string(c.want_mission) + ".ktd";
+        EXPECT_NE(r.err.find(want), std::string::npos) << c.args[0] << ": " << r.err;
+        EXPECT_FALSE(r.has_kt) << c.args[0];
     }
 }
 

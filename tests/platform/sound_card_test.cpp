@@ -163,6 +163,38 @@ TEST_F(PcSoundCard, ResetHandshake) {
     }
 }
 
+// Moving the card again and again keeps the machine's claims as they were:
+// the card answers where it is now, its old ports are open bus and the
+// timer's ports stay the timer's (the claim list once wrapped after 65,526
+// moves and sent the card's ports to the timer).
+TEST_F(PcSoundCard, ConfiguringOverAndOverKeepsEveryPortWithItsDevice) {
+    pc::SoundCardConfig at220, at240;
+    std::string error;
+    ASSERT_TRUE(pc::sound_card_parse("port=220", at220, error));
+    ASSERT_TRUE(pc::sound_card_parse("port=240", at240, error));
+    pc::sound_card_configure(at240);
+    const size_t claims = d::m().port_claims.size();
+    for (int i = 0; i < 70000; ++i) pc::sound_card_configure(i % 2 ? at240 : at220);
+    EXPECT_EQ(d::m().port_claims.size(), claims);
+
+    // Last move: to 240h.  Its reset handshake answers there.
+    pc::outp(0x246, 1);
+    pc::outp(0x246, 0);
+    int polls = 0;
+    while (!(pc::inp(0x24E) & 0x80) && polls < 1000) ++polls;
+    EXPECT_LT(polls, 1000);
+    EXPECT_EQ(pc::inp(0x24A), 0xAA);
+    pc::outp(0x226, 1);
+    pc::outp(0x226, 0);
+    pc::delay_ms(1);
+    EXPECT_EQ(pc::inp(0x22A), 0xFF);
+    // Port 61h keeps the low bits written to it.
+    for (uint8_t bits : {uint8_t(0x03), uint8_t(0x01), uint8_t(0x00)}) {
+        pc::outp(0x61, bits);
+        EXPECT_EQ(pc::inp(0x61) & 0x0F, bits);
+    }
+}
+
 // A single-cycle transfer ends with one interrupt after its samples at the
 // time constant's rate; the byte count includes the count's +1.
 TEST_F(PcSoundCard, TransferEndsOnTimeWithOneInterrupt) {

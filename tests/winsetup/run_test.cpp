@@ -3,7 +3,11 @@
 // entry's command then starts the installed game.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -25,22 +29,33 @@ std::string slurp(const fs::path& p) { return testing_support::file_text(p); }
 // INSTALL, then No; then setup's INSTALL.
 constexpr const char* kInstallKeys = "[setupwiz]\n@100 tap enter\n@200 tap n\n[setup]\n@100 tap enter\n";
 
-// The Exec value split into arguments, undoing the Desktop Entry escapes.
+// The Exec value split into arguments as a launcher reads it: the string
+// value's escapes first, then the quoting rules ('"', '`', '$' and '\\'
+// escaped inside double quotes, reserved characters only inside them), then
+// "%%" as '%'.  Empty when the value breaks a rule.
 V exec_arguments(const std::string& value) {
-    std::string s;  // string-value escapes first
+    std::string s;
     for (size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '\\' && i + 1 < value.size() && value[i + 1] == '\\') ++i;
-        s += value[i];
+        if (value[i] != '\\') {
+            s += value[i];
+            continue;
+        }
+        if (++i == value.size()) return {};
+        const char c = value[i];
+        const char* from = "s\\ntr";
+        const char* to = " \\\n\t\r";
+        const char* at = std::strchr(from, c);
+        if (!c || !at) return {};
+        s += to[at - from];
     }
+    const std::string reserved = " \t\n\"'\\><~|&;$*?#()`";
     V out;
     std::string cur;
     bool quoted = false, any = false;
     for (size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
-        if (c == '%' && i + 1 < s.size() && s[i + 1] == '%') {
-            cur += '%';
-            ++i;
-        } else if (quoted && c == '\\' && i + 1 < s.size()) {
+        if (quoted && c == '\\') {
+            if (i + 1 == s.size() || std::string("\"`$\\").find(s[i + 1]) == std::string::npos) return {};
             cur += s[++i];
         } else if (c == '"') {
             quoted = !quoted;
@@ -49,12 +64,31 @@ V exec_arguments(const std::string& value) {
             if (any || !cur.empty()) out.push_back(cur);
             cur.clear();
             any = false;
+        } else if (!quoted && reserved.find(c) != std::string::npos) {
+            return {};
         } else {
             cur += c;
         }
     }
+    if (quoted) return {};
     if (any || !cur.empty()) out.push_back(cur);
+    for (std::string& a : out) {
+        std::string plain;
+        for (size_t i = 0; i < a.size(); ++i) {
+            if (a[i] == '%' && (i + 1 == a.size() || a[++i] != '%')) return {};  // no field codes are used
+            plain += a[i];
+        }
+        a = plain;
+    }
     return out;
+}
+
+// A process id that belongs to no process: a child that has ended.
+pid_t ended_process() {
+    const pid_t pid = ::fork();
+    if (pid == 0) ::_exit(0);
+    ::waitpid(pid, nullptr, 0);
+    return pid;
 }
 
 class WinSetupRun : public ::testing::Test {
@@ -62,9 +96,10 @@ protected:
     fs::path root, c, d, bin, xdg;
 
     void SetUp() override {
-        // Blanks and a quote in the host folders, as a player's home may have.
+        // Blanks, quotes, '$' and '=' in the host folders, as a player's home
+        // may have.
         char tmpl[] = "/tmp/winsetup_run_XXXXXX";
-        root = fs::path(::mkdtemp(tmpl)) / "my \"games\"";
+        root = fs::path(::mkdtemp(tmpl)) / "my \"games\" $HOME 'a=b'";
         c = root / "c";
         d = root / "d";
         bin = root / "bin";
@@ -106,6 +141,13 @@ protected:
 };
 
 TEST_F(WinSetupRun, InstallsStartsSetupAndTheEntryStartsTheGame) {
+    // An earlier setup killed in its first writes left empty temporaries;
+    // this run clears them.
+    const std::string stale = ".~" + std::to_string(ended_process());
+    for (const char* f : {"applications/VARNHOLT.desktop", "icons/varnholt.xpm"}) {
+        fs::create_directories((xdg / f).parent_path());
+        std::ofstream(xdg / (f + stale));
+    }
     auto r = run("setupwiz", kInstallKeys, {"BLASTER=A220 I5 D1 T4"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
     EXPECT_EQ(files(c), (V{"VOSK/KT/Dos4gw.exe", "VOSK/KT/GQ58.BAT", "VOSK/KT/GQ58.pif", "VOSK/KT/KT2.EXE",
@@ -127,8 +169,11 @@ TEST_F(WinSetupRun, InstallsStartsSetupAndTheEntryStartsTheGame) {
     const V argv = exec_arguments(exec);
     ASSERT_GE(argv.size(), 3u) << exec;
     EXPECT_EQ(argv.front(), "env");
-    EXPECT_EQ(argv.back(), (bin / "start").string());
     EXPECT_NE(std::find(argv.begin(), argv.end(), "VOSK_DRIVE_C=" + c.string()), argv.end()) << exec;
+    // The desktop's own checker takes the entry.
+    const auto valid = spawn_and_capture("/usr/bin/desktop-file-validate",
+                                         {(xdg / "applications" / "VARNHOLT.desktop").string()}, {"PATH=/usr/bin:/bin"});
+    EXPECT_EQ(valid.exit_code, 0) << valid.out << valid.err;
 
     // The entry's command, run as a launcher would (no shell): start ->
     // GQ58.BAT -> kt2 in the disc's game folder with KTDIR set.
