@@ -31,6 +31,10 @@ constexpr Units kCostClock = us(10);     // a clock read
 constexpr Units kCostKeyPoll = us(50);   // kbhit
 constexpr Units kIdleStep = us(1000);    // idle(): at most this far
 
+// The shortest time a key is seen down: a program's simulation step, so a
+// program that looks at its key table once a step sees every press.
+constexpr Units kMinKeyHold = kUnitsPerSecond * 70 / 1000;
+
 // Key-script event, already reduced to raw controller bytes.
 struct ScriptEvent {
     bool by_present = false;  // when: present number, else hundredths
@@ -158,6 +162,11 @@ struct Machine {
     // 2 AltGr): 0 not learned, else 100h | the character.
     std::array<std::array<uint16_t, 3>, 0x3A> host_layout{};
     bool have_pending_ext = false;
+    // Per key (make code, +80h for a grey key): down since when, and the
+    // event of a break held back until the key was down long enough.
+    std::array<bool, 256> key_down{};
+    std::array<Units, 256> key_down_at{};
+    std::array<EventId, 256> key_release{};
 
     // --- key script
     KeyScript script;
@@ -232,6 +241,11 @@ void pit_reset();
 // Keyboard controller (kbc.cpp)
 void kbc_reset();
 void kbc_push(const std::vector<uint8_t>& bytes);
+// One key's make or break (its bytes, E0 first for a grey key) as the
+// keyboard sends it: a break that comes less than `quick` after its make
+// waits until the key has been down kMinKeyHold; a new make of the key
+// sends that break first.
+void kbc_key(const std::vector<uint8_t>& bytes, Units quick);
 bool kbc_byte_waiting();  // a byte the controller can hand over now
 void kbc_hand_over();     // next byte to port 60h, IRQ 1, once the last was read
 

@@ -143,7 +143,7 @@ void send_key(uint16_t code, bool up) {
     std::vector<uint8_t> bytes;
     if (code > 0xFF) bytes.push_back(0xE0);
     bytes.push_back(uint8_t((code & 0x7F) | (up ? 0x80 : 0)));
-    kbc_push(bytes);
+    kbc_key(bytes, kMinKeyHold);
 }
 
 void send_keys(const std::vector<HostKeys::Out>& out) {
