@@ -299,6 +299,10 @@ bool video_up() {
     const char* asked = ::getenv("SDL_VIDEODRIVER");
     if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
         no_window("no display");
+    // X gives an absolute pointer (tablet, remote desktop, virtual machine)
+    // no relative motion: the capture takes motion from the pointer's
+    // position, kept in the window's middle.
+    if (drv && !std::strcmp(drv, "x11")) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     h.settings = load_window_settings();
     const char* env_scale = ::getenv("VOSK_SCALE");
     // The display the window was left on, if some display still shows its

@@ -17,7 +17,7 @@
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
 //                     shows the host's pointer as a dialog would, child: C
 //                     runs "window <file>.child" as a sibling, times: each
-//                     code with its machine time ("38@1234 ", ms), motion:
+//                     code with its machine time ("38@1234567 ", us), motion:
 //                     the mouse's motion counts of each frame that has any
 //                     ("m12,-3 ")
 #include <cctype>
@@ -38,7 +38,7 @@ pc::Handler g_old_int9 = nullptr;
 void logging_int9() {
     const uint8_t b = pc::inp(0x60);
     if (g_scan_times)
-        std::fprintf(g_scan_log, "%02x@%llu ", b, static_cast<unsigned long long>(pc::machine_microseconds() / 1000));
+        std::fprintf(g_scan_log, "%02x@%llu ", b, static_cast<unsigned long long>(pc::machine_microseconds()));
     else
         std::fprintf(g_scan_log, "%02x ", b);
     std::fflush(g_scan_log);

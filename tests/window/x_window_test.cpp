@@ -1,7 +1,7 @@
 // The window back end under a real X server (Xvfb, mostly without a window
 // manager): the size a window opens at, VOSK_SCALE, the settings kept
-// between programs, the pointer, and Alt+Enter typed through the server
-// (xdotool).  Skipped when Xvfb (or xdotool, xprop, openbox for the tests
+// between programs, the pointer and its motion, quick taps, and Alt+Enter
+// typed through the server (xdotool).  Skipped when Xvfb (or xdotool, xprop, openbox for the tests
 // that need them) is not installed.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -591,6 +592,109 @@ TEST_F(XWindow, GameProgramsHideCaptureOrShowThePointer) {
             << read_text(trace_) << err();
         probe_.reset();  // ended by its id
     }
+}
+
+// The scan codes of a "times" log as (code, machine microseconds).
+std::vector<std::pair<int, long long>> timed_scans(const std::string& log) {
+    std::vector<std::pair<int, long long>> out;
+    std::stringstream ss(log);
+    std::string tok;
+    while (ss >> tok) {
+        unsigned code = 0;
+        long long us = 0;
+        if (std::sscanf(tok.c_str(), "%x@%lld", &code, &us) == 2) out.push_back({int(code), us});
+    }
+    return out;
+}
+
+// A tap too quick for a program that looks at its key table once a
+// simulation step is still seen down for one: Alt too, which the window
+// holds back for Alt+Enter.
+TEST_F(XWindow, QuickTapIsSeenDownForASimulationStep) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* key;
+        int make;
+        const char* hold;  // seconds between press and release
+    } cases[] = {
+        {"Alt_L", 0x38, "0.03"}, {"Alt_L", 0x38, "0.05"}, {"Alt_L", 0x38, "0.1"},
+        {"a", 0x1E, "0.03"},     {"a", 0x1E, "0.05"},     {"a", 0x1E, "0.1"},
+    };
+    start_server(1280, 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " held " + c.hold + " s");
+        open_window("times");
+        type({"keydown", c.key, "sleep", c.hold, "keyup", c.key});
+        ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 2; })) << scans();
+        const auto seen = timed_scans(scans());
+        EXPECT_EQ(seen[0].first, c.make) << scans();
+        EXPECT_EQ(seen[1].first, c.make | 0x80) << scans();
+        EXPECT_GE(seen[1].second - seen[0].second, 69999) << scans();  // 70 ms of machine time
+        EXPECT_EQ(close_window(), 0);
+    }
+}
+
+// Typed fast, every key goes down in order, and a key pressed again while
+// its release waits is first let go.
+TEST_F(XWindow, FastTypingKeepsEveryKey) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("times");
+    type({"type", "--delay", "10", "aab"});
+    ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 6; })) << scans();
+    std::vector<int> makes;
+    std::map<int, bool> down;
+    for (const auto& [code, us] : timed_scans(scans())) {
+        const int key = code & 0x7F;
+        const bool up = code & 0x80;
+        EXPECT_NE(down[key], !up) << "two " << (up ? "releases" : "presses") << " of " << key << " in a row: "
+                                  << scans();
+        down[key] = !up;
+        if (!up) makes.push_back(code);
+    }
+    EXPECT_EQ(makes, (std::vector<int>{0x1E, 0x1E, 0x30})) << scans();
+    EXPECT_EQ(close_window(), 0);
+}
+
+// An absolute pointer (xdotool jumps it) aims as well as a relative one.
+TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("mousemotion");
+    const std::string id = window_id();
+    xdo({"windowfocus", "--sync", id});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.capture; })) << read_text(trace_);
+    // Sums of the motion counts so far.
+    auto motion = [&] {
+        std::pair<long, long> sum{0, 0};
+        std::stringstream ss(scans());
+        std::string tok;
+        while (ss >> tok) {
+            int dx = 0, dy = 0;
+            if (std::sscanf(tok.c_str(), "m%d,%d", &dx, &dy) == 2) sum.first += dx, sum.second += dy;
+        }
+        return sum;
+    };
+    // The pointer is kept in the window's middle (the screen's, 640,512):
+    // each jump moves the mouse that way, counted in 640 x 480 pixels.
+    xdo({"mousemove", "--sync", "640", "500"});  // the first motion only tells where it is
+    const std::vector<std::pair<int, int>> jumps = {{1000, 800}, {200, 100}, {900, 300}, {300, 900}};
+    for (const auto& [x, y] : jumps) {
+        SCOPED_TRACE("to " + std::to_string(x) + "," + std::to_string(y));
+        const auto before = motion();
+        xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+        const auto after = motion();
+        EXPECT_EQ(after.first - before.first, (x - 640) / 2) << scans();
+        EXPECT_EQ(after.second - before.second, (y - 512) / 2) << scans();
+    }
+    // Relative motion still counts one for one.
+    const auto before = motion();
+    xdo({"mousemove_relative", "--sync", "--", "40", "-20"});
+    ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+    EXPECT_EQ(motion().first - before.first, 20) << scans();
+    EXPECT_EQ(motion().second - before.second, -10) << scans();
+    EXPECT_EQ(close_window(), 0);
 }
 
 TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
