@@ -111,6 +111,9 @@ struct Machine {
     bool exiting = false;
     bool finished = false;       // the end of the run has been written
     std::string capture_prefix;  // "" for a top program, "ktmain-2-" for a child
+    // A message box has told the player why a program of this game ended
+    // (this one, a program it started, or the one that started it).
+    bool player_told = false;
 
     // --- time
     Units now = 0;              // machine time
@@ -332,6 +335,7 @@ void mouse_capture(bool on);                  // relative motion, no pointer
 void pointer_visible(bool on);                // the host's pointer over the window
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
+void show_message(const std::string& line);   // a message box; waits for the player
 bool audio_open();
 void settle_window_environment();             // the top program: VOSK_SCALE, VOSK_FULLSCREEN checked once
 void keep_window_state();                     // the settings file, as the window is now

@@ -551,6 +551,11 @@ void audio_queue(const int16_t* frames, size_t count) {
     if (h.audio_up) SDL_QueueAudio(h.audio, frames, Uint32(count * 4));
 }
 
+// Over the window when there is one; SDL opens the box without one too.
+void show_message(const std::string& line) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vosk", line.c_str(), H().window);
+}
+
 size_t audio_queued_frames() {
     Host& h = H();
     return h.audio_up ? SDL_GetQueuedAudioSize(h.audio) / 4 : 0;

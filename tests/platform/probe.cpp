@@ -5,6 +5,10 @@
 //   spin              waits for ever (the virtual-time guard must end it)
 //   sleep <ms>        lets that much machine time pass, exits 0
 //   run <name> ...    runs another sibling and exits with its code
+//   fatal <reason>    ends through fatal_error with that reason
+//   runfatal <n> <name> ...
+//                     runs another sibling n times, then ends through
+//                     fatal_error ("after the others")
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
 //   clockwait <n>     waits n hundredths by reading the clock; writes how
@@ -21,6 +25,7 @@
 //                     the mouse's motion counts of each frame that has any
 //                     ("m12,-3 ")
 #include <cctype>
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <cstdio>
@@ -88,6 +93,12 @@ int main(int argc, char** argv) {
     if (what == "run" && argc > 2) {
         std::vector<std::string> rest(argv + 3, argv + argc);
         return pc::run_program(argv[2], rest);
+    }
+    if (what == "fatal" && argc > 2) pc::fatal_error("", "", argv[2]);
+    if (what == "runfatal" && argc > 3) {
+        std::vector<std::string> rest(argv + 4, argv + argc);
+        for (int i = std::atoi(argv[2]); i > 0; --i) pc::run_program(argv[3], rest);
+        pc::fatal_error("", "", "after the others");
     }
     if (what == "env" && argc > 3) {
         FILE* f = std::fopen(argv[2], "wb");

@@ -697,6 +697,83 @@ TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
     EXPECT_EQ(close_window(), 0);
 }
 
+// The ids of the message boxes on the server ("vosk" windows), by xwininfo.
+std::vector<std::string> message_boxes(const std::string& xwininfo, const std::string& display) {
+    auto r = testing_support::spawn_and_capture(xwininfo, {"-root", "-tree"},
+                                                testing_support::clean_environment({"DISPLAY=" + display}));
+    std::vector<std::string> ids;
+    std::stringstream ss(r.out);
+    std::string line;
+    while (std::getline(ss, line)) {
+        const size_t at = line.find("0x");
+        if (at != std::string::npos && line.find(" \"vosk\": (") != std::string::npos)
+            ids.push_back(line.substr(at, line.find(' ', at) - at));
+    }
+    return ids;
+}
+
+// A program that cannot go on, started without a terminal (a desktop
+// menu's entry), says so in a message box too: once for the whole game,
+// however many of its programs end so; never headless or when stderr is a
+// terminal.
+TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
+    NEED_XDOTOOL();
+    const std::string xwininfo = on_path("xwininfo");
+    if (xwininfo.empty()) GTEST_SKIP() << "xwininfo is not installed (Debian package x11-utils)";
+    start_server(1280, 1024);
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    auto env = [&](const std::string& backend) {
+        return testing_support::clean_environment({"VOSK_BACKEND=" + backend, "DISPLAY=" + server_->display(),
+                                                   "HOME=" + dir_.path().string(),
+                                                   "XDG_CONFIG_HOME=" + config().string(),
+                                                   "SDL_AUDIODRIVER=dummy"});
+    };
+    const fs::path err = dir_ / "refusal.err";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int lines;  // on stderr: every program that ended says so there
+    } cases[] = {
+        {"one program", {"fatal", "no data"}, 1},
+        {"two children, then their parent", {"runfatal", "2", "platform_probe", "fatal", "no data"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {probe};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Process p(argv, env("sdl"), (dir_ / "out").string(), err.string());
+        ASSERT_TRUE(p.started());
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(wait_until([&] { return !(boxes = message_boxes(xwininfo, server_->display())).empty(); }))
+            << read_text(err);
+        EXPECT_EQ(boxes.size(), 1u);
+        xdo({"windowfocus", "--sync", boxes[0]});
+        xdo({"key", "Return"});
+        // A second box would keep the game waiting.
+        EXPECT_EQ(p.wait_exit(), std::optional<int>(1)) << read_text(err);
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+        const std::string e = read_text(err);
+        int said = 0;
+        for (size_t at = 0; (at = e.find("platform_probe: ", at)) != std::string::npos; ++at) ++said;
+        EXPECT_EQ(said, c.lines) << e;
+        EXPECT_NE(e.find("platform_probe: no data\n"), std::string::npos) << e;
+    }
+    // Headless, or with a terminal to read stderr: the line alone.
+    const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(pty, 0);
+    ASSERT_EQ(::grantpt(pty), 0);
+    ASSERT_EQ(::unlockpt(pty), 0);
+    const std::string terminal = ::ptsname(pty);
+    for (const auto& [backend, to] : {std::pair<std::string, std::string>{"headless", err.string()},
+                                      std::pair<std::string, std::string>{"sdl", terminal}}) {
+        SCOPED_TRACE(backend + " to " + to);
+        Process p({probe, "fatal", "no data"}, env(backend), (dir_ / "out").string(), to);
+        EXPECT_EQ(p.wait_exit(), std::optional<int>(1));
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+    }
+    ::close(pty);
+}
+
 TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
     NEED_XDOTOOL();
     struct Case {
