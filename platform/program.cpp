@@ -97,7 +97,6 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
     }
     env["VOSK_RUN"] = std::to_string(run);
     if (M.player_told) env["VOSK_TOLD"] = "1";
-    else env.erase("VOSK_TOLD");
     // Its captures are named after it ("ktmain-2-000005.png", "ktmain-2-last.png").
     env["VOSK_CAPTURE_PREFIX"] = M.capture_prefix + want + "-" + std::to_string(run) + "-";
     if (M.headless) {
