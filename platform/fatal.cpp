@@ -1,5 +1,7 @@
 #include "platform/fatal.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 
 #include "platform/machine.h"
@@ -22,12 +24,19 @@ std::string fatal_error_line(const std::string& dos_path, const std::string& rea
     return line;
 }
 
+void say_cannot_go_on(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+    std::fflush(stderr);
+    detail::Machine& M = detail::m();
+    if (M.headless || ::isatty(2) || M.player_told) return;
+    M.player_told = true;
+    detail::host::show_message(line);
+}
+
 void fatal_error(const std::string& message, const std::string& dos_path, const std::string& reason, int status) {
     if (!message.empty()) text_print(message.back() == '\n' ? message : message + "\n");
     if (!dos_path.empty() || !reason.empty()) {
-        const std::string line = fatal_error_line(dos_path, reason);
-        std::fprintf(stderr, "%s\n", line.c_str());
-        std::fflush(stderr);
+        say_cannot_go_on(fatal_error_line(dos_path, reason));
     }
     exit_program(status);
 }

@@ -23,4 +23,9 @@ constexpr int kFatalExitStatus = 1;
 // The stderr line fatal_error writes (without the newline), for tests.
 std::string fatal_error_line(const std::string& dos_path, const std::string& reason);
 
+// Says why the program cannot go on: `line` on stderr and, for a player
+// without a terminal (the window back end, stderr not a terminal), in a
+// message box too, once for the whole game.
+void say_cannot_go_on(const std::string& line);
+
 }  // namespace pc

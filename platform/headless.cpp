@@ -204,7 +204,7 @@ void fire_script_event(const ScriptEvent& e) {
     Machine& M = m_raw();
     if (e.move) mouse_motion(e.dx, e.dy);
     else if (e.button >= 0) mouse_button(e.button, e.button_down);
-    else kbc_push(e.bytes);
+    else kbc_key(e.bytes, kUnitsPerSecond / 100);  // a press and release in one hundredth
     if (e.tap) {
         ScriptEvent up = e;
         up.tap = false;

@@ -259,6 +259,10 @@ void boot(int argc, char** argv) {
         ::unsetenv("VOSK_REPORT_FD");
     }
     ::unsetenv("VOSK_RUN");
+    if (const char* t = ::getenv("VOSK_TOLD")) {
+        M.player_told = std::strcmp(t, "1") == 0;
+        ::unsetenv("VOSK_TOLD");
+    }
     if (const char* p = ::getenv("VOSK_CAPTURE_PREFIX")) {
         // Set by a parent for the programs it starts, so their captures do
         // not overwrite each other's; only plain name characters are kept.

@@ -31,6 +31,10 @@ constexpr Units kCostClock = us(10);     // a clock read
 constexpr Units kCostKeyPoll = us(50);   // kbhit
 constexpr Units kIdleStep = us(1000);    // idle(): at most this far
 
+// The shortest time a key is seen down: a program's simulation step, so a
+// program that looks at its key table once a step sees every press.
+constexpr Units kMinKeyHold = kUnitsPerSecond * 70 / 1000;
+
 // Key-script event, already reduced to raw controller bytes.
 struct ScriptEvent {
     bool by_present = false;  // when: present number, else hundredths
@@ -109,6 +113,9 @@ struct Machine {
     bool exiting = false;
     bool finished = false;       // the end of the run has been written
     std::string capture_prefix;  // "" for a top program, "ktmain-2-" for a child
+    // A message box has told the player why a program of this game ended
+    // (this one, a program it started, or the one that started it).
+    bool player_told = false;
 
     // --- time
     Units now = 0;              // machine time
@@ -160,6 +167,11 @@ struct Machine {
     // 2 AltGr): 0 not learned, else 100h | the character.
     std::array<std::array<uint16_t, 3>, 0x3A> host_layout{};
     bool have_pending_ext = false;
+    // Per key (make code, +80h for a grey key): down since when, and the
+    // event of a break held back until the key was down long enough.
+    std::array<bool, 256> key_down{};
+    std::array<Units, 256> key_down_at{};
+    std::array<EventId, 256> key_release{};
 
     // --- key script
     KeyScript script;
@@ -234,6 +246,11 @@ void pit_reset();
 // Keyboard controller (kbc.cpp)
 void kbc_reset();
 void kbc_push(const std::vector<uint8_t>& bytes);
+// One key's make or break (its bytes, E0 first for a grey key) as the
+// keyboard sends it: a break that comes less than `quick` after its make
+// waits until the key has been down kMinKeyHold; a new make of the key
+// sends that break first.
+void kbc_key(const std::vector<uint8_t>& bytes, Units quick);
 bool kbc_byte_waiting();  // a byte the controller can hand over now
 void kbc_hand_over();     // next byte to port 60h, IRQ 1, once the last was read
 
@@ -320,6 +337,7 @@ void mouse_capture(bool on);                  // relative motion, no pointer
 void pointer_visible(bool on);                // the host's pointer over the window
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
+void show_message(const std::string& line);   // a message box; waits for the player
 bool audio_open();
 void settle_window_environment();             // the top program: VOSK_SCALE, VOSK_FULLSCREEN checked once
 void keep_window_state();                     // the settings file, as the window is now

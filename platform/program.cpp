@@ -96,6 +96,7 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         env[kv.substr(0, eq)] = kv.substr(eq + 1);
     }
     env["VOSK_RUN"] = std::to_string(run);
+    if (M.player_told) env["VOSK_TOLD"] = "1";
     // Its captures are named after it ("ktmain-2-000005.png", "ktmain-2-last.png").
     env["VOSK_CAPTURE_PREFIX"] = M.capture_prefix + want + "-" + std::to_string(run) + "-";
     if (M.headless) {
@@ -152,8 +153,9 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         ::close(pipefd[0]);
     }
     unsigned long long used = 0;
-    int quit = 0;
-    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d", &used, &quit) < 1) used = 0;
+    int quit = 0, told = 0;
+    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d told=%d", &used, &quit, &told) < 1) used = 0;
+    if (told) M.player_told = true;
     if (size_t nl = report.find('\n'); nl != std::string::npos) dos_adopt_folders(report.substr(nl + 1));
     if (M.headless) {
         // The parent's clock moves on by the child's run (at least 1/70 s).
@@ -176,8 +178,8 @@ void program_report_exit() {
     Machine& M = m_raw();
     if (M.report_fd < 0) return;
     char buf[96];
-    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d\n", static_cast<unsigned long long>(M.now),
-                          g_user_quit ? 1 : 0);
+    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d told=%d\n", static_cast<unsigned long long>(M.now),
+                          g_user_quit ? 1 : 0, M.player_told ? 1 : 0);
     if (n > 0) {
         std::string report = std::string(buf, size_t(n)) + dos_folders_report();
         for (size_t done = 0; done < report.size();) {

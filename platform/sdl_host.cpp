@@ -143,7 +143,7 @@ void send_key(uint16_t code, bool up) {
     std::vector<uint8_t> bytes;
     if (code > 0xFF) bytes.push_back(0xE0);
     bytes.push_back(uint8_t((code & 0x7F) | (up ? 0x80 : 0)));
-    kbc_push(bytes);
+    kbc_key(bytes, kMinKeyHold);
 }
 
 void send_keys(const std::vector<HostKeys::Out>& out) {
@@ -299,6 +299,10 @@ bool video_up() {
     const char* asked = ::getenv("SDL_VIDEODRIVER");
     if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
         no_window("no display");
+    // X gives an absolute pointer (tablet, remote desktop, virtual machine)
+    // no relative motion: the capture takes motion from the pointer's
+    // position, kept in the window's middle.
+    if (drv && !std::strcmp(drv, "x11")) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     h.settings = load_window_settings();
     const char* env_scale = ::getenv("VOSK_SCALE");
     // The display the window was left on, if some display still shows its
@@ -545,6 +549,11 @@ bool audio_open() {
 void audio_queue(const int16_t* frames, size_t count) {
     Host& h = H();
     if (h.audio_up) SDL_QueueAudio(h.audio, frames, Uint32(count * 4));
+}
+
+// Over the window when there is one; SDL opens the box without one too.
+void show_message(const std::string& line) {
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vosk", line.c_str(), H().window);
 }
 
 size_t audio_queued_frames() {

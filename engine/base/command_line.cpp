@@ -118,7 +118,6 @@ int command_run(std::string_view line, std::string_view who) {
 bool started_by_the_game(int argc, char** argv) {
     for (int i = 1; i < argc; ++i)
         if (argv[i] && std::strcmp(argv[i], "vosk") == 0) return true;
-    const std::string line = pc::fatal_error_line("", "this program is started by the game: run kt2 to play");
-    std::fprintf(stderr, "%s\n", line.c_str());
+    pc::say_cannot_go_on(pc::fatal_error_line("", "this program is started by the game: run kt2 to play"));
     return false;
 }

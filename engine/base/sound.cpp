@@ -34,9 +34,8 @@ int sound_config_present() {
     auto cfg = install_config_read(kInstallConfigPath);
     if (!cfg) {
         // The programs end here without a word of their own.
-        const std::string line =
-            pc::fatal_error_line(kInstallConfigPath, "the game's setup file is missing or cut short: run install first");
-        std::fprintf(stderr, "%s\n", line.c_str());
+        pc::say_cannot_go_on(
+            pc::fatal_error_line(kInstallConfigPath, "the game's setup file is missing or cut short: run install first"));
         return -1;
     }
     return cfg->card_type != 0 ? 1 : 0;

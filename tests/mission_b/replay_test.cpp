@@ -123,6 +123,22 @@ TEST_F(MissionReplay, DestroyingEveryTargetMarksTheMissionAndHandsBackZero) {
     EXPECT_EQ(r.ktsetup.size(), 88u);
 }
 
+// A launch key pressed and let go in one hundredth (as a quick tap reaches
+// the window) is still seen by the simulation step: the same flight wins.
+TEST_F(MissionReplay, LaunchKeysTappedInOneHundredthStillFire) {
+    const fs::path dir = prepare("win_quick_taps");
+    write_campaign(dir);
+    std::string flight = kWinFlight;
+    for (const char* t : {"2748", "3354", "4238"}) {
+        const std::string held = std::to_string(std::stoi(t) + 10);
+        flight.replace(flight.find("@" + held + " up lalt"), held.size() + 1, std::string("@") + t);
+    }
+    ASSERT_EQ(flight.find("@2758"), std::string::npos) << flight;
+    const RunResult r = run(dir, flight, "", "300", "4");
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.kt, "0") << "a launch was not seen";
+}
+
 struct CrashCase {
     const char* name;
     const char* answer;  // script lines after the crash

@@ -127,6 +127,26 @@ TEST_F(PcKeyboard, GetchWaitsForAScriptedKey) {
     EXPECT_EQ(pc::clock_hundredths(), 150u);
 }
 
+// A scripted press and release in one hundredth still leaves the key down
+// for a simulation step; a tap keeps its five hundredths.
+TEST_F(PcKeyboard, ScriptedKeyInOneHundredthIsSeenDown) {
+    write(tmp / "keys.txt", "@100 down lalt\n@100 up lalt\n@200 tap a\n#3 down b\n#3 up b\n");
+    ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);
+    pc::reset();
+    static std::vector<std::pair<uint8_t, uint64_t>> seen;
+    seen.clear();
+    pc::dos_set_vector(9, [] {
+        seen.push_back({pc::inp(0x60), (pc::machine_microseconds() + 500) / 1000});
+        pc::outp(0x20, 0x20);
+    });
+    for (int i = 0; i < 3; ++i) pc::present();
+    const uint64_t third = (pc::machine_microseconds() + 500) / 1000;
+    pc::delay_ms(2500 - uint32_t(third));
+    const std::vector<std::pair<uint8_t, uint64_t>> want = {
+        {0x30, third}, {0xB0, third + 70}, {0x38, 1000}, {0xB8, 1070}, {0x1E, 2000}, {0x9E, 2050}};
+    EXPECT_EQ(seen, want);
+}
+
 TEST_F(PcKeyboard, PresentEventsFollowTheirPresent) {
     write(tmp / "keys.txt", "#2 tap esc\n");
     ::setenv("VOSK_KEYS", (tmp / "keys.txt").c_str(), 1);

@@ -5,6 +5,10 @@
 //   spin              waits for ever (the virtual-time guard must end it)
 //   sleep <ms>        lets that much machine time pass, exits 0
 //   run <name> ...    runs another sibling and exits with its code
+//   fatal <reason>    ends through fatal_error with that reason
+//   runfatal <n> <name> ...
+//                     runs another sibling n times, then ends through
+//                     fatal_error ("after the others")
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
 //   clockwait <n>     waits n hundredths by reading the clock; writes how
@@ -12,12 +16,16 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
-//   window <file> [mouse][pointer][child]
+//   window <file> [mouse][pointer][child][times][motion]
 //                     mode 13h, frames until Esc; writes every scan code
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
 //                     shows the host's pointer as a dialog would, child: C
-//                     runs "window <file>.child" as a sibling
+//                     runs "window <file>.child" as a sibling, times: each
+//                     code with its machine time ("38@1234567 ", us), motion:
+//                     the mouse's motion counts of each frame that has any
+//                     ("m12,-3 ")
 #include <cctype>
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <cstdio>
@@ -29,10 +37,15 @@
 namespace {
 bool g_tone_state_gone = false;
 FILE* g_scan_log = nullptr;
+bool g_scan_times = false;
 pc::Handler g_old_int9 = nullptr;
 
 void logging_int9() {
-    std::fprintf(g_scan_log, "%02x ", pc::inp(0x60));
+    const uint8_t b = pc::inp(0x60);
+    if (g_scan_times)
+        std::fprintf(g_scan_log, "%02x@%llu ", b, static_cast<unsigned long long>(pc::machine_microseconds()));
+    else
+        std::fprintf(g_scan_log, "%02x ", b);
     std::fflush(g_scan_log);
     g_old_int9();
 }
@@ -81,6 +94,12 @@ int main(int argc, char** argv) {
         std::vector<std::string> rest(argv + 3, argv + argc);
         return pc::run_program(argv[2], rest);
     }
+    if (what == "fatal" && argc > 2) pc::fatal_error("", "", argv[2]);
+    if (what == "runfatal" && argc > 3) {
+        std::vector<std::string> rest(argv + 4, argv + argc);
+        for (int i = std::atoi(argv[2]); i > 0; --i) pc::run_program(argv[3], rest);
+        pc::fatal_error("", "", "after the others");
+    }
     if (what == "env" && argc > 3) {
         FILE* f = std::fopen(argv[2], "wb");
         if (!f) return 2;
@@ -127,6 +146,8 @@ int main(int argc, char** argv) {
             pc::int386(0x33, m);
         }
         if (opt.find("pointer") != std::string::npos) pc::show_pointer(true);
+        g_scan_times = opt.find("times") != std::string::npos;
+        const bool motion = opt.find("motion") != std::string::npos;
         g_old_int9 = pc::dos_get_vector(9);
         pc::dos_set_vector(9, logging_int9);
         pc::Regs r;
@@ -135,6 +156,15 @@ int main(int argc, char** argv) {
         for (int i = 0;; ++i) {
             std::memset(pc::video_window(), i & 0xFF, 320 * 200);
             pc::present();
+            if (motion) {
+                pc::Regs m;
+                m.eax = 0x0B;
+                pc::int386(0x33, m);
+                if (m.cx() || m.dx()) {
+                    std::fprintf(g_scan_log, "m%d,%d ", int16_t(m.cx()), int16_t(m.dx()));
+                    std::fflush(g_scan_log);
+                }
+            }
             if (!pc::kbhit()) continue;
             const int c = pc::getch();
             if (c == 27) break;

@@ -1,7 +1,7 @@
 // The window back end under a real X server (Xvfb, mostly without a window
 // manager): the size a window opens at, VOSK_SCALE, the settings kept
-// between programs, the pointer, and Alt+Enter typed through the server
-// (xdotool).  Skipped when Xvfb (or xdotool, xprop, openbox for the tests
+// between programs, the pointer and its motion, quick taps, and Alt+Enter
+// typed through the server (xdotool).  Skipped when Xvfb (or xdotool, xprop, openbox for the tests
 // that need them) is not installed.
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -591,6 +592,186 @@ TEST_F(XWindow, GameProgramsHideCaptureOrShowThePointer) {
             << read_text(trace_) << err();
         probe_.reset();  // ended by its id
     }
+}
+
+// The scan codes of a "times" log as (code, machine microseconds).
+std::vector<std::pair<int, long long>> timed_scans(const std::string& log) {
+    std::vector<std::pair<int, long long>> out;
+    std::stringstream ss(log);
+    std::string tok;
+    while (ss >> tok) {
+        unsigned code = 0;
+        long long us = 0;
+        if (std::sscanf(tok.c_str(), "%x@%lld", &code, &us) == 2) out.push_back({int(code), us});
+    }
+    return out;
+}
+
+// A tap too quick for a program that looks at its key table once a
+// simulation step is still seen down for one: Alt too, which the window
+// holds back for Alt+Enter.
+TEST_F(XWindow, QuickTapIsSeenDownForASimulationStep) {
+    NEED_XDOTOOL();
+    struct Case {
+        const char* key;
+        int make;
+        const char* hold;  // seconds between press and release
+    } cases[] = {
+        {"Alt_L", 0x38, "0.03"}, {"Alt_L", 0x38, "0.05"}, {"Alt_L", 0x38, "0.1"},
+        {"a", 0x1E, "0.03"},     {"a", 0x1E, "0.05"},     {"a", 0x1E, "0.1"},
+    };
+    start_server(1280, 1024);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " held " + c.hold + " s");
+        open_window("times");
+        type({"keydown", c.key, "sleep", c.hold, "keyup", c.key});
+        ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 2; })) << scans();
+        const auto seen = timed_scans(scans());
+        EXPECT_EQ(seen[0].first, c.make) << scans();
+        EXPECT_EQ(seen[1].first, c.make | 0x80) << scans();
+        EXPECT_GE(seen[1].second - seen[0].second, 69999) << scans();  // 70 ms of machine time
+        EXPECT_EQ(close_window(), 0);
+    }
+}
+
+// Typed fast, every key goes down in order, and a key pressed again while
+// its release waits is first let go.
+TEST_F(XWindow, FastTypingKeepsEveryKey) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("times");
+    type({"type", "--delay", "10", "aab"});
+    ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 6; })) << scans();
+    std::vector<int> makes;
+    std::map<int, bool> down;
+    for (const auto& [code, us] : timed_scans(scans())) {
+        const int key = code & 0x7F;
+        const bool up = code & 0x80;
+        EXPECT_NE(down[key], !up) << "two " << (up ? "releases" : "presses") << " of " << key << " in a row: "
+                                  << scans();
+        down[key] = !up;
+        if (!up) makes.push_back(code);
+    }
+    EXPECT_EQ(makes, (std::vector<int>{0x1E, 0x1E, 0x30})) << scans();
+    EXPECT_EQ(close_window(), 0);
+}
+
+// An absolute pointer (xdotool jumps it) aims as well as a relative one.
+TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("mousemotion");
+    const std::string id = window_id();
+    xdo({"windowfocus", "--sync", id});
+    ASSERT_TRUE(wait_state([](const WindowState& s) { return s.capture; })) << read_text(trace_);
+    // Sums of the motion counts so far.
+    auto motion = [&] {
+        std::pair<long, long> sum{0, 0};
+        std::stringstream ss(scans());
+        std::string tok;
+        while (ss >> tok) {
+            int dx = 0, dy = 0;
+            if (std::sscanf(tok.c_str(), "m%d,%d", &dx, &dy) == 2) sum.first += dx, sum.second += dy;
+        }
+        return sum;
+    };
+    // The pointer is kept in the window's middle (the screen's, 640,512):
+    // each jump moves the mouse that way, counted in 640 x 480 pixels.
+    xdo({"mousemove", "--sync", "640", "500"});  // the first motion only tells where it is
+    const std::vector<std::pair<int, int>> jumps = {{1000, 800}, {200, 100}, {900, 300}, {300, 900}};
+    for (const auto& [x, y] : jumps) {
+        SCOPED_TRACE("to " + std::to_string(x) + "," + std::to_string(y));
+        const auto before = motion();
+        xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+        ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+        const auto after = motion();
+        EXPECT_EQ(after.first - before.first, (x - 640) / 2) << scans();
+        EXPECT_EQ(after.second - before.second, (y - 512) / 2) << scans();
+    }
+    // Relative motion still counts one for one.
+    const auto before = motion();
+    xdo({"mousemove_relative", "--sync", "--", "40", "-20"});
+    ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+    EXPECT_EQ(motion().first - before.first, 20) << scans();
+    EXPECT_EQ(motion().second - before.second, -10) << scans();
+    EXPECT_EQ(close_window(), 0);
+}
+
+// The ids of the message boxes on the server ("vosk" windows), by xwininfo.
+std::vector<std::string> message_boxes(const std::string& xwininfo, const std::string& display) {
+    auto r = testing_support::spawn_and_capture(xwininfo, {"-root", "-tree"},
+                                                testing_support::clean_environment({"DISPLAY=" + display}));
+    std::vector<std::string> ids;
+    std::stringstream ss(r.out);
+    std::string line;
+    while (std::getline(ss, line)) {
+        const size_t at = line.find("0x");
+        if (at != std::string::npos && line.find(" \"vosk\": (") != std::string::npos)
+            ids.push_back(line.substr(at, line.find(' ', at) - at));
+    }
+    return ids;
+}
+
+// A program that cannot go on, started without a terminal (a desktop
+// menu's entry), says so in a message box too: once for the whole game,
+// however many of its programs end so; never headless or when stderr is a
+// terminal.
+TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
+    NEED_XDOTOOL();
+    const std::string xwininfo = on_path("xwininfo");
+    if (xwininfo.empty()) GTEST_SKIP() << "xwininfo is not installed (Debian package x11-utils)";
+    start_server(1280, 1024);
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    auto env = [&](const std::string& backend) {
+        return testing_support::clean_environment({"VOSK_BACKEND=" + backend, "DISPLAY=" + server_->display(),
+                                                   "HOME=" + dir_.path().string(),
+                                                   "XDG_CONFIG_HOME=" + config().string(),
+                                                   "SDL_AUDIODRIVER=dummy"});
+    };
+    const fs::path err = dir_ / "refusal.err";
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int lines;  // on stderr: every program that ended says so there
+    } cases[] = {
+        {"one program", {"fatal", "no data"}, 1},
+        {"two children, then their parent", {"runfatal", "2", "platform_probe", "fatal", "no data"}, 3},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> argv = {probe};
+        argv.insert(argv.end(), c.args.begin(), c.args.end());
+        Process p(argv, env("sdl"), (dir_ / "out").string(), err.string());
+        ASSERT_TRUE(p.started());
+        std::vector<std::string> boxes;
+        ASSERT_TRUE(wait_until([&] { return !(boxes = message_boxes(xwininfo, server_->display())).empty(); }))
+            << read_text(err);
+        EXPECT_EQ(boxes.size(), 1u);
+        xdo({"windowfocus", "--sync", boxes[0]});
+        xdo({"key", "Return"});
+        // A second box would keep the game waiting.
+        EXPECT_EQ(p.wait_exit(), std::optional<int>(1)) << read_text(err);
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+        const std::string e = read_text(err);
+        int said = 0;
+        for (size_t at = 0; (at = e.find("platform_probe: ", at)) != std::string::npos; ++at) ++said;
+        EXPECT_EQ(said, c.lines) << e;
+        EXPECT_NE(e.find("platform_probe: no data\n"), std::string::npos) << e;
+    }
+    // Headless, or with a terminal to read stderr: the line alone.
+    const int pty = ::posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_GE(pty, 0);
+    ASSERT_EQ(::grantpt(pty), 0);
+    ASSERT_EQ(::unlockpt(pty), 0);
+    const std::string terminal = ::ptsname(pty);
+    for (const auto& [backend, to] : {std::pair<std::string, std::string>{"headless", err.string()},
+                                      std::pair<std::string, std::string>{"sdl", terminal}}) {
+        SCOPED_TRACE(backend + " to " + to);
+        Process p({probe, "fatal", "no data"}, env(backend), (dir_ / "out").string(), to);
+        EXPECT_EQ(p.wait_exit(), std::optional<int>(1));
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+    }
+    ::close(pty);
 }
 
 TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
