@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then
-# configures and builds everything into ./build.
+# configures and builds into ./build: everything, or with the argument
+# `game` only the programs and the demo data (no tests, no benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -24,17 +25,26 @@ if [ -n "$missing" ]; then
   fi
 fi
 
+target=${1:-all}
+case "$target" in
+  all) stamps="build/.built" ;;
+  game) stamps="build/.built-game build/.built" ;;  # a whole build holds the game too
+  *) echo "scripts/setup.sh: build 'all' (the default) or 'game'" >&2; exit 2 ;;
+esac
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
-# Nothing to do when the last build finished and no file of the tree (source,
-# scripts, CMake lists, folders) changed since it started.
-stamp=build/.built
-if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
-   [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
-  exit 0
+# Nothing to do when the last build of the target finished and no file of the
+# tree (source, scripts, CMake lists, folders) changed since it started.
+if grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null; then
+  for stamp in $stamps; do
+    if [ -f "$stamp" ] &&
+       [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
+      exit 0
+    fi
+  done
 fi
 
 mkdir -p build
 touch build/.building
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
-cmake --build build -j"$(nproc)"
-mv build/.building "$stamp"
+cmake --build build -j"$(nproc)" --target "$target"
+mv build/.building "${stamps%% *}"
