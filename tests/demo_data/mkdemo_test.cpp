@@ -2,6 +2,7 @@
 // file and the reason, exit status 1, no temporary file left behind.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -37,9 +38,9 @@ TEST(MkdemoRefusal, UnwritableOutputNamesTheFileAndTheReason) {
         } else {
             std::ofstream(blocked) << "x";
         }
-        const ProgramRun run = spawn_and_capture(std::string(VOSK_BIN_DIR) + "/mkdemo", {(dir / c.output).string()},
-                                                 clean_environment({"HOME=" + dir.str(), "XDG_DATA_HOME=" + dir.str(),
-                                                                    "XDG_CONFIG_HOME=" + dir.str()}));
+        const ProgramRun run = spawn_and_capture(
+            std::string(VOSK_BIN_DIR) + "/mkdemo", {(dir / c.output).string()},
+            clean_environment({"HOME=" + dir.str(), "XDG_DATA_HOME=" + dir.str(), "XDG_CONFIG_HOME=" + dir.str()}));
         EXPECT_EQ(run.exit_code, 1) << run.err;
         EXPECT_EQ(run.err.rfind("mkdemo: cannot write ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
