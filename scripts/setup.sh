@@ -5,6 +5,13 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+target=${1:-all}
+case "$target" in
+  all) stamps="build/.built" ;;
+  game) stamps="build/.built-game build/.built" ;;  # a whole build holds the game too
+  *) echo "scripts/setup.sh: build 'all' (the default) or 'game'" >&2; exit 2 ;;
+esac
+
 PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont desktop-file-utils"
 # Callers may ask for more (the tests: an X server for the window tests).
 PKGS="$PKGS ${EXTRA_PKGS:-}"
@@ -25,12 +32,6 @@ if [ -n "$missing" ]; then
   fi
 fi
 
-target=${1:-all}
-case "$target" in
-  all) stamps="build/.built" ;;
-  game) stamps="build/.built-game build/.built" ;;  # a whole build holds the game too
-  *) echo "scripts/setup.sh: build 'all' (the default) or 'game'" >&2; exit 2 ;;
-esac
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
 # Nothing to do when the last build of the target finished and no file of the
 # tree (source, scripts, CMake lists, folders) changed since it started.
