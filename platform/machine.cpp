@@ -104,7 +104,7 @@ void check_limit() {
     if (M.limit && M.now >= M.limit && !M.exiting) {
         M.exiting = true;
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: virtual time limit reached\n", M.program.empty() ? "vosk" : M.program.c_str());
+        std::fprintf(stderr, "%s: virtual time limit reached\n", program_label());
         finish_run(true);
         std::exit(124);
     }

@@ -533,9 +533,8 @@ bool audio_open() {
     if (null_fd >= 0) ::close(null_fd);
     if (!ok) {
         h.audio_failed = true;
-        const std::string& prog = detail::m().program;
-        std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n",
-                     prog.empty() ? "vosk" : prog.c_str(), why.empty() ? "none found" : why.c_str());
+        std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n", program_label(),
+                     why.empty() ? "none found" : why.c_str());
         return false;
     }
     SDL_PauseAudioDevice(h.audio, 0);
