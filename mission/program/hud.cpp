@@ -19,6 +19,13 @@ constexpr int32_t kSightX = 320;
 constexpr int32_t kSightY = 160;
 // Every tape moves 2 pixels a degree (the altitude scale 2 a step).
 constexpr int32_t kTapeStep = 2;
+// The roll indicator's strokes run from 10 to 20 pixels out.
+constexpr int32_t kRollInner = 10;
+constexpr int32_t kRollOuter = 20;
+// Ticks of the side scales: long ones carry a number.
+constexpr int32_t kShortTick = 2;
+constexpr int32_t kPitchLongTick = 4;
+constexpr int32_t kScaleLongTick = 6;  // altitude and speed
 
 // Heading tape along the top, 60 degrees either side of the sight.
 constexpr int32_t kHeadingSpan = 60;
@@ -112,12 +119,12 @@ void draw_roll_indicator(int32_t roll, int32_t c) {
         y = kSightY + int32_t(float(r) * sin_f(a));
     };
     int32_t ax, ay, bx, by;
-    at(roll, 10, ax, ay);
-    at(roll, 20, bx, by);
+    at(roll, kRollInner, ax, ay);
+    at(roll, kRollOuter, bx, by);
     draw_line(ax, ay, bx, by, c);
     draw_line(2 * kSightX - ax, 2 * kSightY - ay, 2 * kSightX - bx, 2 * kSightY - by, c);
-    at(roll + 90, 10, ax, ay);
-    at(roll + 90, 20, bx, by);
+    at(roll + 90, kRollInner, ax, ay);
+    at(roll + 90, kRollOuter, bx, by);
     draw_line(ax, ay, bx, by, c);
 }
 
@@ -172,10 +179,10 @@ void draw_pitch_tape(int32_t pitch, int32_t primary, int32_t accent) {
         if (r < -kPitchSpan || r > kPitchSpan) continue;
         const int32_t y = kSightY + kTapeStep * r;
         if (i % 10 == 0) {
-            draw_line(kPitchTapeX, y, kPitchTapeX + 4, y, primary);
+            draw_line(kPitchTapeX, y, kPitchTapeX + kPitchLongTick, y, primary);
             text(kPitchLabelX, y - 2, number(buf, -i / 10), primary);
         } else {
-            draw_line(kPitchTapeX, y, kPitchTapeX + 2, y, primary);
+            draw_line(kPitchTapeX, y, kPitchTapeX + kShortTick, y, primary);
         }
     }
     arrow_across(kPitchPointerX, kPitchPointerX + 4, kSightY, 2, accent);
@@ -190,10 +197,10 @@ void draw_altitude_scale(int32_t altitude, int32_t primary, int32_t accent) {
     for (int32_t i = -50; i <= 50; i += 2) {
         const int32_t y = kSightY - kTapeStep * i;
         if (i % 10 == 0) {
-            draw_line(kAltitudeScaleX, y, kAltitudeScaleX + 6, y, primary);
+            draw_line(kAltitudeScaleX, y, kAltitudeScaleX + kScaleLongTick, y, primary);
             text(kAltitudeLabelX, y - 2, number(buf, i + 50), primary);
         } else {
-            draw_line(kAltitudeScaleX, y, kAltitudeScaleX + 2, y, primary);
+            draw_line(kAltitudeScaleX, y, kAltitudeScaleX + kShortTick, y, primary);
         }
     }
     const int32_t row = kAltitudeZeroRow - kTapeStep * (altitude / kAltitudeUnit);
@@ -210,10 +217,10 @@ void draw_speed_scale(int32_t speed, int32_t top_speed, int32_t primary, int32_t
     for (int32_t i = -40; i <= 50; i += 2) {
         const int32_t y = kSightY - kTapeStep * i;
         if (i % 10 == 0) {
-            draw_line(kSpeedScaleX, y, kSpeedScaleX - 6, y, primary);
+            draw_line(kSpeedScaleX, y, kSpeedScaleX - kScaleLongTick, y, primary);
             text(kSpeedLabelX, y - 4, number(buf, i + 50, 3), primary);
         } else {
-            draw_line(kSpeedScaleX, y, kSpeedScaleX - 2, y, primary);
+            draw_line(kSpeedScaleX, y, kSpeedScaleX - kShortTick, y, primary);
         }
     }
     const int32_t row = hud_speed_row(speed, top_speed);
