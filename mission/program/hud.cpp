@@ -48,7 +48,8 @@ constexpr int32_t kPitchTrendX = 564;
 constexpr int32_t kPitchTrendUpTip = 96;
 constexpr int32_t kPitchTrendDownTip = 224;
 
-// Altitude scale at the right edge: 0..100 in steps of 50 units.
+// Altitude scale at the right edge, numbered 0..100; its pointer moves a
+// tape step per 50 units of altitude.
 constexpr int32_t kAltitudeScaleX = 600;
 constexpr int32_t kAltitudeLabelX = 608;
 constexpr int32_t kAltitudePointerX = 592;
