@@ -17,8 +17,18 @@ function(vosk_library name)
   endif()
 endfunction()
 
-# vosk_program(name SOURCES ... DEPS ...) : one deliverable executable.
+# vosk_program(name SOURCES ... DEPS ...) : one deliverable executable, part
+# of the `game` target.
 function(vosk_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  add_dependencies(game ${name})
+endfunction()
+
+# vosk_test_program(name SOURCES ... DEPS ...) : an executable only the tests
+# start (stub programs); not part of `game`.
+function(vosk_test_program name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})

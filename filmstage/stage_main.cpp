@@ -108,7 +108,6 @@ int stage_main(const StageProgram& p, int argc, char** argv) {
     pc::write_file_atomic(ktdir_path("kt.dat"), text.data(), text.size());
     rsc_close();
     pc::exit_program(0);
-    return 0;
 }
 
 }  // namespace stage

@@ -98,7 +98,7 @@ bool wav_open(Audio& a) {
     }
     f = ::fopen(a.wav_path.c_str(), "w+b");
     if (!f) {
-        std::fprintf(stderr, "vosk: cannot write '%s'\n", a.wav_path.c_str());
+        std::fprintf(stderr, "%s: cannot write '%s'\n", program_label(), a.wav_path.c_str());
         a.wav_wanted = false;
         return false;
     }

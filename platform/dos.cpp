@@ -125,7 +125,6 @@ std::string root_of(int drive) {
     DosState& d = D();
     if (drive < 0 || drive >= 26 || d.roots[drive].empty()) return "";
     if (d.default_root[drive] && !is_dir(d.roots[drive])) {
-        std::string acc;
         const std::string& r = d.roots[drive];
         for (size_t i = 1; i <= r.size(); ++i)
             if (i == r.size() || r[i] == '/') ::mkdir(r.substr(0, i).c_str(), 0777);
@@ -253,7 +252,7 @@ void dos_reset() {
         ::unsetenv("VOSK_FOLDERS");
     }
     if (const char* s = ::getenv("VOSK_START"); s && *s) {
-        if (!chdir(s)) std::fprintf(stderr, "vosk: VOSK_START '%s' is no folder on a mapped drive\n", s);
+        if (!chdir(s)) std::fprintf(stderr, "%s: VOSK_START '%s' is no folder on a mapped drive\n", program_label(), s);
         else if (s[1] == ':') d.drive = std::toupper(static_cast<unsigned char>(s[0])) - 'A';
     }
     d.blocks = {{0x1000, 0x9000, false}};  // conventional memory 64 KB .. 640 KB

@@ -9,9 +9,16 @@
 
 namespace pc {
 
+namespace detail {
+const char* program_label() {
+    const std::string& prog = m_raw().program;
+    return prog.empty() ? "vosk" : prog.c_str();
+}
+}  // namespace detail
+
 std::string fatal_error_line(const std::string& dos_path, const std::string& reason) {
-    const std::string& prog = detail::m().program;
-    std::string line = (prog.empty() ? std::string("vosk") : prog) + ": ";
+    detail::m();
+    std::string line = std::string(detail::program_label()) + ": ";
     if (!dos_path.empty()) {
         line += "'" + dos_path + "'";
         if (auto host = host_path(dos_path))

@@ -279,7 +279,7 @@ void capture_on_present() {
     std::snprintf(name, sizeof name, "%06llu.png", static_cast<unsigned long long>(M.presents));
     const std::string path = M.capture_dir + "/" + M.capture_prefix + name;
     if (!write_png(path, M.last_frame_rgb.data(), M.last_frame_w, M.last_frame_h))
-        std::fprintf(stderr, "vosk: cannot write capture '%s'\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write capture '%s'\n", program_label(), path.c_str());
 }
 
 void capture_finish() {
@@ -287,7 +287,7 @@ void capture_finish() {
     if (M.capture_dir.empty() || !M.have_last_frame) return;
     std::string path = M.capture_dir + "/" + M.capture_prefix + "last.png";
     if (!write_png(path, M.last_frame_rgb.data(), M.last_frame_w, M.last_frame_h))
-        std::fprintf(stderr, "vosk: cannot write capture '%s'\n", path.c_str());
+        std::fprintf(stderr, "%s: cannot write capture '%s'\n", program_label(), path.c_str());
 }
 
 }  // namespace pc::detail

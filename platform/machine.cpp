@@ -104,7 +104,7 @@ void check_limit() {
     if (M.limit && M.now >= M.limit && !M.exiting) {
         M.exiting = true;
         std::fflush(stdout);
-        std::fprintf(stderr, "%s: virtual time limit reached\n", M.program.empty() ? "vosk" : M.program.c_str());
+        std::fprintf(stderr, "%s: virtual time limit reached\n", program_label());
         finish_run(true);
         std::exit(124);
     }
@@ -312,13 +312,13 @@ void boot(int argc, char** argv) {
         if (const char* k = ::getenv("VOSK_KEYS"); k && *k) {
             std::ifstream in(k, std::ios::binary);
             if (!in) {
-                std::fprintf(stderr, "vosk: cannot read key script '%s'\n", k);
+                std::fprintf(stderr, "%s: cannot read key script '%s'\n", program_label(), k);
             } else {
                 std::stringstream ss;
                 ss << in.rdbuf();
                 M.script = parse_key_script(ss.str(), M.program, M.run);
                 for (const std::string& e : M.script.errors)
-                    std::fprintf(stderr, "vosk: %s: %s\n", k, e.c_str());
+                    std::fprintf(stderr, "%s: %s: %s\n", program_label(), k, e.c_str());
             }
         }
     }

@@ -225,6 +225,8 @@ struct Machine {
 
 Machine& m();          // the machine, booted lazily
 Machine& m_raw();      // the machine without booting (start-up code)
+// The name a stderr line starts with: the running program's ("vosk" before boot).
+const char* program_label();
 
 // Time: a defined point that costs `cost` headless; in the window it looks at
 // the host clock.  Delivers what fell due.

@@ -157,8 +157,8 @@ void save_settings() {
     if (save_window_settings(h.settings) || h.said_save_failed) return;
     h.said_save_failed = true;  // once a program
     const int why = errno;
-    std::fprintf(stderr, "vosk: cannot write the window settings '%s': %s\n", window_settings_path().c_str(),
-                 std::strerror(why));
+    std::fprintf(stderr, "%s: cannot write the window settings '%s': %s\n", program_label(),
+                 window_settings_path().c_str(), std::strerror(why));
 }
 
 // Where the window is and how big, as the player left it.  Right after a
@@ -284,7 +284,8 @@ void user_quit() {
 [[noreturn]] void no_window(const char* why) {
     Host& h = H();
     h.failed = true;
-    std::fprintf(stderr, "vosk: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", why);
+    std::fprintf(stderr, "%s: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", program_label(),
+                 why);
     exit_program(1);
 }
 
@@ -536,9 +537,8 @@ bool audio_open() {
     if (null_fd >= 0) ::close(null_fd);
     if (!ok) {
         h.audio_failed = true;
-        const std::string& prog = detail::m().program;
-        std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n",
-                     prog.empty() ? "vosk" : prog.c_str(), why.empty() ? "none found" : why.c_str());
+        std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n", program_label(),
+                     why.empty() ? "none found" : why.c_str());
         return false;
     }
     SDL_PauseAudioDevice(h.audio, 0);
@@ -566,7 +566,8 @@ size_t audio_queued_frames() {
 // kt2), and the programs it starts get what was settled instead.
 void settle_window_environment() {
     if (const char* f = ::getenv("VOSK_FULLSCREEN"); f && *f && std::strcmp(f, "0") && std::strcmp(f, "1")) {
-        std::fprintf(stderr, "vosk: VOSK_FULLSCREEN=%s is neither 0 nor 1; the window opens as window.cfg says\n", f);
+        std::fprintf(stderr, "%s: VOSK_FULLSCREEN=%s is neither 0 nor 1; the window opens as window.cfg says\n",
+                     program_label(), f);
         ::unsetenv("VOSK_FULLSCREEN");
     }
     const char* env = ::getenv("VOSK_SCALE");

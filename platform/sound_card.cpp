@@ -477,7 +477,7 @@ void sound_card_reset() {
         std::string error;
         SoundCardConfig cfg;
         if (sound_card_parse(e, cfg, error)) c.cfg = cfg;
-        else std::fprintf(stderr, "vosk: VOSK_SOUNDCARD: %s\n", error.c_str());
+        else std::fprintf(stderr, "%s: VOSK_SOUNDCARD: %s\n", program_label(), error.c_str());
     }
     install(c);
 }

@@ -103,7 +103,7 @@ int choose_window_scale(const char* env, int saved, int usable_w, int usable_h, 
         int v = 0;
         if (!whole_number(env, &v) || v < 1 || v > 16) {
             if (message)
-                *message = std::string("vosk: VOSK_SCALE=") + env +
+                *message = std::string(program_label()) + ": VOSK_SCALE=" + env +
                            " is not a whole number from 1 to 16; the window takes the largest size that fits";
             return saved > 0 ? std::min(saved, fits) : fits;
         }
@@ -115,7 +115,7 @@ int choose_window_scale(const char* env, int saved, int usable_w, int usable_h, 
     if (want <= 0) return fits;
     if (want > fits && usable_w > 0 && usable_h > 0) {
         if (message && !source.empty())
-            *message = "vosk: " + source + " does not fit the desktop (" + std::to_string(usable_w) + "x" +
+            *message = std::string(program_label()) + ": " + source + " does not fit the desktop (" + std::to_string(usable_w) + "x" +
                        std::to_string(usable_h) + "); the window opens at scale " + std::to_string(fits);
         return fits;
     }

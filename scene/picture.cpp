@@ -45,7 +45,7 @@ static int picture_read_rows(const std::string& file, RowFn row) {
         const int32_t w = rd32le(head + 18), h = rd32le(head + 22);
         const int bpp = head[28] | (head[29] << 8);
         if (w != kPictureRowBytes || h != kPictureRows || bpp != 8) {
-            std::fprintf(stderr, "%s: not a 640 x 400 8-bit picture\n", file.c_str());
+            std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "not a 640 x 400 8-bit picture").c_str());
             std::fclose(f);
             return 0;
         }

@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace scene {
@@ -42,14 +43,14 @@ int model_load_3dk(const std::string& file, int slot) {
     if (!data) return 0;
     const std::vector<uint8_t>& b = *data;
     if (b.size() < 4) {
-        std::fprintf(stderr, "%s: model file too short\n", file.c_str());
+        std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
         return 0;
     }
     const uint32_t nv = rd16(&b[0]);
     const uint32_t nf = rd16(&b[2]);
     const size_t need = 4 + size_t(12) * nv + size_t(32) * nf;
     if (b.size() < need) {
-        std::fprintf(stderr, "%s: model file too short\n", file.c_str());
+        std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
         return 0;
     }
     const uint8_t* p = &b[4];
@@ -63,7 +64,9 @@ int model_load_3dk(const std::string& file, int slot) {
     for (uint32_t i = 0; i < nf; ++i, p += 8) {
         faces[i] = {rd16(p), rd16(p + 2), rd16(p + 4), rd16(p + 6)};
         if (faces[i].i0 >= nv || faces[i].i1 >= nv || faces[i].i2 >= nv) {
-            std::fprintf(stderr, "%s: face %u names a vertex beyond the %u vertices\n", file.c_str(), i, nv);
+            const std::string why =
+                "face " + std::to_string(i) + " names a vertex beyond the " + std::to_string(nv) + " vertices";
+            std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, why).c_str());
             delete[] verts;
             delete[] faces;
             return 0;
@@ -117,7 +120,7 @@ int model_save_3dk(const std::string& file, int slot) {
             for (int k = 0; k < 3; ++k) put32(uint32_t(s.face_uvs[i].v[k]));
         }
     if (!pc::write_file_atomic(file, b.data(), b.size()))
-        std::fprintf(stderr, "%s: cannot write the model file\n", file.c_str());
+        std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "cannot write the model file").c_str());
     return 0;
 }
 

@@ -5,7 +5,8 @@
 # build/demo/d (drive D, the game data in D:\KT).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/setup.sh
+# Only what playing needs: the programs and the demo data.
+scripts/setup.sh game
 
 root=$(pwd)
 data="${XDG_DATA_HOME:-$HOME/.local/share}/vosk"

@@ -1,8 +1,16 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs (when missing), then
-# configures and builds everything into ./build.
+# configures and builds into ./build: everything, or with the argument
+# `game` only the programs and the demo data (no tests, no benchmarks).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+target=${1:-all}
+case "$target" in
+  all) stamps="build/.built" ;;
+  game) stamps="build/.built-game build/.built" ;;  # a whole build holds the game too
+  *) echo "scripts/setup.sh: build 'all' (the default) or 'game'" >&2; exit 2 ;;
+esac
 
 PKGS="cmake g++ make pkg-config libsdl2-dev libgtest-dev libgmock-dev googletest libbenchmark-dev libpng-dev zlib1g-dev unifont desktop-file-utils"
 # Callers may ask for more (the tests: an X server for the window tests).
@@ -25,16 +33,19 @@ if [ -n "$missing" ]; then
 fi
 
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
-# Nothing to do when the last build finished and no file of the tree (source,
-# scripts, CMake lists, folders) changed since it started.
-stamp=build/.built
-if [ -f "$stamp" ] && grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
-   [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
-  exit 0
+# Nothing to do when the last build of the target finished and no file of the
+# tree (source, scripts, CMake lists, folders) changed since it started.
+if grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null; then
+  for stamp in $stamps; do
+    if [ -f "$stamp" ] &&
+       [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
+      exit 0
+    fi
+  done
 fi
 
 mkdir -p build
 touch build/.building
 cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
-cmake --build build -j"$(nproc)"
-mv build/.building "$stamp"
+cmake --build build -j"$(nproc)" --target "$target"
+mv build/.building "${stamps%% *}"

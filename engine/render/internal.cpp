@@ -1,6 +1,7 @@
 #include "engine/render/internal.h"
 
 #include "engine/render/model.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <cstdio>
@@ -21,7 +22,7 @@ std::optional<std::vector<uint8_t>> read_data_file(const char* name) {
 }
 
 void data_error(const char* name, const char* what) {
-    std::fprintf(stderr, "%s: %s\n", name ? name : "(null)", what);
+    std::fprintf(stderr, "%s\n", pc::fatal_error_line(name ? name : "", what).c_str());
 }
 
 int read_picture(const char* name, uint8_t* out, const char* what) {

@@ -1,6 +1,7 @@
 // The CD-ROM drive stand-in: see cdrom.h.
 #include "platform/cdrom/cdrom.h"
 
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 #include <algorithm>
@@ -467,8 +468,10 @@ void cdrom_attach() {
     if (!folder || !*folder) return;
     std::error_code ec;
     // No folder, no drive; a folder whose disc cannot be read is worth a word.
-    if (std::filesystem::is_directory(folder, ec) && !cdrom_attach_folder(folder))
-        std::fprintf(stderr, "cdrom: cannot read the disc in %s/disc.toc; no CD drive\n", folder);
+    if (std::filesystem::is_directory(folder, ec) && !cdrom_attach_folder(folder)) {
+        const std::string why = std::string("cannot read the disc in ") + folder + "/disc.toc; no CD drive";
+        std::fprintf(stderr, "%s\n", fatal_error_line("", why).c_str());
+    }
 }
 
 void cdrom_detach() {

@@ -89,7 +89,7 @@ TEST(Loadout, LevelsAndSelectionOutOfRangeBecomeZero) {
     EXPECT_EQ(r.load, 20 * 50 + 200 - 500 + 990);
 }
 
-TEST(Loadout, CursorMovesWrapAsSpecified) {
+TEST(Loadout, CursorMovesAndWrapsAroundTheFields) {
     struct Case {
         int from, scan, to;
     };

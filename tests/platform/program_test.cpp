@@ -411,7 +411,7 @@ TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
                                "SDL_AUDIODRIVER=dummy"},
                               &err);
     EXPECT_EQ(code, 1) << err;
-    EXPECT_NE(err.find("vosk: cannot open a window"), std::string::npos) << err;
+    EXPECT_NE(err.find("platform_probe: cannot open a window"), std::string::npos) << err;
 }
 
 }  // namespace

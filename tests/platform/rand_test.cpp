@@ -5,7 +5,7 @@ namespace {
 
 using PcRand = Machine;
 
-TEST_F(PcRand, SequenceIsTheDocumentedGenerator) {
+TEST_F(PcRand, SequenceIsTheRunTimeLibrarysLinearCongruentialGenerator) {
     pc::srand(1);
     // seed = seed * 1103515245 + 12345; value = (seed >> 16) & 0x7FFF
     const int want[] = {16838, 5758, 10113, 17515, 31051};

@@ -2,9 +2,11 @@
 // rules and the model edits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
+#include "platform/fatal.h"
 #include "scene/store.h"
 #include "support.h"
 
@@ -64,7 +66,13 @@ TEST_F(SceneStore, BadFilesLeaveTheSlotAsItWas) {
     const std::string names[] = {"missing.3dk", disc_write("short.3dk", shortfile),
                                  disc_write("index.3dk", model_file(badindex)), disc_write("empty.3dk", {1})};
     for (const auto& n : names) {
+        testing::internal::CaptureStderr();
         model_load_3dk(n, 0);
+        const std::string err = testing::internal::GetCapturedStderr();
+        // A file that is there but bad is named in one line after the program.
+        if (n == "missing.3dk") EXPECT_EQ(err, "");
+        else EXPECT_EQ(err.rfind(pc::fatal_error_line(n, "") + ": ", 0), 0u) << err;
+        EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), n == "missing.3dk" ? 0 : 1) << err;
         EXPECT_EQ(scene_models[0].vertices, before) << n;
         EXPECT_EQ(scene_models[0].vertex_count, 3u) << n;
         EXPECT_EQ(scene_models[0].vertices[0].z, 3) << n;

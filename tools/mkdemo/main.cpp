@@ -3,6 +3,7 @@
 #include "tools/rscpack/rsc_writer.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -23,18 +24,30 @@ static std::map<std::string, GeneratorFn>& registry() {
 
 Registrar::Registrar(const char* name, GeneratorFn fn) { registry()[name] = std::move(fn); }
 
+[[noreturn]] static void cannot_write(const std::string& path, const std::string& reason) {
+    std::fprintf(stderr, "mkdemo: cannot write %s: %s\n", path.c_str(), reason.c_str());
+    std::exit(1);
+}
+
 static void write_whole(const std::string& path, const Bytes& data) {
-    fs::create_directories(fs::path(path).parent_path());
-    std::string tmp = path + ".tmp";
-    {
-        std::ofstream f(tmp, std::ios::binary | std::ios::trunc);
-        f.write(reinterpret_cast<const char*>(data.data()), std::streamsize(data.size()));
-        if (!f) {
-            std::fprintf(stderr, "mkdemo: cannot write %s\n", path.c_str());
-            std::exit(1);
-        }
+    std::error_code ec;
+    fs::create_directories(fs::path(path).parent_path(), ec);
+    if (ec) cannot_write(path, ec.message());
+    const std::string tmp = path + ".tmp";
+    FILE* f = std::fopen(tmp.c_str(), "wb");
+    if (!f) cannot_write(path, std::strerror(errno));
+    const bool written = std::fwrite(data.data(), 1, data.size(), f) == data.size();
+    const int write_errno = errno;
+    if (std::fclose(f) != 0 || !written) {
+        const int why = written ? errno : write_errno;
+        std::remove(tmp.c_str());
+        cannot_write(path, std::strerror(why));
     }
-    fs::rename(tmp, path);
+    fs::rename(tmp, path, ec);
+    if (ec) {
+        std::remove(tmp.c_str());
+        cannot_write(path, ec.message());
+    }
 }
 
 Output::Output(std::string root) : root_(std::move(root)) {}
@@ -148,9 +161,11 @@ int main(int argc, char** argv) {
         return 2;
     }
     demo::Output out(argv[1]);
-    fs::create_directories(out.drive_c());
-    fs::create_directories(out.game_dir());
-    fs::create_directories(out.cdaudio());
+    for (const std::string& dir : {out.drive_c(), out.game_dir(), out.cdaudio()}) {
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (ec) demo::cannot_write(dir, ec.message());
+    }
     for (auto& [name, fn] : demo::registry()) fn(out);
     demo::write_whole(out.game_dir() + "/vwd.dat", rsc_build_archive(out.archive_members()));
     return 0;
