@@ -10,14 +10,7 @@ namespace render_detail {
 
 std::optional<std::vector<uint8_t>> read_data_file(const char* name) {
     if (!name || !*name) return std::nullopt;
-    FILE* f = pc::fopen(name, "rb");
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> data;
-    uint8_t chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
-    std::fclose(f);
-    return data;
+    return pc::read_file(name);
 }
 
 void data_error(const char* name, const char* what) {
