@@ -325,6 +325,7 @@ void shutdown();
 }  // namespace host
 
 // Program start (program.cpp)
+std::string executable_folder();  // where the running program's file is
 void program_report_exit();
 void program_reset();
 
