@@ -90,6 +90,25 @@ struct EventKey {
     }
 };
 
+// A zeroed block of memory on pages of its own: nothing is written when it
+// is made, so a page costs only once used, and clear() hands the pages back.
+class ZeroPages {
+public:
+    explicit ZeroPages(size_t size);
+    ~ZeroPages();
+    ZeroPages(const ZeroPages&) = delete;
+    ZeroPages& operator=(const ZeroPages&) = delete;
+    uint8_t* data() { return data_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    uint8_t& operator[](size_t i) { return data_[i]; }
+    void clear();  // every byte 0 again
+
+private:
+    uint8_t* data_;
+    size_t size_;
+};
+
 // Video card state (video.cpp).
 struct Video;
 // Audio mixer state (audio.cpp).
@@ -190,7 +209,7 @@ struct Machine {
     std::vector<std::function<void()>> quit_hooks;
     std::function<void(const PortAccess&)> recorder;
     std::map<int, std::vector<Service>> services;
-    std::vector<uint8_t> low;
+    ZeroPages low;
     uint32_t rand_seed = 1;
     bool last_was_3da_read = false;
     uint32_t clock_spins = 0;      // clock reads in a row with the same value, nothing between

@@ -32,10 +32,10 @@ struct Video {
     int width = 640, height = 400;
     bool vesa = false;
     bool planar = false;
-    std::vector<uint8_t> vram_store = std::vector<uint8_t>(kVideoMemory + 4096, 0);
+    ZeroPages vram_store{kVideoMemory + 4096};
     // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from each
     // other): copies between them then avoid cache aliasing.
-    std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kPlaneStride + 4096, 0);
+    ZeroPages planes{4 * kPlaneStride + 4096};
     std::vector<uint8_t> staging = std::vector<uint8_t>(kBank, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
     uint8_t* window = nullptr;  // what video_window() gives
@@ -229,8 +229,8 @@ bool set_mode(int mode, bool clear) {
     v.gc[6] = mode == 3 ? 0x0E : 0x05;
     v.misc = mode == 0x13 ? 0x63 : (mode == 3 ? 0x67 : 0xE3);
     if (clear) {
-        std::fill(v.vram_store.begin(), v.vram_store.end(), 0);
-        std::fill(v.planes.begin(), v.planes.end(), 0);
+        v.vram_store.clear();
+        v.planes.clear();
     }
     window_in(v);
     m_raw().low[0x449] = uint8_t(mode < 0x100 ? mode : 0x13);
