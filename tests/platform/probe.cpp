@@ -12,11 +12,12 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
-//   window <file> [mouse][pointer][child]
+//   window <file> [mouse][pointer][child][still]
 //                     mode 13h, frames until Esc; writes every scan code
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
 //                     shows the host's pointer as a dialog would, child: C
-//                     runs "window <file>.child" as a sibling
+//                     runs "window <file>.child" as a sibling, still: every
+//                     frame the same picture until N changes its colour
 #include <cctype>
 #include "platform/pc.h"
 
@@ -132,12 +133,15 @@ int main(int argc, char** argv) {
         pc::Regs r;
         r.eax = 0x13;
         pc::int386(0x10, r);
+        const bool still = opt.find("still") != std::string::npos;
+        int shade = 1;
         for (int i = 0;; ++i) {
-            std::memset(pc::video_window(), i & 0xFF, 320 * 200);
+            std::memset(pc::video_window(), (still ? shade : i) & 0xFF, 320 * 200);
             pc::present();
             if (!pc::kbhit()) continue;
             const int c = pc::getch();
             if (c == 27) break;
+            if (still && (c == 'n' || c == 'N')) ++shade;
             if ((c == 'c' || c == 'C') && opt.find("child") != std::string::npos)
                 pc::run_program("platform_probe", {"window", std::string(argv[2]) + ".child"});
         }
