@@ -295,6 +295,10 @@ void video_int10(Regs& r);
 void video_compose(std::vector<uint8_t>& rgb, int& w, int& h);
 void video_on_present();
 void video_auto_refresh();
+// Whether the picture differs from the one last handed to the window (mode,
+// registers, DAC, pel mask, memory on screen); from then on the new one
+// counts as handed over.
+bool video_picture_changed();
 bool video_text_mode();
 
 // Audio (audio.cpp)

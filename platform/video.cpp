@@ -628,6 +628,12 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
     compose(v, rgb, w, h);
 }
 
+bool video_picture_changed() {
+    Video& v = V();
+    settle_window(v);
+    return picture_changed(v);
+}
+
 void video_on_present() {
     Machine& M = m_raw();
     Video& v = V();
@@ -663,8 +669,7 @@ void video_auto_refresh() {
     if (M.headless || M.now < v.last_show + kUnitsPerFrame || M.now < v.last_present + 6 * kUnitsPerFrame) return;
     if (v.mode == 3) return;
     v.last_show = M.now;
-    settle_window(v);
-    if (!picture_changed(v)) return;
+    if (!video_picture_changed()) return;
     std::vector<uint8_t>& rgb = v.frame;
     int w, h;
     compose(v, rgb, w, h);

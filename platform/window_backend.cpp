@@ -23,8 +23,17 @@ bool g_pointer = false, g_capture = false, g_hidden = false;
 bool g_said_no_sound = false;
 
 const PlatformCalls kPlatform = {
-    sizeof(PlatformCalls), m_raw,        m,         kbc_push, host_text_learn, mouse_place, mouse_motion, mouse_button,
-    mark_user_quit,        exit_program, write_host_file_whole,
+    sizeof(PlatformCalls),
+    m_raw,
+    m,
+    kbc_push,
+    host_text_learn,
+    mouse_place,
+    mouse_motion,
+    mouse_button,
+    mark_user_quit,
+    exit_program,
+    write_host_file_whole,
 };
 
 const WindowCalls* window() {
