@@ -28,6 +28,7 @@ namespace {
 struct DosState {
     std::string roots[26];            // host folder of each drive, empty = none
     bool default_root[26] = {};       // made on first use
+    std::string real_roots[26];       // what each root resolves to, once known
     std::vector<std::string> cwd[26]; // current folder of each drive
     int drive = 2;                    // C:
     std::map<std::string, std::string> env;
@@ -141,6 +142,7 @@ std::optional<std::string> resolve(const std::string& dos_path) {
     std::string path = root;
     std::string existing = root;  // deepest prefix known to exist
     bool exists_so_far = true;
+    bool through_link = false;    // a component of `existing` is a symbolic link
     for (const std::string& c : comps) {
         std::string name = c;
         if (exists_so_far) {
@@ -157,17 +159,25 @@ std::optional<std::string> resolve(const std::string& dos_path) {
                 if (!hits.empty()) {
                     std::sort(hits.begin(), hits.end());
                     name = hits.front();
+                    through_link = through_link || ::lstat((path + "/" + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode);
                 } else {
                     exists_so_far = false;
                 }
+            } else {
+                through_link = through_link || S_ISLNK(st.st_mode);
             }
         }
         path += "/" + name;
         if (exists_so_far) existing = path;
     }
-    // Symbolic links that lead out of the drive are refused.
-    std::string rroot = real(root), rexist = real(existing);
-    if (rroot.empty() || rexist.empty()) return std::nullopt;
+    // Symbolic links that lead out of the drive are refused.  Without one
+    // below the root the path stays inside it: plain names, no "..".
+    std::string& rroot = D().real_roots[drive];
+    if (rroot.empty()) rroot = real(root);
+    if (rroot.empty()) return std::nullopt;
+    if (!through_link) return path;
+    const std::string rexist = real(existing);
+    if (rexist.empty()) return std::nullopt;
     if (rexist != rroot && rexist.compare(0, rroot.size() + 1, rroot + "/") != 0) return std::nullopt;
     return path;
 }
@@ -595,8 +605,12 @@ bool save_file(const std::string& dos_path, const void* data, size_t size) {
 std::optional<std::vector<uint8_t>> read_file(const std::string& dos_path) {
     FILE* f = fopen(dos_path, "rb");
     if (!f) return std::nullopt;
+    // One read at the size the file has; what it grew by meanwhile follows.
     std::vector<uint8_t> out;
-    uint8_t buf[65536];
+    struct stat st;
+    if (::fstat(::fileno(f), &st) == 0 && st.st_size > 0) out.resize(size_t(st.st_size));
+    out.resize(std::fread(out.data(), 1, out.size(), f));
+    uint8_t buf[4096];
     size_t n;
     while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.insert(out.end(), buf, buf + n);
     bool err = std::ferror(f);

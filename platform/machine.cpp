@@ -15,6 +15,7 @@
 #include <sstream>
 #include <thread>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,7 +80,20 @@ void bios_iret() {}
 
 }  // namespace
 
-Machine::Machine() : port_claims(1), port_owner(0x10000, 0), low(kLowMemorySize, 0) {}
+ZeroPages::ZeroPages(size_t size) : size_(size) {
+    void* p = ::mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (p == MAP_FAILED) throw std::bad_alloc();
+    data_ = static_cast<uint8_t*>(p);
+}
+
+ZeroPages::~ZeroPages() { ::munmap(data_, size_); }
+
+void ZeroPages::clear() {
+    // Private pages given back read as zero again.
+    if (::madvise(data_, size_, MADV_DONTNEED) != 0) std::memset(data_, 0, size_);
+}
+
+Machine::Machine() : port_claims(1), port_owner(0x10000, 0), low(kLowMemorySize) {}
 Machine::~Machine() = default;
 
 Machine& m_raw() {

@@ -96,6 +96,25 @@ struct EventKey {
     }
 };
 
+// A zeroed block of memory on pages of its own: nothing is written when it
+// is made, so a page costs only once used, and clear() hands the pages back.
+class ZeroPages {
+public:
+    explicit ZeroPages(size_t size);
+    ~ZeroPages();
+    ZeroPages(const ZeroPages&) = delete;
+    ZeroPages& operator=(const ZeroPages&) = delete;
+    uint8_t* data() { return data_; }
+    const uint8_t* data() const { return data_; }
+    size_t size() const { return size_; }
+    uint8_t& operator[](size_t i) { return data_[i]; }
+    void clear();  // every byte 0 again
+
+private:
+    uint8_t* data_;
+    size_t size_;
+};
+
 // Video card state (video.cpp).
 struct Video;
 // Audio mixer state (audio.cpp).
@@ -204,7 +223,7 @@ struct Machine {
     std::vector<std::function<void()>> quit_hooks;
     std::function<void(const PortAccess&)> recorder;
     std::map<int, std::vector<Service>> services;
-    std::vector<uint8_t> low;
+    ZeroPages low;
     uint32_t rand_seed = 1;
     bool last_was_3da_read = false;
     uint32_t clock_spins = 0;      // clock reads in a row with the same value, nothing between
@@ -297,6 +316,10 @@ void video_int10(Regs& r);
 void video_compose(std::vector<uint8_t>& rgb, int& w, int& h);
 void video_on_present();
 void video_auto_refresh();
+// Whether the picture differs from the one last handed to the window (mode,
+// registers, DAC, pel mask, memory on screen); from then on the new one
+// counts as handed over.
+bool video_picture_changed();
 bool video_text_mode();
 
 // Audio (audio.cpp)
@@ -347,6 +370,7 @@ void shutdown();
 }  // namespace host
 
 // Program start (program.cpp)
+std::string executable_folder();  // where the running program's file is
 void program_report_exit();
 void program_reset();
 

@@ -34,12 +34,7 @@ std::string lower(std::string s) {
 
 std::string bin_dir() {
     if (const char* b = ::getenv("VOSK_BIN"); b && *b) return b;
-    char buf[PATH_MAX];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string p(buf, size_t(n));
-    size_t slash = p.rfind('/');
-    return slash == std::string::npos ? "." : p.substr(0, slash);
+    return executable_folder();
 }
 
 // "C:\VOSK\HALL.EXE" -> "hall"
@@ -194,6 +189,15 @@ void program_report_exit() {
 }
 
 void mark_user_quit() { g_user_quit = true; }
+
+std::string executable_folder() {
+    char buf[PATH_MAX];
+    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return ".";
+    std::string p(buf, size_t(n));
+    size_t slash = p.rfind('/');
+    return slash == std::string::npos ? "." : p.substr(0, slash);
+}
 
 void program_reset() { g_runs.clear(); }
 

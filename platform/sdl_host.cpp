@@ -59,6 +59,10 @@ struct Host {
     bool mouse_captured = false;
     std::string trace_path;  // VOSK_WINDOW_TRACE: the window's state, a line per change
     std::string traced;
+    // Pictures handed over by the machine and host frames drawn, for the
+    // trace: an unchanged picture is neither.
+    uint64_t pictures = 0, renders = 0;
+    std::string traced_counts;
 };
 
 Host& H() {
@@ -210,6 +214,22 @@ void trace_state() {
                   SDL_GetRelativeMouseMode() == SDL_TRUE);
     if (h.traced == line) return;
     h.traced = line;
+    if (FILE* t = std::fopen(h.trace_path.c_str(), "ab")) {
+        std::fputs(line, t);
+        std::fclose(t);
+    }
+}
+
+// How many pictures the window got and how often it drew, a line per change.
+void trace_counts() {
+    Host& h = H();
+    if (h.trace_path.empty() || !h.window) return;
+    const std::string& who = m_raw().capture_prefix;
+    char line[120];
+    std::snprintf(line, sizeof line, "%s%spictures=%llu renders=%llu\n", who.c_str(), who.empty() ? "" : " ",
+                  (unsigned long long)h.pictures, (unsigned long long)h.renders);
+    if (h.traced_counts == line) return;
+    h.traced_counts = line;
     if (FILE* t = std::fopen(h.trace_path.c_str(), "ab")) {
         std::fputs(line, t);
         std::fclose(t);
@@ -376,6 +396,7 @@ void render_now() {
     SDL_RenderClear(h.renderer);
     SDL_RenderCopy(h.renderer, h.texture, nullptr, nullptr);  // fills the 640 x 480 logical area
     SDL_RenderPresent(h.renderer);
+    ++h.renders;
     h.dirty = false;
     h.last_render_ms = SDL_GetTicks64();
 }
@@ -397,7 +418,11 @@ void pump() {
                 // Keys held while the window loses focus are let go.
                 send_keys(h.keys.release_all());
             }
-            if (e.window.event == SDL_WINDOWEVENT_EXPOSED) h.dirty = true;
+            // The machine hands over only changed pictures: what the desktop
+            // lost or scaled is drawn again from the one kept.
+            if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+                e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+                h.dirty = true;
             if ((e.window.event == SDL_WINDOWEVENT_MOVED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) &&
                 !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_FULLSCREEN_DESKTOP))
                 note_window_state();
@@ -454,6 +479,10 @@ void pump() {
             mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }
+        case SDL_RENDER_DEVICE_RESET:
+            h.tex_w = 0;  // the texture is gone with the device
+            [[fallthrough]];
+        case SDL_RENDER_TARGETS_RESET: h.dirty = true; break;
         default: break;
         }
     }
@@ -461,6 +490,7 @@ void pump() {
     send_keys(h.keys.tick(SDL_GetTicks64()));
     if (h.dirty && SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
     trace_state();
+    trace_counts();
 }
 
 void show(const uint8_t* rgb, int w, int hgt) {
@@ -470,13 +500,10 @@ void show(const uint8_t* rgb, int w, int hgt) {
     h.pic_w = w;
     h.pic_h = hgt;
     h.dirty = true;
+    ++h.pictures;
     // With vsync the host's refresh would block: show now only when a host
     // frame has gone by, else at the next event pump.
     if (SDL_GetTicks64() - h.last_render_ms >= h.host_period_ms * 3 / 4) render_now();
-}
-
-void refresh() {
-    video_auto_refresh();
 }
 
 void hide_window(bool hidden) {
@@ -618,8 +645,4 @@ void shutdown() {
 
 }  // namespace host
 }  // namespace detail
-void show_pointer(bool on) {
-    if (!detail::m().headless) detail::host::pointer_visible(on);
-}
-
 }  // namespace pc

@@ -32,10 +32,10 @@ struct Video {
     int width = 640, height = 400;
     bool vesa = false;
     bool planar = false;
-    std::vector<uint8_t> vram_store = std::vector<uint8_t>(kVideoMemory + 4096, 0);
+    ZeroPages vram_store{kVideoMemory + 4096};
     // Planes lie 4 KB + 320 bytes apart (not a multiple of 4 KB from each
     // other): copies between them then avoid cache aliasing.
-    std::vector<uint8_t> planes = std::vector<uint8_t>(4 * kPlaneStride + 4096, 0);
+    ZeroPages planes{4 * kPlaneStride + 4096};
     std::vector<uint8_t> staging = std::vector<uint8_t>(kBank, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
     uint8_t* window = nullptr;  // what video_window() gives
@@ -58,6 +58,10 @@ struct Video {
     uint8_t window_kind = 0;
     int window_plane = 0;
     Units last_present = 0;
+    // What the host's picture was made from (registers, DAC, the bytes on
+    // screen): a picture made from the same is not handed over again.
+    std::vector<uint8_t> shown_source;
+    bool host_has_picture = false;
 };
 
 namespace {
@@ -225,8 +229,8 @@ bool set_mode(int mode, bool clear) {
     v.gc[6] = mode == 3 ? 0x0E : 0x05;
     v.misc = mode == 0x13 ? 0x63 : (mode == 3 ? 0x67 : 0xE3);
     if (clear) {
-        std::fill(v.vram_store.begin(), v.vram_store.end(), 0);
-        std::fill(v.planes.begin(), v.planes.end(), 0);
+        v.vram_store.clear();
+        v.planes.clear();
     }
     window_in(v);
     m_raw().low[0x449] = uint8_t(mode < 0x100 ? mode : 0x13);
@@ -535,12 +539,18 @@ void video_int10(Regs& r) {
     }
 }
 
-// The picture: video memory through the DAC.  A 6-bit DAC value v becomes
-// the 8-bit (v << 2) | (v >> 4), so 0 -> 0 and 63 -> 255.
-void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
-    Video& v = V();
+namespace {
+
+// Video memory as the picture is taken from it: the window's stores are in
+// the planes.
+void settle_window(Video& v) {
     window_out(v);
     if (v.planar) planar_load(v);
+}
+
+// The picture: video memory through the DAC.  A 6-bit DAC value v becomes
+// the 8-bit (v << 2) | (v >> 4), so 0 -> 0 and 63 -> 255.
+void compose(Video& v, std::vector<uint8_t>& rgb, int& w, int& h) {
     if (v.mode == 3) {
         w = 640;
         h = 400;
@@ -579,16 +589,64 @@ void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
     indices_to_rgb(vram(v), size_t(w) * h, rgb.data(), lut);
 }
 
+// Whether the picture differs from the one the host has; the new one's
+// source is kept when it does.  Everything compose() reads is compared: the
+// mode and the registers it uses, the DAC and the pel mask, and the memory
+// on screen (the whole of each plane on the unchained page).
+bool picture_changed(Video& v) {
+    uint8_t head[16 + 768] = {uint8_t(v.mode), uint8_t(v.mode >> 8), uint8_t(v.width), uint8_t(v.width >> 8),
+                              uint8_t(v.height), uint8_t(v.height >> 8), uint8_t(v.planar), v.pel_mask,
+                              v.crtc[0x09], v.crtc[0x13], v.crtc[0x0C], v.crtc[0x0D]};
+    std::memcpy(head + 16, v.dac, 768);
+    const uint8_t* parts[4] = {};
+    size_t part = 0, count = 0;
+    if (v.planar) {
+        for (int p = 0; p < 4; ++p) parts[count++] = plane(v, p);
+        part = kBank;
+    } else if (v.mode != 3) {
+        parts[count++] = vram(v);
+        part = size_t(v.width) * v.height;
+    }
+    std::vector<uint8_t>& kept = v.shown_source;
+    const size_t size = sizeof head + count * part;
+    bool same = v.host_has_picture && kept.size() == size && std::memcmp(kept.data(), head, sizeof head) == 0;
+    for (size_t i = 0; same && i < count; ++i)
+        same = std::memcmp(kept.data() + sizeof head + i * part, parts[i], part) == 0;
+    if (same) return false;
+    kept.resize(size);
+    std::memcpy(kept.data(), head, sizeof head);
+    for (size_t i = 0; i < count; ++i) std::memcpy(kept.data() + sizeof head + i * part, parts[i], part);
+    v.host_has_picture = true;
+    return true;
+}
+
+}  // namespace
+
+void video_compose(std::vector<uint8_t>& rgb, int& w, int& h) {
+    Video& v = V();
+    settle_window(v);
+    compose(v, rgb, w, h);
+}
+
+bool video_picture_changed() {
+    Video& v = V();
+    settle_window(v);
+    return picture_changed(v);
+}
+
 void video_on_present() {
     Machine& M = m_raw();
     Video& v = V();
     const bool want_capture = !M.capture_dir.empty();
     if (M.headless && !want_capture) return;
     std::vector<uint8_t>& rgb = v.frame;
-    int w, h;
-    video_compose(rgb, w, h);
+    int w = 0, h = 0;
+    settle_window(v);
+    // The window keeps showing an unchanged picture by itself.
+    const bool to_host = !M.headless && picture_changed(v);
+    if (to_host || want_capture) compose(v, rgb, w, h);
     if (!M.headless) {
-        host::show(rgb.data(), w, h);
+        if (to_host) host::show(rgb.data(), w, h);
         v.last_show = M.now;
         v.last_present = M.now;
     }
@@ -610,11 +668,12 @@ void video_auto_refresh() {
     // bank-by-bank copy would show half a frame.
     if (M.headless || M.now < v.last_show + kUnitsPerFrame || M.now < v.last_present + 6 * kUnitsPerFrame) return;
     if (v.mode == 3) return;
+    v.last_show = M.now;
+    if (!video_picture_changed()) return;
     std::vector<uint8_t>& rgb = v.frame;
     int w, h;
-    video_compose(rgb, w, h);
+    compose(v, rgb, w, h);
     host::show(rgb.data(), w, h);
-    v.last_show = M.now;
 }
 
 bool video_text_mode() { return V().mode == 3; }

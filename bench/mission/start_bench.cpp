@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
         std::printf("\nktmain exec to first cockpit frame (and exit), demo mission 2 with the demo CD: median %.1f ms, "
                     "best %.1f ms over %zu runs (virtual time %.3f s)\n",
                     median, g_ms.front(), g_ms.size(), g_limit);
-        std::printf("goal 40 ms: %s\n", median <= 40 ? "met" : "not met");
+        std::printf("goal 15 ms: %s\n", median <= 15 ? "met" : "not met");
     }
     return 0;
 }

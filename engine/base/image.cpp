@@ -4,6 +4,8 @@
 #include "engine/base/sprite.h"
 #include "platform/pc.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -27,11 +29,19 @@ bool image_slot_read(FILE* file, ImageSlot* slot) {
     int32_t size = int32_t(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 |
                            uint32_t(head[3]) << 24);
     if (size < 4) return false;
-    // The record must fit in what is left of the file.
+    // The record must fit in what is left of the file (a file's size from
+    // the host keeps the stream's buffer; seeking to the end would drop it).
     long here = std::ftell(file);
-    if (here < 0 || std::fseek(file, 0, SEEK_END) != 0) return false;
-    long end = std::ftell(file);
-    std::fseek(file, here, SEEK_SET);
+    if (here < 0) return false;
+    long end = -1;
+    struct stat st;
+    if (::fstat(::fileno(file), &st) == 0 && S_ISREG(st.st_mode)) {
+        end = long(st.st_size);
+    } else {
+        if (std::fseek(file, 0, SEEK_END) != 0) return false;
+        end = std::ftell(file);
+        std::fseek(file, here, SEEK_SET);
+    }
     if (end < here || long(size) > end - here) return false;
     auto* data = static_cast<uint8_t*>(std::malloc(size_t(size)));
     if (!data) return false;

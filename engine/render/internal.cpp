@@ -4,6 +4,8 @@
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 
@@ -11,14 +13,7 @@ namespace render_detail {
 
 std::optional<std::vector<uint8_t>> read_data_file(const char* name) {
     if (!name || !*name) return std::nullopt;
-    FILE* f = pc::fopen(name, "rb");
-    if (!f) return std::nullopt;
-    std::vector<uint8_t> data;
-    uint8_t chunk[16384];
-    size_t got;
-    while ((got = std::fread(chunk, 1, sizeof chunk, f)) > 0) data.insert(data.end(), chunk, chunk + got);
-    std::fclose(f);
-    return data;
+    return pc::read_file(name);
 }
 
 void data_error(const char* name, const char* what) {
@@ -26,14 +21,21 @@ void data_error(const char* name, const char* what) {
 }
 
 int read_picture(const char* name, uint8_t* out, const char* what) {
-    auto data = read_data_file(name);
-    if (!data) return 0;
-    if (data->size() < size_t(kPictureHeader + kTextureBytes)) {
+    if (!name || !*name) return 0;
+    FILE* f = pc::fopen(name, "rb");
+    if (!f) return 0;
+    // The picture's bytes go straight into place, once the file is known to
+    // hold them all.
+    struct stat st;
+    const bool whole = ::fstat(::fileno(f), &st) == 0 && st.st_size >= kPictureHeader + kTextureBytes &&
+                       std::fseek(f, kPictureHeader, SEEK_SET) == 0 &&
+                       std::fread(out, 1, kTextureBytes, f) == size_t(kTextureBytes);
+    std::fclose(f);
+    if (!whole) {
         std::string msg = std::string("short ") + what + " file, ignored";
         data_error(name, msg.c_str());
         return -1;
     }
-    std::memcpy(out, data->data() + kPictureHeader, kTextureBytes);
     return 1;
 }
 

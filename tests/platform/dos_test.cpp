@@ -72,7 +72,8 @@ TEST_F(PcDos, EscapesAndBadNamesAreRefused) {
     fs::create_symlink(drive_c / "vosk", drive_c / "inside");
     const char* refused[] = {"c:\\..\\x",       "c:\\vosk\\..\\..\\x", "..\\x",     "e:\\x",
                              "c:\\a:b",         "c:\\...\\x",          "c:\\a*b",   "c:\\out\\x",
-                             "c:\\out",         "1:\\x"};
+                             "c:\\out",         "1:\\x",
+                             "c:\\OUT\\x",       "c:\\Out"};  // the link found by another spelling
     for (const char* p : refused) EXPECT_FALSE(pc::host_path(p)) << p;
     EXPECT_TRUE(pc::host_path("c:\\inside\\x")) << "a link that stays on the drive";
     EXPECT_EQ(pc::fopen("c:\\out\\x", "wb"), nullptr);

@@ -16,14 +16,15 @@
 //   cd <folder>       changes the current folder (a drive letter: and drive)
 //   tone <ms>|spin    a sound source whose state is a static made after
 //                     start-up, then returns after ms (or waits for ever)
-//   window <file> [mouse][pointer][child][times][motion]
+//   window <file> [mouse][pointer][child][times][motion][still]
 //                     mode 13h, frames until Esc; writes every scan code
 //                     INT 9 gets; mouse: resets the mouse driver, pointer:
 //                     shows the host's pointer as a dialog would, child: C
 //                     runs "window <file>.child" as a sibling, times: each
 //                     code with its machine time ("38@1234567 ", us), motion:
 //                     the mouse's motion counts of each frame that has any
-//                     ("m12,-3 ")
+//                     ("m12,-3 "), still: every frame the same picture until
+//                     N changes its colour
 #include <cctype>
 #include "platform/fatal.h"
 #include "platform/pc.h"
@@ -153,8 +154,10 @@ int main(int argc, char** argv) {
         pc::Regs r;
         r.eax = 0x13;
         pc::int386(0x10, r);
+        const bool still = opt.find("still") != std::string::npos;
+        int shade = 1;
         for (int i = 0;; ++i) {
-            std::memset(pc::video_window(), i & 0xFF, 320 * 200);
+            std::memset(pc::video_window(), (still ? shade : i) & 0xFF, 320 * 200);
             pc::present();
             if (motion) {
                 pc::Regs m;
@@ -168,6 +171,7 @@ int main(int argc, char** argv) {
             if (!pc::kbhit()) continue;
             const int c = pc::getch();
             if (c == 27) break;
+            if (still && (c == 'n' || c == 'N')) ++shade;
             if ((c == 'c' || c == 'C') && opt.find("child") != std::string::npos)
                 pc::run_program("platform_probe", {"window", std::string(argv[2]) + ".child"});
         }

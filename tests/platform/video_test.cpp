@@ -1,9 +1,11 @@
 // The VESA card: modes, banks through the window, the unchained page, the
 // picture through the DAC.
 #include "fixture.h"
+#include "platform/machine.h"
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -309,6 +311,56 @@ TEST_F(PcVideo, BorderAndCursorCalls) {
     r.eax = 0x0300;
     pc::int386(0x10, r);
     EXPECT_EQ(r.dx(), 0x0102);
+}
+
+// The window is handed a picture again only when something it is made of
+// changed: a store to the memory on screen, the DAC, the pel mask, the
+// registers that place and scan it, the mode.  The same bytes stored again
+// are the same picture.
+TEST_F(PcVideo, APictureIsNewOnlyWhenWhatMakesItChanged) {
+    using pc::detail::video_picture_changed;
+    vesa(0x0013);
+    EXPECT_TRUE(video_picture_changed()) << "the first";
+    EXPECT_FALSE(video_picture_changed());
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        bool changed;
+    } cases[] = {
+        {"a pixel", [] { pc::video_window()[100] = 7; }, true},
+        {"the same pixel again", [] { pc::video_window()[100] = 7; }, false},
+        {"a colour no pixel shows", [] { set_colour(200, 1, 2, 3); }, true},
+        {"the same colour again", [] { set_colour(200, 1, 2, 3); }, false},
+        {"the pel mask", [] { pc::outp(0x3C6, 0x7F); }, true},
+        {"the unchained page", [] { pc::outpw(0x3C4, 0x0604); }, true},
+        {"a byte of one plane",
+         [] {
+             pc::outpw(0x3C4, 0x0402);
+             pc::video_window()[5] = 9;
+         },
+         true},
+        {"a byte through all planes", [] {
+             pc::outpw(0x3C4, 0x0F02);
+             pc::video_window()[64000 / 4 + 1] = 3;
+         },
+         true},
+        {"the start address", [] { pc::outpw(0x3D4, 0x100C); }, true},
+        {"the scan lines", [] { pc::outpw(0x3D4, 0x0009); }, true},
+        {"a VESA mode", [] { vesa(0x4F02, 0x101); }, true},
+        {"a pixel in bank 4",
+         [] {
+             vesa(0x4F05, 0, 0, 4);
+             pc::video_window()[0] = 1;
+         },
+         true},
+        {"text mode", [] { vesa(0x0003); }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.act();
+        EXPECT_EQ(video_picture_changed(), c.changed);
+        EXPECT_FALSE(video_picture_changed()) << "asked again";
+    }
 }
 
 }  // namespace

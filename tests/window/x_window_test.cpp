@@ -276,6 +276,24 @@ protected:
         return code.value_or(-1);
     }
 
+    // The pictures the program's window got and the frames it drew, as the
+    // trace last said (`child`: of the program it started).
+    struct Counts {
+        long pictures = -1, renders = -1;
+    };
+    Counts counts(bool child = false) const {
+        std::stringstream ss(read_text(trace_));
+        std::string line;
+        Counts last;
+        while (std::getline(ss, line)) {
+            const size_t at = line.find("pictures=");
+            if (at == std::string::npos || (at != 0) != child) continue;
+            Counts c;
+            if (std::sscanf(line.c_str() + at, "pictures=%ld renders=%ld", &c.pictures, &c.renders) == 2) last = c;
+        }
+        return last;
+    }
+
     // The scan codes the program's INT 9 got, as "xx " each.
     std::string scans() const { return read_text(scans_); }
     std::string err() const { return read_text(err_); }
@@ -800,6 +818,49 @@ TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
         const std::string seen = scans();
         EXPECT_TRUE(seen == "38 b8 01 " || seen == "38 b8 01 81 ") << seen;
     }
+}
+
+// A program presenting the same picture over and over hands the window
+// nothing new and the window draws nothing; a changed picture is drawn, and
+// so is the kept one whenever the desktop needs it: a new size, the window
+// mapped again, the window shown again after a program it started.
+TEST_F(XWindow, AnUnchangedPictureIsDrawnOnlyWhenTheDesktopNeedsIt) {
+    NEED_XDOTOOL();
+    start_server(1280, 1024);
+    open_window("still child");
+    const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
+    settle();  // some 20 presents of the same picture
+    EXPECT_EQ(counts().pictures, 1) << read_text(trace_);
+    type({"key", "n"});
+    EXPECT_TRUE(wait_until([&] { return counts().pictures == 2; })) << read_text(trace_);
+    settle();
+    EXPECT_EQ(counts().pictures, 2) << read_text(trace_);
+
+    struct Case {
+        const char* name;
+        std::function<void(const std::string& id)> act;
+    } cases[] = {
+        {"resized", [&](const std::string& id) { xdo({"windowsize", "--sync", id, "700", "500"}); }},
+        {"mapped again",
+         [&](const std::string& id) {
+             xdo({"windowunmap", "--sync", id});
+             xdo({"windowmap", "--sync", id});
+         }},
+        {"back from a child",
+         [&](const std::string&) {
+             type({"key", "c"});
+             ASSERT_TRUE(wait_until([&] { return counts(true).renders > 0; })) << read_text(trace_);
+             type({"key", "Escape"});  // into the child's window, the one shown
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Counts before = counts();
+        c.act(window_id());
+        EXPECT_TRUE(wait_until([&] { return counts().renders > before.renders; })) << read_text(trace_);
+        EXPECT_EQ(counts().pictures, 2) << read_text(trace_);
+    }
+    EXPECT_EQ(close_window(), 0);
 }
 
 }  // namespace
