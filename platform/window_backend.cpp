@@ -27,6 +27,7 @@ const PlatformCalls kPlatform = {
     m_raw,
     m,
     kbc_push,
+    kbc_key,
     host_text_learn,
     mouse_place,
     mouse_motion,
@@ -34,6 +35,7 @@ const PlatformCalls kPlatform = {
     mark_user_quit,
     exit_program,
     write_host_file_whole,
+    program_label,
 };
 
 const WindowCalls* window() {
@@ -69,7 +71,8 @@ void pump() {
 
 void show(const uint8_t* rgb, int w, int h) {
     if (const WindowCalls* win = window()) return win->show(rgb, w, h);
-    std::fprintf(stderr, "vosk: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", g_why.c_str());
+    std::fprintf(stderr, "%s: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", program_label(),
+                 g_why.c_str());
     exit_program(1);
 }
 
@@ -100,9 +103,7 @@ bool audio_open() {
     if (const WindowCalls* win = window()) return win->audio_open();
     if (g_said_no_sound) return false;
     g_said_no_sound = true;
-    const std::string& prog = m().program;
-    std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n", prog.empty() ? "vosk" : prog.c_str(),
-                 g_why.c_str());
+    std::fprintf(stderr, "%s: no sound device (%s); playing on without sound\n", program_label(), g_why.c_str());
     return false;
 }
 
@@ -120,6 +121,11 @@ void keep_window_state() {
 
 void shutdown() {
     if (g_window) g_window->shutdown();
+}
+
+// The line is on stderr already; without the module there is no box.
+void show_message(const std::string& line) {
+    if (const WindowCalls* win = window()) win->show_message(line);
 }
 
 }  // namespace host

@@ -12,6 +12,8 @@ const PlatformCalls* g_calls = nullptr;
 Machine& m_raw() { return g_calls->m_raw(); }
 Machine& m() { return g_calls->m(); }
 void kbc_push(const std::vector<uint8_t>& bytes) { g_calls->kbc_push(bytes); }
+void kbc_key(const std::vector<uint8_t>& bytes, Units quick) { g_calls->kbc_key(bytes, quick); }
+const char* program_label() { return g_calls->program_label(); }
 void mouse_place(int x, int y) { g_calls->mouse_place(x, y); }
 void mouse_motion(int dx, int dy) { g_calls->mouse_motion(dx, dy); }
 void mouse_button(int button, bool down) { g_calls->mouse_button(button, down); }
@@ -48,6 +50,7 @@ extern "C" __attribute__((visibility("default"))) const pc::detail::WindowCalls*
         host::settle_window_environment,
         host::keep_window_state,
         host::shutdown,
+        host::show_message,
     };
     return &window;
 }

@@ -19,6 +19,7 @@ struct PlatformCalls {
     Machine& (*m_raw)();
     Machine& (*m)();
     void (*kbc_push)(const std::vector<uint8_t>& bytes);
+    void (*kbc_key)(const std::vector<uint8_t>& bytes, Units quick);
     void (*host_text_learn)(uint8_t scan, int level, char ch);
     void (*mouse_place)(int x, int y);
     void (*mouse_motion)(int dx, int dy);
@@ -26,6 +27,7 @@ struct PlatformCalls {
     void (*mark_user_quit)();
     void (*exit_program)(int code);
     bool (*write_host_file_whole)(const std::string& host, const void* data, size_t size);
+    const char* (*program_label)();
 };
 
 // What the program calls in the module: the host:: functions of machine.h
@@ -43,6 +45,7 @@ struct WindowCalls {
     void (*settle_window_environment)();
     void (*keep_window_state)();
     void (*shutdown)();
+    void (*show_message)(const std::string& line);
 };
 
 // The module's one exported function; null when `calls` is not of its build.

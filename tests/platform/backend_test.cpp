@@ -49,7 +49,7 @@ TEST(WindowModule, MissingModuleIsSaidWhenAWindowOpens) {
         const auto r = testing_support::spawn_and_capture(probe.string(), {"video", "2"},
                                                           testing_support::clean_environment(env));
         EXPECT_EQ(r.exit_code, c.code) << r.err;
-        const bool says = r.err.find("vosk: cannot open a window (") != std::string::npos &&
+        const bool says = r.err.find("platform_probe: cannot open a window (") != std::string::npos &&
                           r.err.find("vosk_window.so") != std::string::npos;
         EXPECT_EQ(says, c.says) << r.err;
         if (c.says) EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
