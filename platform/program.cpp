@@ -84,6 +84,7 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
     std::string path = find_program(want);
     if (path.empty()) return -1;
     int run = ++g_runs[want];
+    dos_make_default_drives();
 
     // Environment: the host's, with the machine's own settings on top.
     std::map<std::string, std::string> env;

@@ -6,7 +6,10 @@
 #include <png.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -412,6 +415,63 @@ TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
                               &err);
     EXPECT_EQ(code, 1) << err;
     EXPECT_NE(err.find("vosk: cannot open a window"), std::string::npos) << err;
+}
+
+}  // namespace
+
+namespace {
+
+// A first start from an empty home: drives C and D default to folders under
+// the data home, and a program that starts another has made them first, so
+// the child starts on C:\ without a word.
+TEST_F(PcPrograms, DefaultDrivesAreThereForTheFirstProgramStarted) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    struct Case {
+        const char* what;
+        fs::path home, data;  // data: the folder the drives go under
+        std::string data_env;
+    } cases[] = {{"home only", tmp / "home1", tmp / "home1" / ".local" / "share", ""},
+                 {"data home not there yet", tmp / "home2", tmp / "data" / "deep", (tmp / "data" / "deep").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.home);
+        const fs::path out = tmp / (std::string(c.what) + ".txt");
+        const auto r = testing_support::spawn_and_capture(
+            probe, {"run", "platform_probe", "env", out.string(), "KTDIR"},
+            testing_support::clean_environment(
+                {"VOSK_BACKEND=headless", "HOME=" + c.home.string(), "XDG_DATA_HOME=" + c.data_env}));
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(slurp(out), "-|C:\\");
+        for (const char* drive : {"c", "d"}) EXPECT_TRUE(fs::is_directory(c.data / "vosk" / drive)) << drive;
+    }
+}
+
+// A drive mapped to something that is no folder ends the first program at its
+// start with one line naming the setting, before it starts any other.
+TEST_F(PcPrograms, DriveThatIsNoFolderIsRefusedOnceAtStart) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    const fs::path fifo = tmp / "fifo", file = tmp / "file";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write(file, "not a drive");
+    struct Case {
+        std::string var;
+        fs::path target;
+        std::vector<std::string> args;
+    } cases[] = {{"VOSK_DRIVE_D", fifo, {"run", "platform_probe", "sleep", "10"}},
+                 {"VOSK_DRIVE_C", file, {"sleep", "10"}},
+                 {"VOSK_DRIVE_E", fifo.string() + "/", {"run", "platform_probe", "sleep", "10"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.var);
+        const auto r = testing_support::spawn_and_capture(
+            probe, c.args,
+            // The case's own setting first: it is the one a program reads.
+            testing_support::clean_environment({c.var + "=" + c.target.string(), "VOSK_BACKEND=headless",
+                                                "VOSK_DRIVE_C=" + drive_c.string(), "VOSK_DRIVE_D=" + drive_d.string(),
+                                                "VOSK_START=D:\\"}));
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "vosk: " + c.var + " '" + c.target.string() + "' is no folder\n");
+    }
 }
 
 }  // namespace

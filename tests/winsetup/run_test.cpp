@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using testing_support::clean_environment;
@@ -59,12 +61,13 @@ V exec_arguments(const std::string& value) {
 
 class WinSetupRun : public ::testing::Test {
 protected:
+    std::optional<testing_support::TempFolder> tmp;
     fs::path root, c, d, bin, xdg;
 
     void SetUp() override {
         // Blanks and a quote in the host folders, as a player's home may have.
-        char tmpl[] = "/tmp/winsetup_run_XXXXXX";
-        root = fs::path(::mkdtemp(tmpl)) / "my \"games\"";
+        tmp.emplace("winsetup-run");
+        root = tmp->path() / "my \"games\"";
         c = root / "c";
         d = root / "d";
         bin = root / "bin";
@@ -76,7 +79,7 @@ protected:
         fs::create_symlink(kBin / "install_stub_kt2", bin / "kt2");
     }
     void TearDown() override {
-        if (!::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root.parent_path());
+        if (::getenv("VOSK_KEEP_REPLAYS")) tmp->keep();
     }
     V env(const std::string& keys, V extra = {}, const std::string& start = "D:\\") {
         std::ofstream(root / "keys.txt") << keys;
