@@ -84,10 +84,19 @@ public:
         if (posix_spawn(&pid_, argv[0].c_str(), &a, nullptr, av.data(), ev.data()) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&a);
     }
+    // Asked to end first, so it cleans up after itself (an X server removes
+    // its socket and lock file); killed when it has not gone after a while.
     ~Process() {
-        if (pid_ > 0 && !code_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0 || code_) return;
+        ::kill(pid_, SIGTERM);
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     bool started() const { return pid_ > 0; }
