@@ -26,6 +26,7 @@ namespace {
 Starter g_starter;
 std::map<std::string, int> g_runs;  // runs of each program so far
 bool g_user_quit = false;            // the user closed the window
+bool g_no_window = false;            // a window could not be opened (it has been said)
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -143,8 +144,8 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         if (WIFEXITED(status)) code = WEXITSTATUS(status);
         else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
     }
-    // The child tells how much machine time it used and whether the user
-    // closed its window.
+    // The child tells how much machine time it used, whether the user
+    // closed its window and whether it could not open one.
     std::string report;
     if (pipefd[0] >= 0) {
         char buf[256];
@@ -153,8 +154,8 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         ::close(pipefd[0]);
     }
     unsigned long long used = 0;
-    int quit = 0;
-    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d", &used, &quit) < 1) used = 0;
+    int quit = 0, no_window = 0;
+    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d nowindow=%d", &used, &quit, &no_window) < 1) used = 0;
     if (size_t nl = report.find('\n'); nl != std::string::npos) dos_adopt_folders(report.substr(nl + 1));
     if (M.headless) {
         // The parent's clock moves on by the child's run (at least 1/70 s).
@@ -167,6 +168,11 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         g_user_quit = true;
         exit_program(0);
     }
+    if (no_window) {
+        // Said once by the child; the rest of the game would only say it again.
+        g_no_window = true;
+        exit_program(code > 0 ? code : 1);
+    }
     if (rc != 0) return -1;
     return code;
 }
@@ -177,8 +183,8 @@ void program_report_exit() {
     Machine& M = m_raw();
     if (M.report_fd < 0) return;
     char buf[96];
-    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d\n", static_cast<unsigned long long>(M.now),
-                          g_user_quit ? 1 : 0);
+    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d nowindow=%d\n", static_cast<unsigned long long>(M.now),
+                          g_user_quit ? 1 : 0, g_no_window ? 1 : 0);
     if (n > 0) {
         std::string report = std::string(buf, size_t(n)) + dos_folders_report();
         for (size_t done = 0; done < report.size();) {
@@ -194,7 +200,12 @@ void program_report_exit() {
 
 void mark_user_quit() { g_user_quit = true; }
 
-void program_reset() { g_runs.clear(); }
+void mark_no_window() { g_no_window = true; }
+
+void program_reset() {
+    g_runs.clear();
+    g_no_window = false;
+}
 
 }  // namespace detail
 

@@ -5,6 +5,8 @@
 //   spin              waits for ever (the virtual-time guard must end it)
 //   sleep <ms>        lets that much machine time pass, exits 0
 //   run <name> ...    runs another sibling and exits with its code
+//   run2 <name> ...   runs it twice, as a sequencer runs its programs in
+//                     turn, and exits with the second code
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
 //   clockwait <n>     waits n hundredths by reading the clock; writes how
@@ -79,6 +81,11 @@ int main(int argc, char** argv) {
     }
     if (what == "run" && argc > 2) {
         std::vector<std::string> rest(argv + 3, argv + argc);
+        return pc::run_program(argv[2], rest);
+    }
+    if (what == "run2" && argc > 2) {
+        std::vector<std::string> rest(argv + 3, argv + argc);
+        pc::run_program(argv[2], rest);
         return pc::run_program(argv[2], rest);
     }
     if (what == "env" && argc > 3) {

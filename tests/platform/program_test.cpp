@@ -405,16 +405,25 @@ TEST_F(PcPrograms, ClockSpinsSleepInTheWindowOnly) {
 namespace {
 
 // Asked for a window where no display answers: one clear line and code 1,
-// never a run nobody can see.
+// never a run nobody can see.  A program that started the one that said so
+// ends with it, silently, before it starts another.
 TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
-    std::string err;
-    int code = run_shell_free({probe, "video", "3"},
-                              {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                               "SDL_AUDIODRIVER=dummy"},
-                              &err);
-    EXPECT_EQ(code, 1) << err;
-    EXPECT_NE(err.find("vosk: cannot open a window"), std::string::npos) << err;
+    const std::vector<std::string> cases[] = {{probe, "video", "3"},
+                                              {probe, "run", "platform_probe", "video", "3"},
+                                              {probe, "run2", "platform_probe", "run2", "platform_probe", "video", "3"}};
+    for (const auto& argv : cases) {
+        SCOPED_TRACE(argv.size());
+        std::string err;
+        int code = run_shell_free(argv,
+                                  {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                   "SDL_AUDIODRIVER=dummy"},
+                                  &err);
+        EXPECT_EQ(code, 1) << err;
+        EXPECT_EQ(err,
+                  "vosk: cannot open a window (display :9999 cannot be opened); VOSK_BACKEND=headless runs without "
+                  "one\n");
+    }
 }
 
 }  // namespace
