@@ -195,7 +195,6 @@ void dos_reset() {
             struct stat st;
             if (::stat(d.roots[i].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
                 std::fprintf(stderr, "vosk: %s '%s' is no folder\n", var.c_str(), v);
-                std::fflush(stdout);
                 std::exit(kFatalExitStatus);
             }
         } else if (i == 2 || i == 3) {
