@@ -39,6 +39,9 @@ function(vosk_test name)
   if(NOT ARG_LABELS)
     get_filename_component(ARG_LABELS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
+  # Listed for whole-program runs (scripts/test.sh): "<first label> <path>".
+  list(GET ARG_LABELS 0 first_label)
+  set_property(GLOBAL APPEND PROPERTY VOSK_TEST_PROGRAMS "${first_label} $<TARGET_FILE:${name}>")
   list(JOIN ARG_LABELS "\\;" labels)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
     PROPERTIES TIMEOUT 300 LABELS "${labels}" FIXTURES_REQUIRED test_tmp)
