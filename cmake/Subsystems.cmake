@@ -35,11 +35,12 @@ function(vosk_test_program name)
 endfunction()
 
 # vosk_test(name SOURCES ... DEPS ...) : a GoogleTest executable registered with
-# CTest, linked with the shared helpers of tests/support.
+# CTest, linked with the shared helpers of tests/support and run in a home and
+# temporary folder of its own (tests/support/isolation.cpp).
 function(vosk_test name)
   cmake_parse_arguments(ARG "" "" "DEPS;SOURCES;LABELS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_support GTest::gtest GTest::gtest_main)
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} test_isolation test_support GTest::gtest GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE
     VOSK_BIN_DIR="${CMAKE_RUNTIME_OUTPUT_DIRECTORY}"
     VOSK_SOURCE_DIR="${CMAKE_SOURCE_DIR}"
@@ -48,6 +49,10 @@ function(vosk_test name)
   if(NOT ARG_LABELS)
     get_filename_component(ARG_LABELS ${CMAKE_CURRENT_SOURCE_DIR} NAME)
   endif()
+  # Listed for whole-program runs (scripts/test.sh): "<first label> <path>".
+  list(GET ARG_LABELS 0 first_label)
+  set_property(GLOBAL APPEND PROPERTY VOSK_TEST_PROGRAMS "${first_label} $<TARGET_FILE:${name}>")
   list(JOIN ARG_LABELS "\\;" labels)
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300 LABELS "${labels}")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES TIMEOUT 300 LABELS "${labels}" FIXTURES_REQUIRED test_tmp)
 endfunction()

@@ -1,6 +1,7 @@
 // DOS services: drive letters over host folders, DOS paths, files and their
 // attributes, current drive and folder, the environment, the INT 21h calls
 // that work on registers alone, and the DPMI DOS-memory and real-mode calls.
+#include "platform/fatal.h"
 #include "platform/machine.h"
 #include "platform/text_mode.h"
 
@@ -236,6 +237,12 @@ void dos_reset() {
         if (v && *v) {
             d.roots[i] = v;
             while (d.roots[i].size() > 1 && d.roots[i].back() == '/') d.roots[i].pop_back();
+            // A drive is a folder: anything else ends the program before it starts.
+            struct stat st;
+            if (::stat(d.roots[i].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
+                std::fprintf(stderr, "%s: %s '%s' is no folder\n", program_label(), var.c_str(), v);
+                std::exit(kFatalExitStatus);
+            }
         } else if (i == 2 || i == 3) {
             d.roots[i] = base + "/vosk/" + char('c' + (i - 2));
             d.default_root[i] = true;
@@ -266,6 +273,11 @@ void dos_reset() {
         else if (s[1] == ':') d.drive = std::toupper(static_cast<unsigned char>(s[0])) - 'A';
     }
     d.blocks = {{0x1000, 0x9000, false}};  // conventional memory 64 KB .. 640 KB
+}
+
+void dos_make_default_drives() {
+    for (int i = 0; i < 26; ++i)
+        if (D().default_root[i]) root_of(i);
 }
 
 std::vector<std::string> child_environment() {

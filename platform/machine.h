@@ -336,6 +336,9 @@ void dos_reset();
 void dos_int21(Regs& r);
 void dpmi_int31(Regs& r);
 std::vector<std::string> child_environment();
+// Makes the default drive folders that are not there yet: a started program
+// is given them as its drives and takes them as they are.
+void dos_make_default_drives();
 // DOS keeps the current drive and folders for the whole machine: a child
 // reports its own at its end ("cwd C:\VOSK" lines, then "drive C") and
 // the parent takes them over.

@@ -26,6 +26,7 @@ namespace {
 Starter g_starter;
 std::map<std::string, int> g_runs;  // runs of each program so far
 bool g_user_quit = false;            // the user closed the window
+bool g_no_window = false;            // a window could not be opened (it has been said)
 
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -79,6 +80,7 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
     std::string path = find_program(want);
     if (path.empty()) return -1;
     int run = ++g_runs[want];
+    dos_make_default_drives();
 
     // Environment: the host's, with the machine's own settings on top.
     std::map<std::string, std::string> env;
@@ -138,8 +140,8 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         if (WIFEXITED(status)) code = WEXITSTATUS(status);
         else if (WIFSIGNALED(status)) code = 128 + WTERMSIG(status);
     }
-    // The child tells how much machine time it used and whether the user
-    // closed its window.
+    // The child tells how much machine time it used, whether the user
+    // closed its window and whether it could not open one.
     std::string report;
     if (pipefd[0] >= 0) {
         char buf[256];
@@ -148,8 +150,9 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         ::close(pipefd[0]);
     }
     unsigned long long used = 0;
-    int quit = 0, told = 0;
-    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d told=%d", &used, &quit, &told) < 1) used = 0;
+    int quit = 0, told = 0, no_window = 0;
+    if (std::sscanf(report.c_str(), "vtime=%llu quit=%d told=%d nowindow=%d", &used, &quit, &told, &no_window) < 1)
+        used = 0;
     if (told) M.player_told = true;
     if (size_t nl = report.find('\n'); nl != std::string::npos) dos_adopt_folders(report.substr(nl + 1));
     if (M.headless) {
@@ -163,6 +166,11 @@ int real_starter(const std::string& name, const std::vector<std::string>& args) 
         g_user_quit = true;
         exit_program(0);
     }
+    if (no_window) {
+        // Said once by the child; the rest of the game would only say it again.
+        g_no_window = true;
+        exit_program(code > 0 ? code : 1);
+    }
     if (rc != 0) return -1;
     return code;
 }
@@ -173,8 +181,9 @@ void program_report_exit() {
     Machine& M = m_raw();
     if (M.report_fd < 0) return;
     char buf[96];
-    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d told=%d\n", static_cast<unsigned long long>(M.now),
-                          g_user_quit ? 1 : 0, M.player_told ? 1 : 0);
+    int n = std::snprintf(buf, sizeof buf, "vtime=%llu quit=%d told=%d nowindow=%d\n",
+                          static_cast<unsigned long long>(M.now), g_user_quit ? 1 : 0, M.player_told ? 1 : 0,
+                          g_no_window ? 1 : 0);
     if (n > 0) {
         std::string report = std::string(buf, size_t(n)) + dos_folders_report();
         for (size_t done = 0; done < report.size();) {
@@ -199,7 +208,12 @@ std::string executable_folder() {
     return slash == std::string::npos ? "." : p.substr(0, slash);
 }
 
-void program_reset() { g_runs.clear(); }
+void mark_no_window() { g_no_window = true; }
+
+void program_reset() {
+    g_runs.clear();
+    g_no_window = false;
+}
 
 }  // namespace detail
 

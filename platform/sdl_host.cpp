@@ -21,6 +21,7 @@ namespace pc {
 namespace detail {
 
 void mark_user_quit();
+void mark_no_window();
 
 namespace {
 
@@ -306,14 +307,30 @@ void user_quit() {
     h.failed = true;
     std::fprintf(stderr, "%s: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", program_label(),
                  why);
+    mark_no_window();  // the programs that started this one end too, without a word
     exit_program(1);
+}
+
+// Where only an X display is named, only X is tried: SDL would go on from
+// one that does not answer to Wayland, whose library then prints a line of
+// its own.  The X display named, when it is the one tried.
+const char* init_video() {
+    const char* x = ::getenv("DISPLAY");
+    const char* w = ::getenv("WAYLAND_DISPLAY");
+    const char* asked = ::getenv("SDL_VIDEODRIVER");
+    const bool x_only = x && *x && !(w && *w) && !(asked && *asked);
+    if (x_only) SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "x11", SDL_HINT_OVERRIDE);
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) == 0) return nullptr;
+    static std::string why;
+    why = x_only ? "display " + std::string(x) + " cannot be opened" : SDL_GetError();
+    return why.c_str();
 }
 
 bool video_up() {
     Host& h = H();
     if (h.video_up) return true;
     if (h.failed) return false;
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) no_window(SDL_GetError());
+    if (const char* why = init_video()) no_window(why);
     // SDL falls back to an invisible driver when no display answers; only
     // take one when asked for by name (SDL_VIDEODRIVER).
     const char* drv = SDL_GetCurrentVideoDriver();
@@ -606,7 +623,7 @@ void settle_window_environment() {
         ::unsetenv("VOSK_SCALE");
         return;
     }
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return;  // said when a window fails to open
+    if (init_video()) return;  // said when a window fails to open
     SDL_Rect usable{0, 0, 0, 0};
     const char* drv = SDL_GetCurrentVideoDriver();
     const bool real = drv && std::strcmp(drv, "offscreen") && std::strcmp(drv, "dummy");

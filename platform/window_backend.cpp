@@ -13,6 +13,7 @@ namespace pc {
 namespace detail {
 
 void mark_user_quit();
+void mark_no_window();
 
 namespace {
 
@@ -33,6 +34,7 @@ const PlatformCalls kPlatform = {
     mouse_motion,
     mouse_button,
     mark_user_quit,
+    mark_no_window,
     exit_program,
     write_host_file_whole,
     program_label,
@@ -73,6 +75,7 @@ void show(const uint8_t* rgb, int w, int h) {
     if (const WindowCalls* win = window()) return win->show(rgb, w, h);
     std::fprintf(stderr, "%s: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", program_label(),
                  g_why.c_str());
+    mark_no_window();  // the programs that started this one end too, without a word
     exit_program(1);
 }
 

@@ -18,6 +18,7 @@ void mouse_place(int x, int y) { g_calls->mouse_place(x, y); }
 void mouse_motion(int dx, int dy) { g_calls->mouse_motion(dx, dy); }
 void mouse_button(int button, bool down) { g_calls->mouse_button(button, down); }
 void mark_user_quit() { g_calls->mark_user_quit(); }
+void mark_no_window() { g_calls->mark_no_window(); }
 bool write_host_file_whole(const std::string& host, const void* data, size_t size) {
     return g_calls->write_host_file_whole(host, data, size);
 }

@@ -25,6 +25,7 @@ struct PlatformCalls {
     void (*mouse_motion)(int dx, int dy);
     void (*mouse_button)(int button, bool down);
     void (*mark_user_quit)();
+    void (*mark_no_window)();
     void (*exit_program)(int code);
     bool (*write_host_file_whole)(const std::string& host, const void* data, size_t size);
     const char* (*program_label)();

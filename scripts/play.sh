@@ -4,6 +4,10 @@
 # (~/.local/share/vosk/c) with the disc's installer; the demo disc is
 # build/demo/d (drive D, the game data in D:\KT).
 set -euo pipefail
+if [ -z "${VOSK_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  echo "scripts/play.sh: the game needs a window and no display is set (DISPLAY); VOSK_BACKEND=headless scripts/play.sh runs it without one." >&2
+  exit 1
+fi
 cd "$(dirname "$0")/.."
 # Only what playing needs: the programs and the demo data.
 scripts/setup.sh game
@@ -18,13 +22,12 @@ export VOSK_CDROM="$root/build/demo/cdaudio"
 export VOSK_START='D:\KT\'
 export KTDIR='C:\VOSK\'
 export VOSK_BIN="$root/build/bin"
-if [ -z "${VOSK_BACKEND:-}" ] && [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  export VOSK_BACKEND=headless
+if [ "${VOSK_BACKEND:-}" = headless ]; then
+  # Nobody sees it: a minute of game time, each program's last picture kept.
   export VOSK_MAX_VTIME=${VOSK_MAX_VTIME:-60}
-  export VOSK_CAPTURE="$root/build/play-capture"
+  export VOSK_CAPTURE=${VOSK_CAPTURE:-$root/build/play-capture}
   mkdir -p "$VOSK_CAPTURE"
-  echo "No display found: running headless for $VOSK_MAX_VTIME s of game time (set DISPLAY to play in a window)."
-  echo "The last picture is written to $VOSK_CAPTURE/last.png."
+  echo "Headless: $VOSK_MAX_VTIME s of game time; each program's last picture goes to $VOSK_CAPTURE."
 fi
 
 # scripts/play.sh            the game: installed on the first run, then started

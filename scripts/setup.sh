@@ -33,9 +33,15 @@ if [ -n "$missing" ]; then
 fi
 
 BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo}
+# VOSK_WERROR=1 (the test run) builds with warnings as errors; other builds
+# keep the setting the build folder has, and go on without it when a warning
+# stops them.
+werror=()
+[ "${VOSK_WERROR:-0}" = 1 ] && werror=(-DVOSK_WERROR=ON)
 # Nothing to do when the last build of the target finished and no file of the
 # tree (source, scripts, CMake lists, folders) changed since it started.
-if grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null; then
+if grep -qx "CMAKE_BUILD_TYPE:STRING=$BUILD_TYPE" build/CMakeCache.txt 2>/dev/null &&
+   { [ "${VOSK_WERROR:-0}" != 1 ] || grep -qx "VOSK_WERROR:BOOL=ON" build/CMakeCache.txt; }; then
   for stamp in $stamps; do
     if [ -f "$stamp" ] &&
        [ -z "$(find . \( -path './build*' -o -path ./.git \) -prune -o -newer "$stamp" -print -quit)" ]; then
@@ -46,6 +52,11 @@ fi
 
 mkdir -p build
 touch build/.building
-cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" >/dev/null
-cmake --build build -j"$(nproc)" --target "$target"
+cmake -S . -B build -DCMAKE_BUILD_TYPE="$BUILD_TYPE" "${werror[@]}" >/dev/null
+if ! cmake --build build -j"$(nproc)" --target "$target"; then
+  [ "${VOSK_WERROR:-0}" != 1 ] && grep -qx "VOSK_WERROR:BOOL=ON" build/CMakeCache.txt || exit 1
+  echo "Building again without warnings as errors."
+  cmake -S . -B build -DVOSK_WERROR=OFF >/dev/null
+  cmake --build build -j"$(nproc)" --target "$target"
+fi
 mv build/.building "${stamps%% *}"

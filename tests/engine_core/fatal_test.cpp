@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string>
 
@@ -16,6 +18,18 @@
 #include "platform/fatal.h"
 
 namespace {
+
+namespace fs = std::filesystem;
+
+// `text` as a pattern that matches it exactly.
+std::string regex_quoted(const std::string& text) {
+    std::string out;
+    for (char ch : text) {
+        if (std::strchr("\\^$.|?*+()[]{}", ch)) out += '\\';
+        out += ch;
+    }
+    return out;
+}
 
 struct FatalCase {
     const char* what;
@@ -42,8 +56,8 @@ void die_with_handlers_installed(const std::function<void()>& fail) {
 TEST(FatalError, MessageLineHooksAndStatus) {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     core_test::boot();
-    // The child makes its own drive C.
-    const std::string c = "/tmp/vosk-core-[^/]+";
+    // The child makes its own drive C, next to this one.
+    const std::string c = regex_quoted(fs::path(core_test::drive_c()).parent_path().string()) + "/vosk-core-[^/]+";
     core_test::write_host("bad.dat", std::vector<uint8_t>(20, 0xAB));
     const FatalCase cases[] = {
         {"out of memory", [] { pc::fatal_out_of_memory("z-buffer"); }, pc::kFatalExitStatus,

@@ -103,7 +103,9 @@ TEST_F(PlayLoop, PaletteAtTheEndAndFadeStepsByFlag) {
         SCOPED_TRACE(c.name);
         write_film(c.frames);
         const uint64_t presents = play(c.flags);
-        if (c.presents >= 0) EXPECT_EQ(presents, uint64_t(c.presents));
+        if (c.presents >= 0) {
+            EXPECT_EQ(presents, uint64_t(c.presents));
+        }
         const uint8_t* d = pc::dac();
         for (int i : {0, 21, 300, 767}) EXPECT_EQ(int(d[i]), c.rule(p[size_t(i)])) << "component " << i;
     }

@@ -11,12 +11,14 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 
@@ -74,13 +76,9 @@ protected:
         const fs::path demo = VOSK_DEMO_DIR;
         if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "kttech.ktf"))
             GTEST_SKIP() << "demo data not built";
-        char tmpl[] = "/tmp/hall-replay-XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        root_ = tmpl;
+        tmp_.emplace("hall-replay");
+        root_ = tmp_->path();
         testing_support::copy_demo_drives(demo, root_);
-    }
-    void TearDown() override {
-        if (!root_.empty()) fs::remove_all(root_);
     }
 
     fs::path file(const std::string& name) const { return root_ / "c" / "VOSK" / name; }
@@ -106,6 +104,7 @@ protected:
                                                testing_support::clean_environment(env));
     }
 
+    std::optional<testing_support::TempFolder> tmp_;
     fs::path root_;
 };
 

@@ -476,8 +476,12 @@ TEST_F(Install, FolderStepsMakeOrOnlyEnter) {
         FolderKeeper keeper;
         const std::string why = c.make ? target_dir_make(c.folder, keeper) : drive_dir_enter(c.folder, keeper);
         EXPECT_EQ(why.empty(), c.ok) << why;
-        if (c.ok) EXPECT_EQ(upper(pc::getcwd()), c.cwd);
-        if (!c.make) EXPECT_EQ(fs::exists(drive_c / "GAMES" / "NEW"), existed);
+        if (c.ok) {
+            EXPECT_EQ(upper(pc::getcwd()), c.cwd);
+        }
+        if (!c.make) {
+            EXPECT_EQ(fs::exists(drive_c / "GAMES" / "NEW"), existed);
+        }
         keeper.restore();
     }
 }

@@ -6,9 +6,11 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using testing_support::clean_environment;
@@ -27,11 +29,12 @@ constexpr const char* kInstallKeys =
 
 class InstallRun : public ::testing::Test {
 protected:
+    std::optional<testing_support::TempFolder> tmp;
     fs::path root, c, d, bin;
 
     void SetUp() override {
-        char tmpl[] = "/tmp/install_run_XXXXXX";
-        root = ::mkdtemp(tmpl);
+        tmp.emplace("install-run");
+        root = tmp->path();
         c = root / "c";
         d = root / "d";
         bin = root / "bin";
@@ -40,7 +43,7 @@ protected:
         fs::copy(kDemo / "d", d, fs::copy_options::recursive);
     }
     void TearDown() override {
-        if (!::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root);
+        if (::getenv("VOSK_KEEP_REPLAYS")) tmp->keep();
     }
     void link(const std::string& name, const std::string& target) {
         fs::create_symlink(kBin / target, bin / name);

@@ -9,6 +9,8 @@
 //   runfatal <n> <name> ...
 //                     runs another sibling n times, then ends through
 //                     fatal_error ("after the others")
+//   run2 <name> ...   runs it twice, as a sequencer runs its programs in
+//                     turn, and exits with the second code
 //   env <file> <name> writes the variable's value and the current folder
 //   video <n>         mode 13h, n presents of a moving bar, Esc ends early
 //   clockwait <n>     waits n hundredths by reading the clock; writes how
@@ -100,6 +102,11 @@ int main(int argc, char** argv) {
         std::vector<std::string> rest(argv + 4, argv + argc);
         for (int i = std::atoi(argv[2]); i > 0; --i) pc::run_program(argv[3], rest);
         pc::fatal_error("", "", "after the others");
+    }
+    if (what == "run2" && argc > 2) {
+        std::vector<std::string> rest(argv + 3, argv + argc);
+        pc::run_program(argv[2], rest);
+        return pc::run_program(argv[2], rest);
     }
     if (what == "env" && argc > 3) {
         FILE* f = std::fopen(argv[2], "wb");

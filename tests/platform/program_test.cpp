@@ -6,7 +6,10 @@
 #include <png.h>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <sys/wait.h>
+
+#include "tests/support/headless_run.h"
 
 namespace {
 
@@ -402,16 +405,82 @@ TEST_F(PcPrograms, ClockSpinsSleepInTheWindowOnly) {
 namespace {
 
 // Asked for a window where no display answers: one clear line and code 1,
-// never a run nobody can see.
+// never a run nobody can see.  A program that started the one that said so
+// ends with it, silently, before it starts another.
 TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
-    std::string err;
-    int code = run_shell_free({probe, "video", "3"},
-                              {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                               "SDL_AUDIODRIVER=dummy"},
-                              &err);
-    EXPECT_EQ(code, 1) << err;
-    EXPECT_NE(err.find("platform_probe: cannot open a window"), std::string::npos) << err;
+    const std::vector<std::string> cases[] = {{probe, "video", "3"},
+                                              {probe, "run", "platform_probe", "video", "3"},
+                                              {probe, "run2", "platform_probe", "run2", "platform_probe", "video", "3"}};
+    for (const auto& argv : cases) {
+        SCOPED_TRACE(argv.size());
+        std::string err;
+        int code = run_shell_free(argv,
+                                  {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
+                                   "SDL_AUDIODRIVER=dummy"},
+                                  &err);
+        EXPECT_EQ(code, 1) << err;
+        EXPECT_EQ(err,
+                  "platform_probe: cannot open a window (display :9999 cannot be opened); VOSK_BACKEND=headless runs without "
+                  "one\n");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A first start from an empty home: drives C and D default to folders under
+// the data home, and a program that starts another has made them first, so
+// the child starts on C:\ without a word.
+TEST_F(PcPrograms, DefaultDrivesAreThereForTheFirstProgramStarted) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    struct Case {
+        const char* what;
+        fs::path home, data;  // data: the folder the drives go under
+        std::string data_env;
+    } cases[] = {{"home only", tmp / "home1", tmp / "home1" / ".local" / "share", ""},
+                 {"data home not there yet", tmp / "home2", tmp / "data" / "deep", (tmp / "data" / "deep").string()}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::create_directories(c.home);
+        const fs::path out = tmp / (std::string(c.what) + ".txt");
+        const auto r = testing_support::spawn_and_capture(
+            probe, {"run", "platform_probe", "env", out.string(), "KTDIR"},
+            testing_support::clean_environment(
+                {"VOSK_BACKEND=headless", "HOME=" + c.home.string(), "XDG_DATA_HOME=" + c.data_env}));
+        EXPECT_EQ(r.exit_code, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(slurp(out), "-|C:\\");
+        for (const char* drive : {"c", "d"}) EXPECT_TRUE(fs::is_directory(c.data / "vosk" / drive)) << drive;
+    }
+}
+
+// A drive mapped to something that is no folder ends the first program at its
+// start with one line naming the setting, before it starts any other.
+TEST_F(PcPrograms, DriveThatIsNoFolderIsRefusedOnceAtStart) {
+    const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
+    const fs::path fifo = tmp / "fifo", file = tmp / "file";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    write(file, "not a drive");
+    struct Case {
+        std::string var;
+        fs::path target;
+        std::vector<std::string> args;
+    } cases[] = {{"VOSK_DRIVE_D", fifo, {"run", "platform_probe", "sleep", "10"}},
+                 {"VOSK_DRIVE_C", file, {"sleep", "10"}},
+                 {"VOSK_DRIVE_E", fifo.string() + "/", {"run", "platform_probe", "sleep", "10"}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.var);
+        const auto r = testing_support::spawn_and_capture(
+            probe, c.args,
+            // The case's own setting first: it is the one a program reads.
+            testing_support::clean_environment({c.var + "=" + c.target.string(), "VOSK_BACKEND=headless",
+                                                "VOSK_DRIVE_C=" + drive_c.string(), "VOSK_DRIVE_D=" + drive_d.string(),
+                                                "VOSK_START=D:\\"}));
+        EXPECT_EQ(r.exit_code, 1);
+        EXPECT_EQ(r.err, "platform_probe: " + c.var + " '" + c.target.string() + "' is no folder\n");
+    }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 
 #include "platform/host_keys.h"
 #include "platform/window_settings.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using pc::detail::HostKeys;
@@ -141,9 +142,9 @@ TEST(WindowSettings, TextRoundTripAndBadLines) {
 }
 
 TEST(WindowSettings, FileIsWrittenWholeUnderTheConfigFolder) {
-    const fs::path dir = fs::temp_directory_path() / ("vosk-window-" + std::to_string(::getpid()));
-    fs::remove_all(dir);
-    ::setenv("XDG_CONFIG_HOME", dir.c_str(), 1);
+    const testing_support::TempFolder tmp("window");
+    const fs::path dir = tmp / "config";
+    const testing_support::ScopedEnv config("XDG_CONFIG_HOME", dir.string());
     EXPECT_EQ(pc::detail::window_settings_path(), (dir / "vosk" / "window.cfg").string());
     EXPECT_EQ(pc::detail::load_window_settings(), WindowSettings{});  // none yet
     WindowSettings s;
@@ -168,8 +169,6 @@ TEST(WindowSettings, FileIsWrittenWholeUnderTheConfigFolder) {
     EXPECT_FALSE(pc::detail::save_window_settings(s));
     EXPECT_EQ(pc::detail::load_window_settings(), WindowSettings{});
     EXPECT_TRUE(fs::is_directory(dir / "vosk" / "window.cfg"));
-    ::unsetenv("XDG_CONFIG_HOME");
-    fs::remove_all(dir);
 }
 
 TEST(WindowSettings, ScaleChoice) {

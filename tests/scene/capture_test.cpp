@@ -208,6 +208,7 @@ using testing_support::write_png;
 TEST(SceneCapture, SixteenModelsAndHallText) {
     (void)disc_folder();
     clear_store();
+    screen_setup();  // the raster settings a fresh start has (interlace off, every row drawn)
     gfx_init();
     ASSERT_NE(viewport.buffer, nullptr);
     load_fonts();

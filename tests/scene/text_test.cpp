@@ -197,6 +197,9 @@ TEST_F(SceneText, MessageBoxGeometry) {
 }
 
 TEST_F(SceneText, MessageBoxWaitsForOneKey) {
+    // The machine reads its key script when it starts: a fresh start gives
+    // every run (a repeat too) the script's keys at their times.
+    pc::reset();
     EXPECT_EQ(message_box("FIRST", 3), 'y');
     EXPECT_EQ(pixel(320 - 40, 200), 1);  // drawn before the wait
     EXPECT_EQ(message_box("AGAIN", 3), 0);  // an extended key: 0, its code stays waiting

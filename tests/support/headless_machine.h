@@ -15,10 +15,12 @@ inline const std::filesystem::path& drive_c() {
     return p;
 }
 
+// The machine starts again on these drives even when a test before (one
+// that only asked for a random number) has started it on the defaults.
 inline void boot_headless() {
     static const bool booted = [] {
         testing_support::set_machine_environment(drive_c(), drive_c(), "C:\\");
-        pc::boot(0, nullptr);
+        pc::reset();
         gfx_init();
         return true;
     }();

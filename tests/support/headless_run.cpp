@@ -1,5 +1,7 @@
 #include "tests/support/headless_run.h"
 
+#include "tests/support/scratch.h"
+
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -16,10 +18,16 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> clean_environment(const std::vector<std::string>& extra) {
     std::vector<std::string> env;
+    const auto set_by_extra = [&](const std::string& v) {
+        const std::string name = v.substr(0, v.find('=') + 1);
+        for (const std::string& x : extra)
+            if (x.rfind(name, 0) == 0) return true;
+        return false;
+    };
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
         if (v.rfind("VOSK_", 0) == 0 || v.rfind("KTDIR=", 0) == 0 || v.rfind("BLASTER=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
-            v.rfind("WAYLAND_DISPLAY=", 0) == 0)
+            v.rfind("WAYLAND_DISPLAY=", 0) == 0 || set_by_extra(v))
             continue;
         env.push_back(v);
     }
@@ -63,10 +71,8 @@ int spawn_and_wait(const std::string& program, const std::vector<std::string>& a
 
 ProgramRun spawn_and_capture(const std::string& program, const std::vector<std::string>& args,
                              const std::vector<std::string>& env) {
-    char tmpl[] = "/tmp/vosk-output-XXXXXX";
     ProgramRun r;
-    if (!mkdtemp(tmpl)) return r;
-    const fs::path dir = tmpl;
+    const TempFolder dir("output");
     const std::string out = (dir / "out").string(), err = (dir / "err").string();
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -76,8 +82,6 @@ ProgramRun spawn_and_capture(const std::string& program, const std::vector<std::
     posix_spawn_file_actions_destroy(&actions);
     r.out = slurp_and_remove(out);
     r.err = slurp_and_remove(err);
-    std::error_code ec;
-    fs::remove_all(dir, ec);
     return r;
 }
 

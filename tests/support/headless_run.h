@@ -10,7 +10,8 @@
 namespace testing_support {
 
 // The host environment without the machine's own settings (VOSK_*, KTDIR, BLASTER,
-// DISPLAY, WAYLAND_DISPLAY), followed by `extra` ("NAME=value" each).
+// DISPLAY, WAYLAND_DISPLAY), followed by `extra` ("NAME=value" each), which
+// takes the place of a host variable of the same name.
 std::vector<std::string> clean_environment(const std::vector<std::string>& extra);
 
 // Starts `program` with `args` (argv[1..]) and `env`, waits, and gives its

@@ -73,4 +73,35 @@ const fs::path& per_test_folder(const std::string& tag) {
     return folders.back()->path();
 }
 
+ScopedEnv::ScopedEnv(std::string name, const char* value) : name_(std::move(name)) {
+    if (const char* v = ::getenv(name_.c_str())) {
+        had_ = true;
+        old_ = v;
+    }
+    if (value)
+        ::setenv(name_.c_str(), value, 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (had_)
+        ::setenv(name_.c_str(), old_.c_str(), 1);
+    else
+        ::unsetenv(name_.c_str());
+}
+
+const fs::path& test_home() {
+    static const fs::path home = [] {
+        const fs::path h = per_test_folder("home");
+        ::setenv("HOME", h.c_str(), 1);
+        ::setenv("XDG_DATA_HOME", (h / ".local" / "share").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (h / ".config").c_str(), 1);
+        ::setenv("XDG_CACHE_HOME", (h / ".cache").c_str(), 1);
+        ::setenv("XDG_STATE_HOME", (h / ".local" / "state").c_str(), 1);
+        return h;
+    }();
+    return home;
+}
+
 }  // namespace testing_support

@@ -42,4 +42,27 @@ const std::filesystem::path& per_test_folder(const std::string& tag);
 // Empties a folder, keeping the folder itself.
 void empty_folder(const std::filesystem::path& dir);
 
+// Sets (or, with no value, removes) a host environment variable while it
+// lives; the variable's old value comes back when it goes, also when a
+// failed assertion leaves the test early.
+class ScopedEnv {
+public:
+    ScopedEnv(std::string name, const char* value);
+    ScopedEnv(std::string name, const std::string& value) : ScopedEnv(std::move(name), value.c_str()) {}
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+private:
+    std::string name_;
+    std::string old_;
+    bool had_ = false;
+};
+
+// The home every test process is given (HOME, XDG_DATA_HOME, XDG_CONFIG_HOME,
+// XDG_CACHE_HOME and XDG_STATE_HOME point into it): a folder of its own under
+// the test temporary folder, emptied before every test.  Programs a test
+// starts inherit it.
+const std::filesystem::path& test_home();
+
 }  // namespace testing_support

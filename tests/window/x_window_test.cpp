@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -69,26 +69,44 @@ std::vector<char*> c_strings(std::vector<std::string>& v) {
     return out;
 }
 
-// A started process, ended by its own id when the object goes.
+// A started process, ended by its own id when the object goes, or asked to
+// end when the test process dies (killed at a time limit) before that.
 class Process {
 public:
     Process(std::vector<std::string> argv, std::vector<std::string> env, const std::string& out,
             const std::string& err, int pass_fd = -1) {
-        posix_spawn_file_actions_t a;
-        posix_spawn_file_actions_init(&a);
-        posix_spawn_file_actions_addopen(&a, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&a, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_addopen(&a, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        if (pass_fd >= 0) posix_spawn_file_actions_adddup2(&a, pass_fd, 3);
+        const int in_fd = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+        const int out_fd = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        const int err_fd = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
         auto av = c_strings(argv);
         auto ev = c_strings(env);
-        if (posix_spawn(&pid_, argv[0].c_str(), &a, nullptr, av.data(), ev.data()) != 0) pid_ = -1;
-        posix_spawn_file_actions_destroy(&a);
+        const pid_t parent = ::getpid();
+        if (in_fd >= 0 && out_fd >= 0 && err_fd >= 0) pid_ = ::fork();
+        if (pid_ == 0) {
+            ::dup2(in_fd, 0);
+            ::dup2(out_fd, 1);
+            ::dup2(err_fd, 2);
+            if (pass_fd >= 0) ::dup2(pass_fd, 3);
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (::getppid() == parent) ::execve(av[0], av.data(), ev.data());
+            ::_exit(127);
+        }
+        for (int fd : {in_fd, out_fd, err_fd})
+            if (fd >= 0) ::close(fd);
     }
+    // Asked to end first, so it cleans up after itself (an X server removes
+    // its socket and lock file); killed when it has not gone after a while.
     ~Process() {
-        if (pid_ > 0 && !code_) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
+        if (pid_ <= 0 || code_) return;
+        ::kill(pid_, SIGTERM);
+        const auto end = Clock::now() + std::chrono::seconds(5);
+        while (::waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (Clock::now() > end) {
+                ::kill(pid_, SIGKILL);
+                ::waitpid(pid_, nullptr, 0);
+                return;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
     bool started() const { return pid_ > 0; }

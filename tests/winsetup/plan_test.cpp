@@ -355,7 +355,7 @@ TEST_F(WinSetup, DesktopEntryText) {
 
 TEST_F(WinSetup, EntryWrittenWholeAndOnce) {
     const fs::path data = tmp / "xdg";
-    ::setenv("XDG_DATA_HOME", data.c_str(), 1);
+    const testing_support::ScopedEnv data_home("XDG_DATA_HOME", data.string());
     for (int run = 0; run < 2; ++run) {
         std::string path;
         EXPECT_EQ(launcher_write(desktop_entry_text({"/bin/start"}, ""), "/* XPM */", &path), "");
@@ -366,7 +366,6 @@ TEST_F(WinSetup, EntryWrittenWholeAndOnce) {
         if (e.is_regular_file()) names.push_back(fs::relative(e.path(), data).string());
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (V{"applications/VARNHOLT.desktop", "icons/varnholt.xpm"}));
-    ::unsetenv("XDG_DATA_HOME");
 }
 
 TEST_F(WinSetup, IconBecomesXpm) {

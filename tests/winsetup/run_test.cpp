@@ -10,9 +10,11 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/scratch.h"
 
 namespace fs = std::filesystem;
 using testing_support::clean_environment;
@@ -93,13 +95,14 @@ pid_t ended_process() {
 
 class WinSetupRun : public ::testing::Test {
 protected:
+    std::optional<testing_support::TempFolder> tmp;
     fs::path root, c, d, bin, xdg;
 
     void SetUp() override {
         // Blanks, quotes, '$' and '=' in the host folders, as a player's home
         // may have.
-        char tmpl[] = "/tmp/winsetup_run_XXXXXX";
-        root = fs::path(::mkdtemp(tmpl)) / "my \"games\" $HOME 'a=b'";
+        tmp.emplace("winsetup-run");
+        root = tmp->path() / "my \"games\" $HOME 'a=b'";
         c = root / "c";
         d = root / "d";
         bin = root / "bin";
@@ -111,7 +114,7 @@ protected:
         fs::create_symlink(kBin / "install_stub_kt2", bin / "kt2");
     }
     void TearDown() override {
-        if (!::getenv("VOSK_KEEP_REPLAYS")) fs::remove_all(root.parent_path());
+        if (::getenv("VOSK_KEEP_REPLAYS")) tmp->keep();
     }
     V env(const std::string& keys, V extra = {}, const std::string& start = "D:\\") {
         std::ofstream(root / "keys.txt") << keys;
