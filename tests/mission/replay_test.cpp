@@ -309,7 +309,9 @@ TEST_F(Replay, MissionWithoutTargetsIsRefused) {
         EXPECT_TRUE(r.frames.empty()) << c.what;
         EXPECT_FALSE(r.has_kt) << c.what;
         const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
-        if (progress.size() == 104u) EXPECT_EQ(le32_at(std::vector<char>(progress.begin(), progress.end()), 3), 0) << c.what;
+        if (progress.size() == 104u) {
+            EXPECT_EQ(le32_at(std::vector<char>(progress.begin(), progress.end()), 3), 0) << c.what;
+        }
     }
 }
 

@@ -52,7 +52,9 @@ TEST(WindowModule, MissingModuleIsSaidWhenAWindowOpens) {
         const bool says = r.err.find("platform_probe: cannot open a window (") != std::string::npos &&
                           r.err.find("vosk_window.so") != std::string::npos;
         EXPECT_EQ(says, c.says) << r.err;
-        if (c.says) EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        if (c.says) {
+            EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        }
     }
 }
 
