@@ -445,7 +445,7 @@ struct Wire {
 // the eye does not swell it out of them.  {lowest z, highest z, reach}.
 constexpr float kBelowPass[3] = {-110, -42, 90};      // anchor 99, depth 300
 constexpr float kBelowTarget[3] = {-140, -102, 50};   // anchor 99, depth 300
-constexpr float kBelowTextDome[3] = {-75, 45, 240};   // anchor 139, depth 500
+constexpr float kBelowTextDome[3] = {-55, 35, 150};   // anchor 139, depth 500
 constexpr float kBelowTextRaider[3] = {-90, 54, 180};  // anchor 139, depth 300, halved by the map
 
 void write_site_models(demo::Output& out) {
