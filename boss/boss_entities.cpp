@@ -31,11 +31,6 @@ ClassTable make_boss_table() {
     return t;
 }
 
-// Largest absolute coordinate of the player: the gate of kinds 4 and 8.
-int32_t player_reach(int32_t px, int32_t py, int32_t pz) {
-    return std::max({abs_diff(px, 0), abs_diff(py, 0), abs_diff(pz, 0)});
-}
-
 int32_t distance_factor(int32_t d) { return d > 15000 ? 4 : (d > 8000 ? 2 : 1); }
 
 }  // namespace
@@ -116,9 +111,7 @@ void BossGroundChaser::update(int32_t px, int32_t py, int32_t pz) {
         hit_points += 1;
         return;
     }
-    if (player_reach(px, py, pz) <= 10000) return;
-    drift_away_move(*this, px, py, 0);
-    position.z = 10;
+    if (drift_away_step(*this, px, py, pz, 0)) position.z = 10;
 }
 
 void BossSteadyFlyer::update(int32_t px, int32_t py, int32_t pz) {
@@ -127,6 +120,5 @@ void BossSteadyFlyer::update(int32_t px, int32_t py, int32_t pz) {
         hit_points += 1;
         return;
     }
-    if (player_reach(px, py, pz) <= 10000) return;
-    drift_away_move(*this, px, py, pitch);
+    drift_away_step(*this, px, py, pz, pitch);
 }

@@ -32,6 +32,7 @@ MissionParams boss_params() {
     p.menu_confirm_key = sc::kEnter;
     p.menu_esc_leaves = false;
     p.fuel_period = 1000;
+    p.burst_at_hit_points = true;
     return p;
 }
 

@@ -1,5 +1,6 @@
 // The data room: a menu of SAVE, LOAD, ERASE and LEAVE beside the list of
 // the six slots, over the hall shown in greys.
+#include <algorithm>
 #include <cstring>
 
 #include "engine/base/draw2d.h"
@@ -83,14 +84,22 @@ void data_room_screen_draw(DataRoomScreen& s, int caret_shown) {
         s.drawn_menu_item = s.menu_item;
     }
     const int32_t list_bottom = s.slot_y[5] + 32;
+    // A typed name and its caret reach past the list's right edge: the
+    // restored area takes them in, so no letter or caret is left behind.
+    const int32_t area_right = std::max(s.list_right, s.list_left + 8 + 10 * kSlotNameTyped);
+    auto restore_list = [&] {
+        restore(s.list_left, s.slot_y[0], area_right, list_bottom);
+        if (area_right >= s.menu_x)
+            scene::sprite_draw_modes(frame(s, s.menu_item), s.menu_x, s.menu_y[s.menu_item], 3, nullptr);
+    };
     if (s.drawn_mode != s.mode) {
-        restore(s.list_left, s.slot_y[0], s.list_right, list_bottom);
+        restore_list();
         s.drawn_mode = s.mode;
     }
     const int32_t item_y = s.menu_y[s.menu_item];
     if (s.mode == 1) {
+        restore_list();
         scene::sprite_draw_modes(frame(s, 0), s.pointer_x, item_y, 3, nullptr);
-        restore(s.list_left, s.slot_y[0], s.list_right, list_bottom);
         scene::draw_rect_hall(s.list_left, s.slot_y[s.slot], s.list_right, s.slot_y[s.slot] + 18, kCursorColour);
     } else {
         restore(s.pointer_x, item_y, s.pointer_x + 22, item_y + 34);

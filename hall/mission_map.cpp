@@ -84,14 +84,6 @@ bool box_square(const MissionMapState& m, int32_t frames, int32_t r[4]) {
     return true;
 }
 
-void draw_site_model(const TextWindow& w, int32_t site, int32_t frames) {
-    const int32_t cx = w.centre_x(), cy = w.centre_y();
-    int32_t y = cy + 20, depth = 300;
-    if (site == 3) y = cy + 60, depth = 500;
-    if (site == 4) y = cy + 60;
-    scene::model_draw_at(cx, y, depth, 0, frames % 360, 90, site, kModelFront, kModelBack);
-}
-
 void crosshair(const MissionMapState& m, bool restore) {
     const int32_t x = m.box_x, y = m.box_y;
     const int32_t seg[4][4] = {{0, y, x - 10, y}, {x + 10, y, 639, y}, {x, 0, x, y - 10}, {x, y + 10, x, 399}};
@@ -218,6 +210,14 @@ void final_mission_screen_run(MissionMapState& m) {
 }
 
 }  // namespace
+
+void draw_site_model(const TextWindow& w, int32_t site, int32_t frames) {
+    const int32_t cx = w.centre_x(), cy = w.centre_y();
+    int32_t y = cy + 20, depth = 300;
+    if (site == 3) y = cy + 60, depth = 500;
+    if (site == 4) y = cy + 60;
+    scene::model_draw_at(cx, y, depth, 0, frames % 360, 90, site, kModelFront, kModelBack);
+}
 
 bool site_done(int32_t site) { return site >= 0 && site < kMissionCount && progress.completed[site] != 0; }
 

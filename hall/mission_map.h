@@ -65,6 +65,9 @@ int32_t cursor_key_right(int32_t cursor);
 
 // The window of a box position: the quarter diagonally opposite the box.
 TextWindow map_window(int32_t box_x, int32_t box_y);
+// A site's turning wireframe model (scene store slot `site`) in the window,
+// `frames` after the box arrived.
+void draw_site_model(const TextWindow& w, int32_t site, int32_t frames);
 // Box easing toward (x, y): two thirds old, one third new, snapping when
 // less than 3 away.
 void map_ease(MissionMapState& m, int32_t x, int32_t y);

@@ -60,8 +60,9 @@ void FlakMover::flak_mover_fire_at_player(int32_t px, int32_t py, int32_t pz) {
 }
 
 bool drift_away_step(Entity& e, int32_t px, int32_t py, int32_t pz, int32_t p) {
-    // Active only while the player is more than 10000 away (largest axis).
-    if (vec3_max_axis_distance(e.position, px, py, pz) <= 10000) return false;
+    // Active only while the player's own position leaves the box of 10000
+    // around the world origin, wherever the object is.
+    if (vec3_max_axis_distance(Vec3{0, 0, 0}, px, py, pz) <= 10000) return false;
     drift_away_move(e, px, py, p);
     return true;
 }

@@ -81,9 +81,10 @@ public:
     void steady_flyer_update(int32_t px, int32_t py, int32_t pz);
 };
 
-// The shared step of SteadyFlyer and GroundChaser: while the player is more
-// than 10000 away (largest axis) drift_away_move, and true; else false.
+// The shared step of SteadyFlyer and GroundChaser: while the player's own
+// coordinates leave the box of 10000 around the origin (largest axis)
+// drift_away_move, and true; else false.
 bool drift_away_step(Entity& e, int32_t px, int32_t py, int32_t pz, int32_t p);
-// The move without the range gate (a stage with another gate calls it):
-// one step at pitch p, then 2 degrees away from the player's side.
+// The move without the gate: one step at pitch p, then 2 degrees away from
+// the player's side.
 void drift_away_move(Entity& e, int32_t px, int32_t py, int32_t p);

@@ -66,6 +66,9 @@ struct MissionParams {
     // Pause menu: the key that confirms a choice; whether Esc leaves it.
     int32_t menu_confirm_key = sc::kSpace;
     bool menu_esc_leaves = true;
+    // Look views: a dying object shows image hit points + 16 of the image
+    // table (else the fireball frame of its dying count).
+    bool burst_at_hit_points = false;
 };
 
 // Program-wide warning pair: what the cockpit overlay shows and for how many

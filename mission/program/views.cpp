@@ -81,11 +81,15 @@ void cockpit_scene(MissionState& s) {
 }  // namespace
 
 int32_t dying_image_index(const MissionState& s, int32_t hit_points) {
-    // The fireball frames, growing as the object dies.
-    int32_t k = Explosion::kLastFrame + 1 + hit_points;
-    if (k < Explosion::kFirstFrame) k = Explosion::kFirstFrame;
-    if (k > Explosion::kLastFrame) k = Explosion::kLastFrame;
-    return (k < s.image_count && s.images[k]) ? k : -1;
+    int32_t k = hit_points + 16;
+    if (!s.params.burst_at_hit_points) {
+        // The fireball frames, growing as the object dies.
+        k = Explosion::kLastFrame + 1 + hit_points;
+        if (k < Explosion::kFirstFrame) k = Explosion::kFirstFrame;
+        if (k > Explosion::kLastFrame) k = Explosion::kLastFrame;
+    }
+    // A number the image file did not supply names nothing.
+    return (k >= 0 && k < s.image_count && k < CombatWorld::kImages && s.images[k]) ? k : -1;
 }
 
 void cockpit_view_draw(MissionState& s) {

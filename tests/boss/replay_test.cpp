@@ -194,6 +194,42 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
     }
 }
 
+// The demo fight as built, with the default loadout (no equipment or
+// campaign file): Left and a steeper dive take the aircraft west of the
+// arena's inner shell, down to the floor and slowed (Ctrl) to 10; Down
+// raises the nose and Right turns it east, so it flies along y 19360 at the
+// core 7000 away, which then stands inside the lock window.  A missile goes
+// at the core and the right-side view (F2) follows: there a spent missile
+// strikes again every step (100 a strike), and the core falls.  Back in the
+// cockpit the pool gives the core the spire's share; with the nose lowered
+// a second missile and F2 again take it, and F1 lets the pool see the win.
+// The times were found by trying; a change to the flight or the homing means
+// finding them again.
+TEST_F(BossReplay, DemoFightIsWonWithTheDefaultLoadout) {
+    const struct {
+        int at, hundredths;
+        const char* key;
+    } holds[] = {
+        {10, 144, "left"},  {160, 120, "up"},   {1430, 28570, "lctrl"}, {1440, 552, "down"}, {2700, 558, "right"},
+        {3300, 10, "lalt"}, {3312, 10, "f2"},   {3700, 10, "f1"},       {3720, 108, "up"},   {3850, 10, "lalt"},
+        {3862, 10, "f2"},   {4200, 10, "f1"},
+    };
+    std::vector<std::pair<int, std::string>> events;
+    for (const auto& h : holds) {
+        events.emplace_back(h.at, std::string("down ") + h.key);
+        events.emplace_back(h.at + h.hundredths, std::string("up ") + h.key);
+    }
+    std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string keys;
+    for (const auto& e : events) keys += "@" + std::to_string(e.first) + " " + e.second + "\n";
+    const fs::path dir = prepare("demo_win");
+    const RunResult r = run(dir, keys, {"vosk"}, "", "150");
+    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(r.kt, "0");
+    ASSERT_EQ(r.progress.size(), 26u);
+    EXPECT_EQ(r.progress[0], 1);  // the fight's completed flag
+}
+
 TEST_F(BossReplay, PauseMenuAnswers) {
     struct Case {
         const char* keys;

@@ -1,5 +1,6 @@
 // The boss stage's own parts on the headless back buffer: placement codes,
 // the boss classes' shots and moves, the blink, the two-colour renderer,
+// the burst of a dying object in the outside views,
 // the sinking puffs, the arena's map and the menu's keys, and the boss
 // values in the shared steps.
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "mission/program/object_steps.h"
 #include "mission/program/pause_menu.h"
 #include "mission/program/tactical_map.h"
+#include "mission/program/views.h"
+#include "tests/support/images.h"
 #include "tests/support/headless_machine.h"
 
 namespace {
@@ -430,3 +433,46 @@ TEST_F(BossStage, ShotsReachOnlyOneHundredAndCostOneHealth) {
 }
 
 }  // namespace
+
+// An object whose drawing only places its projected centre in pixels.
+struct PlacedEntity : Entity {
+    PlacedEntity(int32_t hp, Vec3 screen) : Entity(0, 0, 0, 0, 0, 0, 0, hp, 0, 0), at(screen) {}
+    int32_t draw(int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t, int32_t) override {
+        screen_in_pixels = 1;
+        screen_position = at;
+        return 0;
+    }
+    Vec3 at;
+};
+
+TEST_F(BossStage, DyingObjectsInTheOutsideViewsShowTheScreenImageOfTheirHitPoints) {
+    // Screen images 0..11 only, image k one pixel of colour 100 + k.
+    for (int k = 0; k < 12; ++k) s_.images[k] = testing_support::one_pixel_image(uint8_t(100 + k));
+    s_.image_count = 12;
+    auto* dying = new PlacedEntity(-10, {200, 100, 50});
+    s_.ground_objects[0] = dying;
+    s_.ground_count = 1;
+    struct Case {
+        int32_t mode, hp;
+        int want;  // colour at the object's place; 0: no burst
+    } cases[] = {
+        {kViewLookAround, -10, 106},
+        {kViewRight, -5, 111},
+        {kViewBack, -16, 100},
+        {kViewLeft, -4, 0},   // image 12 not supplied
+        {kViewRight, -17, 0},  // below image 0
+        {kViewLookAround, -40, 0},
+    };
+    for (const Case& c : cases) {
+        backbuf_clear(0);
+        s_.view_mode = c.mode;
+        dying->hit_points = c.hp;
+        draw_view(s_);
+        EXPECT_EQ(viewport.buffer[100 * 640 + 200], c.want) << "view " << c.mode << " hit points " << c.hp;
+    }
+    for (int k = 0; k < 12; ++k) {
+        image_slot_free(s_.images[k]);
+        s_.images[k] = nullptr;
+    }
+    s_.image_count = 0;
+}

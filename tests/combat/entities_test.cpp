@@ -291,7 +291,7 @@ TEST(Classes, FlakMoverTurnsInPlaceAndLevels) {
     EXPECT_EQ(f->shots[0].life, 0);
 }
 
-TEST(Classes, SteadyFlyerAndGroundChaserGateOnDistance) {
+TEST(Classes, SteadyFlyerAndGroundChaserGateOnThePlayersOwnPosition) {
     need_tables();
     TestWorld w;
     w.ground = [](int32_t, int32_t) { return -60; };
@@ -300,11 +300,13 @@ TEST(Classes, SteadyFlyerAndGroundChaserGateOnDistance) {
         Vec3 object, player;
         bool acts;
     } cases[] = {
-        // The player inside the square of 10000 around the origin but far
-        // from the object: the object acts.
-        {"far, player near the origin", {100000, 100000, 0}, {5000, 5000, 1000}, true},
-        {"player 10000 away", {50000, 50000, 0}, {60000, 50100, 0}, false},
-        {"player 10001 away", {50000, 50000, 0}, {60001, 50100, 0}, true},
+        // The gate looks at the player's coordinates only, not at the
+        // distance to the object.
+        {"far object, player near the origin", {100000, 100000, 0}, {5000, 5000, 1000}, false},
+        {"player on the box's edge", {100000, 100000, 0}, {10000, -10000, 10000}, false},
+        {"player 10001 out in x", {100000, 100000, 0}, {10001, 0, 0}, true},
+        {"player 10001 out in height", {100000, 100000, 0}, {0, 0, -10001}, true},
+        {"player next to the object, far from the origin", {50000, 50000, 0}, {50100, 50100, 0}, true},
     };
     for (const auto& c : cases) {
         auto s = make<SteadyFlyer>(w, c.object, 0, 0, 3, 1, 2);

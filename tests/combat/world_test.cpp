@@ -12,9 +12,11 @@
 // the first free one, 250 ahead and 20 to the side (shot 0 at y - 20, shot
 // 1 at y + 20), each shot flying 250 a step for 30 steps.
 //
-// GroundChaser at (25000, 30000), speed 0: it stays where it is, 10 above
-// the ground (-500 there), and turns 2 degrees a step by the sign of
-// s = (cos_i(h) dy >> 8) - (sin_i(h) dx >> 8) toward the player's far side.
+// GroundChaser at (25000, 30000), speed 0: it waits in step 0 (the player at
+// x = 10000 is still inside the box of 10000 round the origin), then stays
+// where it is, 10 above the ground (-500 there), and turns 2 degrees a step
+// by the sign of s = (cos_i(h) dy >> 8) - (sin_i(h) dx >> 8) toward the
+// player's far side.
 #include <gtest/gtest.h>
 
 #include "engine/render/terrain.h"
@@ -101,12 +103,12 @@ TEST(SmallWorld, PlacementAndTwoHundredSteps) {
         int32_t chaser_heading;
     };
     const Check checks[] = {
-        {0, 29950, {0, 0, 0}, {0, 0, 0}, -2},
-        {1, 29900, {0, 0, 0}, {0, 0, 0}, -4},
-        {50, 27450, {0, 0, 0}, {0, 0, 0}, -54},
-        {100, 22250, {27, 28, 29}, {21500, 21625, 21750}, -58},
-        {150, 17950, {7, 8, 9}, {13600, 13775, 13950}, -62},
-        {199, 14275, {18, 0, 0}, {11850, 9525, 9450}, -64},
+        {0, 29950, {0, 0, 0}, {0, 0, 0}, 0},
+        {1, 29900, {0, 0, 0}, {0, 0, 0}, -2},
+        {50, 27450, {0, 0, 0}, {0, 0, 0}, -56},
+        {100, 22250, {27, 28, 29}, {21500, 21625, 21750}, -60},
+        {150, 17950, {7, 8, 9}, {13600, 13775, 13950}, -60},
+        {199, 14275, {18, 0, 0}, {11850, 9525, 9450}, -66},
     };
     size_t next = 0;
     for (int t = 0; t < 200; ++t) {
@@ -126,7 +128,7 @@ TEST(SmallWorld, PlacementAndTwoHundredSteps) {
         }
         EXPECT_EQ(chaser->heading, c.chaser_heading) << t;
         EXPECT_EQ(chaser->position.x, 25000) << t;
-        EXPECT_EQ(chaser->position.z, -490) << t;
+        EXPECT_EQ(chaser->position.z, t == 0 ? -480 : -490) << t;
     }
     EXPECT_EQ(next, std::size(checks));
     // Asleep or out of reach all along.
@@ -145,7 +147,8 @@ TEST(SmallWorld, PlacementAndTwoHundredSteps) {
 // two-triangle ground, the steering and firing rules) for two objects: the
 // first target fighter (record 28: heading 200, turn 3, speed 25 drawn after
 // the helicopter's two numbers) and the bomber, a SteadyFlyer at
-// (32000, 34000) that stays in place and turns away from the player.
+// (32000, 34000) that stays in place and turns away from the player once
+// the player's x has left the box of 10000 round the origin (step 1 on).
 TEST(DemoWorld, MissionTwoObjectsOverTwoHundredSteps) {
     need_tables();
     HeightMap heights;
@@ -199,12 +202,12 @@ TEST(DemoWorld, MissionTwoObjectsOverTwoHundredSteps) {
         Vec3 fighter;
         int32_t heading, pitch, bomber_heading;
     } checks[] = {
-        {0, {35954, 16017, 1500}, -163, 1, 88},
-        {10, {35477, 16046, 1458}, 167, 11, 68},
-        {50, {33752, 15644, 680}, 167, 17, -12},
-        {100, {31455, 15192, 988}, 167, -33, -48},
-        {150, {29228, 14756, 1644}, 167, 9, -52},
-        {199, {23664, 13646, 640}, 170, -10, -54},
+        {0, {35954, 16017, 1500}, -163, 1, 90},
+        {10, {35477, 16046, 1458}, 167, 11, 70},
+        {50, {33752, 15644, 680}, 167, 17, -10},
+        {100, {31455, 15192, 988}, 167, -33, -50},
+        {150, {29228, 14756, 1644}, 167, 9, -50},
+        {199, {23664, 13646, 640}, 170, -10, -52},
     };
     size_t next = 0;
     for (int t = 0; t < 200; ++t) {

@@ -1,8 +1,9 @@
-// The menus and result lines of the flying programs are glyph text at colour
-// offsets 159 (menu entries) and 162 (the selected entry, the result lines):
-// glyph shades 10..15 make colours 169..177.  They are drawn while the scene
-// behind is greyed (pause menu) or turned red (result screens); both keep only
-// a colour's grey level, so that is what must differ from the background.
+// The menus and result lines of the flying programs are text of the bold
+// glyph font (gfont2.ktf) at colour offsets 159 (menu entries) and 162 (the
+// selected entry, the result lines).  They are drawn while the scene behind
+// is greyed (pause menu) or turned red (result screens); both keep only a
+// colour's grey level, so that is what must differ from the background, and
+// between a selected entry and the others.
 // The shooting stages write their result lines and draw their sight in
 // colours 5 and 17 of myp.pal, over black and over the stage films.
 #include <gtest/gtest.h>
@@ -43,8 +44,8 @@ int grey(const Palette& p, int c) { return (p[size_t(c)][0] + p[size_t(c)][1] + 
 int redness(const Palette& p, int c) { return p[size_t(c)][0] - (p[size_t(c)][1] + p[size_t(c)][2]) / 2; }
 
 constexpr int kMenu = 159, kSelected = 162;
-constexpr int kShadeFirst = 10, kShadeLast = 15;  // the glyph font's shades
 constexpr int kSelectedContrast = 18, kMenuContrast = 8;
+constexpr int kSelectionStep = 15;  // selected against unselected, shade for shade
 constexpr int kSightGrey = 5, kSightRed = 17;  // the stages' text and sight colours
 
 struct Scene {
@@ -81,23 +82,43 @@ std::vector<Scene> scenes(const fs::path& kt) {
     return out;
 }
 
+// The pixel values a glyph font's images use (its .ktf records: size word,
+// 16-bit width and height, pixels).
+std::vector<int> font_shades(const fs::path& p) {
+    std::ifstream f(p, std::ios::binary);
+    const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
+    bool used[256] = {};
+    for (size_t at = 0; at + 8 <= b.size();) {
+        const size_t w = b[at + 4] | b[at + 5] << 8, h = b[at + 6] | b[at + 7] << 8;
+        if (w == 0 || h == 0 || at + 8 + w * h > b.size()) break;
+        for (size_t k = 0; k < w * h; ++k) used[b[at + 8 + k]] = true;
+        at += 8 + w * h;
+    }
+    std::vector<int> out;
+    for (int v = 1; v < 256; ++v)
+        if (used[v]) out.push_back(v);
+    return out;
+}
+
 TEST(DemoTextContrast, MenuAndResultTextStandsOutOfTheFadedScene) {
     const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
     const std::vector<Scene> all = scenes(kt);
     if (all.empty()) GTEST_SKIP() << "demo data not built";
     ASSERT_EQ(all.size(), 5u);
+    const std::vector<int> shades = font_shades(fs::path(VOSK_DEMO_DIR) / "d" / "gfont2.ktf");
+    ASSERT_FALSE(shades.empty());
     for (const Scene& s : all) {
         int brightest_bg = 0;
         for (int c : s.background) brightest_bg = std::max(brightest_bg, grey(s.palette, c));
         int darkest_bg = 63;
         for (int c : s.background) darkest_bg = std::min(darkest_bg, grey(s.palette, c));
-        for (int shade = kShadeFirst; shade <= kShadeLast; ++shade) {
+        for (int shade : shades) {
             const int sel = grey(s.palette, kSelected + shade), menu = grey(s.palette, kMenu + shade);
             // Text is lighter than the whole background, by a margin.
             EXPECT_GE(sel - brightest_bg, kSelectedContrast) << s.name << " colour " << kSelected + shade;
             EXPECT_GE(menu - brightest_bg, kMenuContrast) << s.name << " colour " << kMenu + shade;
-            // The selected entry is the brightest, shade for shade.
-            EXPECT_GT(sel, menu) << s.name << " shade " << shade;
+            // The selected entry is clearly the brightest, shade for shade.
+            EXPECT_GE(sel - menu, kSelectionStep) << s.name << " shade " << shade;
         }
         EXPECT_LT(darkest_bg, brightest_bg) << s.name;  // a real scene, not one flat colour
     }

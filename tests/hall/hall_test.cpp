@@ -3,6 +3,7 @@
 // maps, and the start-up readers of hall.ktf, hall.xy and the campaign files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -12,6 +13,7 @@
 #include "engine/base/image.h"
 #include "engine/base/palette.h"
 #include "engine/base/progress.h"
+#include "engine/base/screen.h"
 #include "hall/hall_main.h"
 #include "hall/hall_screen.h"
 #include "hall/hall_state.h"
@@ -19,6 +21,9 @@
 #include "hall/mission_map.h"
 #include "hall/transition.h"
 #include "platform/pc.h"
+#include "scene/render.h"
+#include "scene/store.h"
+#include "scene/text.h"
 #include "tests/support/headless_machine.h"
 
 namespace fs = std::filesystem;
@@ -142,6 +147,56 @@ TEST(MissionMapBox, GlidesOntoTheSiteAndTheWindowTakesTheOppositeQuarter) {
         EXPECT_EQ(std::vector<int32_t>({w.x1, w.y1, w.x2, w.y2}),
                   std::vector<int32_t>({c.want.x1, c.want.y1, c.want.x2, c.want.y2}))
             << c.x << "," << c.y;
+    }
+}
+
+// The demo's site models, drawn where the map's window draws them and turned
+// through a whole circle, stay below the window's typed text (the shields
+// line and the red objective included) and inside the window.
+TEST(MissionMapWindow, DemoSiteModelsStayBelowTheText) {
+    const fs::path kt = fs::path(VOSK_DEMO_DIR) / "d" / "KT";
+    if (!fs::exists(kt / "ENG.FON")) GTEST_SKIP() << "demo data not built";
+    boot_headless();
+    for (const char* f : {"HXBHAN.FON", "ENG.FON"})
+        fs::copy_file(kt / f, drive_c() / f, fs::copy_options::overwrite_existing);
+    scene::hangul_fonts_load_named_hall("HXBHAN.FON", "ENG.FON");
+    scene::model_set_draw_distance(20000);
+    for (int i = 0; i < 6; ++i) {
+        fs::copy_file(kt / kSiteTable[i].model, drive_c() / kSiteTable[i].model, fs::copy_options::overwrite_existing);
+        ASSERT_GE(scene::model_load_3dk(kSiteTable[i].model, i), 0) << kSiteTable[i].model;
+    }
+    model_scale_xyz(4, 0.5f, 0.5f, 0.5f);  // as the map halves the raider
+    // The rows and columns holding any pixel, after a drawing on a clear page.
+    struct Ink {
+        int top = 400, bottom = -1, left = 640, right = -1;
+    };
+    auto ink = [] {
+        Ink k;
+        for (int y = 0; y < 400; ++y)
+            for (int x = 0; x < 640; ++x)
+                if (viewport.buffer[y * 640 + x]) {
+                    k.top = std::min(k.top, y), k.bottom = std::max(k.bottom, y);
+                    k.left = std::min(k.left, x), k.right = std::max(k.right, x);
+                }
+        return k;
+    };
+    for (int site = 0; site < 6; ++site) {
+        const SiteEntry& e = kSiteTable[site];
+        const TextWindow w = map_window(e.x, e.y);
+        backbuf_clear(0);
+        text_window_type(w, e.description, e.objective, 10000, 10, 14);
+        const Ink text = ink();
+        ASSERT_GE(text.bottom, 0) << site;
+        for (int frames = 0; frames < 360; frames += 5) {
+            backbuf_clear(0);
+            draw_site_model(w, site, frames);
+            const Ink model = ink();
+            ASSERT_GE(model.bottom, 0) << site << " frame " << frames;
+            EXPECT_GT(model.top, text.bottom) << e.model << " frame " << frames;
+            EXPECT_LT(model.bottom, w.y2) << e.model << " frame " << frames;
+            EXPECT_GT(model.left, w.x1) << e.model << " frame " << frames;
+            EXPECT_LT(model.right, w.x2) << e.model << " frame " << frames;
+        }
     }
 }
 

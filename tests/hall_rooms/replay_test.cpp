@@ -335,4 +335,46 @@ TEST_F(HallReplay, RefitOutlivesTheMissionWonOrFailed) {
     }
 }
 
+// The name editor with the longest name, 26 letters: the shown picture
+// (the last one, when machine time runs out) is compared with the room as
+// it opens the editor, in the rows of slot 0 (names at x 164, 10 pixels a
+// letter, the caret bar just after the name, up to x 431).
+TEST_F(HallReplay, LongestNameFitsTheListAndLeavesNothingBehind) {
+    auto shown = [&](const std::string& name, const std::string& keys) {
+        const fs::path dir = root_ / name;
+        fs::create_directories(dir);
+        fs::copy(root_ / "c", dir / "c", fs::copy_options::recursive);
+        fs::copy(root_ / "d", dir / "d", fs::copy_options::recursive);
+        const auto env = testing_support::game_environment(dir, std::string(kToDataRoom) + "@1200 tap space\n" + keys,
+                                                           "22", "1");
+        testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/hall", {"vosk"},
+                                        testing_support::clean_environment(env));
+        testing_support::RgbImage image;
+        EXPECT_TRUE(testing_support::read_png((dir / "cap" / "last.png").string(), image)) << name;
+        return image;
+    };
+    std::string typed, erased;
+    for (int k = 0; k < 26; ++k) typed += "@" + std::to_string(1300 + 20 * k) + " tap w\n";
+    erased = typed + "@1900 tap backspace\n@1940 tap backspace\n@1980 tap backspace\n";
+    const auto before = shown("before", "");
+    const auto full = shown("full", typed);
+    const auto shorter = shown("shorter", erased);
+    ASSERT_EQ(before.height, full.height);
+    ASSERT_EQ(before.height, shorter.height);
+    const int top = (before.height - 400) / 2;  // the page is shown centred
+    auto same = [&](const testing_support::RgbImage& a, int x0, int x1) {
+        int differing = 0;
+        for (int y = 132; y < 150; ++y)
+            for (int x = x0; x < x1; ++x) differing += std::memcmp(a.at(x, top + y), before.at(x, top + y), 3) != 0;
+        return differing;
+    };
+    // All 26 letters are shown, and nothing of them or the caret beyond the
+    // list (the menu plates begin there).
+    EXPECT_GT(same(full, 404, 424), 20);
+    EXPECT_EQ(same(full, 432, 640), 0);
+    // Letters taken back (two at least) leave no letter or caret bar behind.
+    EXPECT_EQ(same(shorter, 164 + 10 * 24 + 9, 640), 0);
+    EXPECT_GT(same(shorter, 164, 164 + 10 * 24), 100);
+}
+
 }  // namespace

@@ -196,6 +196,15 @@ TEST_F(Install, FolderRule) {
     for (const char* f : bad) EXPECT_FALSE(folder_valid(f)) << f;
 }
 
+TEST_F(Install, TextMapsCardAndFolderSigns) {
+    const struct {
+        char c;
+        int32_t glyph;
+    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'Z', 35}, {'.', 36}, {':', 48},
+                 {'\\', 58}, {' ', -1}, {'_', -1}, {'-', -1}};
+    for (const auto& c : cases) EXPECT_EQ(install_glyph(c.c), c.glyph) << c.c;
+}
+
 // ---------------------------------------------------------------- GQ58.bat
 TEST_F(Install, BatchFileBytes) {
     struct Case {

@@ -119,14 +119,15 @@ inline uint32_t hash32(uint32_t x) {
     return x;
 }
 
-// The flying programs write their menus and result lines with glyph shades
-// 10..15 at colour offsets 159 and 162 (selected): colours 169..177 are kept
-// for that text, light greys brighter with the colour number, so the
-// selected entry is the brightest.
+// The flying programs write their menus and result lines with the bold
+// glyph font (shades 13..15) at colour offsets 159 and 162 (selected):
+// colours 169..177 are kept for that text, light greys brighter with the
+// colour number.  An entry's 172..174 and the selected one's 175..177 lie
+// 15 grey levels apart, so the selection shows even in the greyed scene.
 constexpr int kTextFirst = 169, kTextLast = 177;
 inline bool text_colour(int i) { return i >= kTextFirst && i <= kTextLast; }
 // The text colour's level (0..63) at colour i of 169..177.
-inline double text_level(int i) { return std::min(63.0, 47.0 + 2.0 * (i - kTextFirst)); }
+inline double text_level(int i) { return i >= kTextFirst + 6 ? 61.0 + (i - kTextFirst - 6) : 41.0 + (i - kTextFirst); }
 // A palette (768 bytes) with the text colours put in.
 Bytes with_text_colours(Bytes palette);
 

@@ -2,9 +2,12 @@
 // the missions, and the three parts of the boss fortress), boss.pal and
 // boss.lnd with the boss's parts at the head of the ground list.
 //
-// The boss: a core (2000 hit points) between two pylons (2000 and 100), so
-// the pool holds 4100: enough for a few minutes of the gun and the default
-// twenty missiles.
+// The boss: a core (a structure, 2000 hit points), a spire (kind 4, 50: it
+// stands and only turns) and a third part without a model (kind 5, 10), so
+// the pool holds 2060.  The pool deals 2000 to the core and 60 to the spire,
+// and the hidden part, dealt nothing, is gone from the first step before it
+// could move.  The default twenty missiles followed in the missile camera
+// (100 each there) leave a few dozen hits for the gun: two to three minutes.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -21,7 +24,8 @@ using demo::P3;
 constexpr uint8_t ci(int hue, int shade) { return demo::ramp_colour(hue, shade); }
 
 // Slots of boss3dk.ktd (3, 7, 8 and 9 are the missiles, as in 3dk.ktd).
-enum BossSlot { kFighter = 0, kInterceptor = 1, kFlakTank = 2, kCore = 10, kPylon = 11, kSpire = 12 };
+// Slot 4 has no model: an object there is never drawn.
+enum BossSlot { kFighter = 0, kInterceptor = 1, kFlakTank = 2, kHidden = 4, kCore = 10, kPylon = 11, kSpire = 12 };
 
 // Faceted ball of radius r about (0, 0, z0): n sides, m rings.
 void ball(Mesh& mesh, double r, double z0, int n, int m, int mat_a, int mat_b) {
@@ -112,8 +116,8 @@ void generate(demo::Output& out) {
     // from the start at (12000, 12000); then the guards.
     const std::vector<Record> records = {
         {107, kCore, 19500, 19500, 0, 0, 0, 0},
-        {107, kSpire, 17500, 22000, 0, 0, 0, 0},
-        {111, kPylon, 22000, 17500, 0, 0, 0, 0},
+        {104, kSpire, 17500, 22000, 0, 0, 0, 0},
+        {105, kHidden, 19500, 19500, 0, 0, 0, 0},
         {2, kFlakTank, 20500, 16500, 20, 180, 0, 0},
         {2, kFlakTank, 16500, 20500, 20, -90, 0, 0},
         {1, kFighter, 24000, 24000, 3000, -135, 0, 0},

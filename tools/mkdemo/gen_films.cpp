@@ -189,15 +189,6 @@ std::vector<double> boom() {
     });
 }
 
-std::vector<double> fanfare() {
-    const double notes[] = {392, 494, 587, 784, 587, 784};
-    return tone(2.4, [&](double t) {
-        const int n = std::min(5, int(t / 0.4));
-        const double u = t - n * 0.4;
-        return 0.5 * std::exp(-u * 3) * std::sin(2 * kPi * notes[n] * t);
-    });
-}
-
 // ---------------------------------------------------------------- logo
 
 constexpr int kLogoFrames = 72;
@@ -269,7 +260,8 @@ std::vector<Scene> scenes() {
         {"sum", "MISSION 4", "complete - the desert road is cut", kDusk, 36, 14, {{2, "fchime.wav"}}},
         {"dib", "MISSION 5", "complete - the snow base has fallen", kNight, 50, 15, {{2, "fchime.wav"}, {20, "fwhoosh.wav"}}},
         {"beforebw", "FINAL BATTLE", "the dome lies ahead", kFire, 40, 16, {{-100, "fengine.wav"}, {10, "fboom.wav"}}},
-        {"end", "STAGE CLEAR", "returning to base", kDay, 32, 17, {{-100, "ffanfare.wav"}}},
+        // Shown after a won, an ended and every shooting stage alike.
+        {"end", "FLIGHT OVER", "returning to base", kDay, 32, 17, {{-100, "fengine.wav"}}},
         {"bom", "CONTINUE", "back to the hangar", kNight, 32, 18, {{3, "fchime.wav"}}},
         {"die", "GAME OVER", "the squadron is lost", kFire, 40, 19, {{0, "fboom.wav"}, {14, "fboom.wav"}}},
     };
@@ -285,7 +277,6 @@ void generate(demo::Output& out) {
     out.archive_member("fwhoosh.wav", demo::wav8(whoosh(), kRate));
     out.archive_member("fboom.wav", demo::wav8(boom(), kRate));
     out.archive_member("fchime.wav", demo::wav8(chime(880, 0.6), kRate));
-    out.archive_member("ffanfare.wav", demo::wav8(fanfare(), kRate));
 
     std::vector<std::pair<std::string, Bytes>> logo = {{"logo.fli", make_logo()}};
     const double notes[7] = {523.3, 587.3, 659.3, 784.0, 880.0, 1046.5, 1318.5};

@@ -83,8 +83,8 @@ double fractal(double x, double y, uint32_t seed) {
 // ---------------------------------------------------------------- hall
 // hall.pal: 1 the message box outline, 16..31 the greys (16 the subtitles),
 // hue 2 wall, 3 floor, 4 steel, 5 door light, 6 console green, 7 red lamps,
-// 8 the label plates, 11 the captions (glyph shades 10..15 drawn with
-// offset -90 land on 176..181).
+// 8 the label plates, 11 the captions (the bold glyph font's shades 13..15
+// drawn with offset -90 land on 179..181).
 enum HallColour {
     kWall = 32, kFloor = 48, kSteel = 64, kLight = 80, kConsole = 96, kLamp = 112, kPlate = 128, kCaption = 176
 };
@@ -407,6 +407,19 @@ struct Wire {
                 else f.push_back({ring[size_t(k)][size_t(i)], ring[size_t(k)][size_t(j)], top});
             }
     }
+    // Scaled about the origin (at most to fit: its height into [lo, hi], its
+    // reach from the z axis within `reach`) and moved in z so that its
+    // height lies in the middle of [lo, hi].
+    void fit_height(float lo, float hi, float reach) {
+        float z0 = v.front()[2], z1 = z0, r = 1;
+        for (const auto& p : v) {
+            z0 = std::min(z0, p[2]), z1 = std::max(z1, p[2]);
+            r = std::max(r, std::hypot(p[0], p[1]));
+        }
+        const float k = std::min({1.0f, (hi - lo) / (z1 - z0), reach / r});
+        const float shift = (lo + hi) / 2 - k * (z0 + z1) / 2;
+        for (auto& p : v) p = {k * p[0], k * p[1], k * p[2] + shift};
+    }
     Bytes file() const {
         Bytes b;
         demo::put16(b, uint32_t(v.size()));
@@ -422,6 +435,19 @@ struct Wire {
     }
 };
 
+// The map's window types its text from the top, 10 rows a line: the red
+// objective ends 105 rows below the window's top for the two passes and 125
+// for the targets (their shields line comes first).  The window draws a
+// site's model about a point 99 rows down at depth 300 (139 rows down and
+// depth 500 for the chemical works, 139 and 300 for the raider), z up on
+// the screen: each model is fitted into the rows between the text and the
+// window's lower edge at 157, small enough across that turning it toward
+// the eye does not swell it out of them.  {lowest z, highest z, reach}.
+constexpr float kBelowPass[3] = {-110, -42, 90};      // anchor 99, depth 300
+constexpr float kBelowTarget[3] = {-140, -102, 50};   // anchor 99, depth 300
+constexpr float kBelowTextDome[3] = {-55, 35, 150};   // anchor 139, depth 500
+constexpr float kBelowTextRaider[3] = {-90, 54, 180};  // anchor 139, depth 300, halved by the map
+
 void write_site_models(demo::Output& out) {
     Wire yard;  // airfield: runway, two hangars, a tower
     yard.cuboid(-150, 150, -25, 25, -40, -34);
@@ -429,6 +455,7 @@ void write_site_models(demo::Output& out) {
     yard.cuboid(-30, 30, 45, 100, -40, 0);
     yard.column(90, 70, -40, 40, 10, 8, 6);
     yard.cuboid(75, 105, 55, 85, 40, 55);
+    yard.fit_height(kBelowPass[0], kBelowPass[1], kBelowPass[2]);
     out.disc_file("yard.3dk", yard.file());
 
     Wire canyon;  // two ridges with the pass between them
@@ -441,17 +468,20 @@ void write_site_models(demo::Output& out) {
         canyon.f.push_back({a, e, d});
         canyon.f.push_back({b, c, g});
     }
+    canyon.fit_height(kBelowPass[0], kBelowPass[1], kBelowPass[2]);
     out.disc_file("canyon.3dk", canyon.file());
 
     Wire lab;  // fuel depot: three tanks and a pump house
     for (int i = 0; i < 3; ++i) lab.column(-100.f + 70 * i, -40, -40, 30, 28, 28, 8);
     lab.cuboid(40, 130, 10, 80, -40, 10);
     lab.cuboid(-130, 130, -90, -80, -40, -30);
+    lab.fit_height(kBelowTarget[0], kBelowTarget[1], kBelowTarget[2]);
     out.disc_file("lab.3dk", lab.file());
 
     Wire dome;  // the chemical works under its dome
     dome.dome(240, -40, 4, 12);
     dome.column(0, 0, -40, -20, 260, 260, 12);
+    dome.fit_height(kBelowTextDome[0], kBelowTextDome[1], kBelowTextDome[2]);
     out.disc_file("dome.3dl", dome.file());
 
     Wire raider;  // tank, twice its map size (the map halves it)
@@ -459,6 +489,7 @@ void write_site_models(demo::Output& out) {
     raider.cuboid(-90, 90, -80, 80, 0, 60);
     raider.cuboid(90, 300, -15, 15, 20, 40);
     raider.column(0, 0, 60, 90, 20, 0, 6);
+    raider.fit_height(kBelowTextRaider[0], kBelowTextRaider[1], kBelowTextRaider[2]);
     out.disc_file("raider2.3dk", raider.file());
 
     Wire fort;  // fighter base: walls, corner towers, keep
@@ -469,6 +500,7 @@ void write_site_models(demo::Output& out) {
     fort.cuboid(-125, -115, -120, 120, -40, 20);
     fort.cuboid(115, 125, -120, 120, -40, 20);
     fort.cuboid(-40, 40, -40, 40, -40, 70);
+    fort.fit_height(kBelowTarget[0], kBelowTarget[1], kBelowTarget[2]);
     out.disc_file("fotres.3dk", fort.file());
 
     Wire cave;  // a hill with a mouth

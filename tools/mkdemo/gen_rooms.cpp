@@ -280,24 +280,30 @@ Palette data_palette() {
 }
 
 constexpr int kMenuX = 407, kPointerX = 382, kListLeft = 163, kListRight = 317;
+// A name of 26 characters, 10 pixels each, and its caret end at 431: the
+// list's well reaches past it, and the menu plates stand right of it, up to
+// the menu's restored column (kMenuX .. kMenuX + 80); the lit plates are
+// drawn from kMenuX, so their frames start transparent.
+constexpr int kNameRight = kListLeft + 8 + 10 * 26, kPlateX = kNameRight + 6, kPlateW = kMenuX + 81 - kPlateX;
 constexpr int kMenuY[5] = {0, 109, 172, 237, 303};
 constexpr int kSlotY[6] = {131, 163, 194, 225, 257, 289};
 const char* const kMenuLabels[4] = {"SAVE", "LOAD", "ERASE", "LEAVE"};
 
-// A menu plate 81 columns x 35 rows; lit or not.
+// A menu plate kPlateW columns x 35 rows; lit or not.
 Canvas menu_plate(const std::string& label, bool lit) {
-    Canvas c(81, 35);
+    const int w = kPlateW;
+    Canvas c(w, 35);
     for (int y = 0; y < 35; ++y)
-        for (int x = 0; x < 81; ++x) {
-            const int edge = std::min(std::min(x, 80 - x), std::min(y, 34 - y));
+        for (int x = 0; x < w; ++x) {
+            const int edge = std::min(std::min(x, w - 1 - x), std::min(y, 34 - y));
             uint8_t v;
             if (edge == 0) v = uint8_t(lit ? 48 + 15 : 32 + 10);
             else if (edge < 3) v = uint8_t(lit ? 48 + 10 : 32 + 6);
             else v = uint8_t(lit ? 48 + 3 + (y / 8) : 32 + 2 + (y / 12));
             c.set(x, y, v);
         }
-    const int tw = c.text_width(label, 2, 6) + 4;
-    c.text((81 - tw) / 2 + 1, 2, label, 2, uint8_t(lit ? 15 : 64 + 11), lit ? 48 : 32, 6);
+    const int tw = c.text_width(label, 1, 8);
+    c.text((w - tw) / 2, 9, label, 1, uint8_t(lit ? 15 : 64 + 11), lit ? 48 : 32, 8);
     return c;
 }
 
@@ -310,19 +316,19 @@ Canvas data_picture() {
     c.text(100, 60, "DATA ROOM", 2, 64 + 13, 32 + 1);
     c.text(360, 76, "SIX SAVED GAMES", 1, 32 + 13, 32 + 1);
     // Slot list: a dark well with a row a slot, numbers on the left.
-    c.fill(kListLeft - 24, kSlotY[0] - 6, kListRight + 4, kSlotY[5] + 32 + 4, 32 + 1);
-    c.fill(kListLeft, kSlotY[0], kListRight, kSlotY[5] + 32, 32 + 0);
+    c.fill(kListLeft - 24, kSlotY[0] - 6, kNameRight + 4, kSlotY[5] + 32 + 4, 32 + 1);
+    c.fill(kListLeft, kSlotY[0], kNameRight, kSlotY[5] + 32, 32 + 0);
     for (int i = 0; i < 6; ++i) {
         const int y = kSlotY[i];
-        for (int x = kListLeft; x <= kListRight; x += 2) c.set(x, y + 21, 32 + 6);
+        for (int x = kListLeft; x <= kNameRight; x += 2) c.set(x, y + 21, 32 + 6);
         c.text(kListLeft - 18, y + 1, std::to_string(i + 1), 1, 64 + 12);
     }
-    c.outline(kListLeft - 24, kSlotY[0] - 6, kListRight + 4, kSlotY[5] + 36, 32 + 10, 1);
+    c.outline(kListLeft - 24, kSlotY[0] - 6, kNameRight + 4, kSlotY[5] + 36, 32 + 10, 1);
     // The four unlit menu plates.
     for (int i = 1; i <= 4; ++i) {
         const Canvas plate = menu_plate(kMenuLabels[i - 1], false);
         for (int y = 0; y < plate.h; ++y)
-            for (int x = 0; x < plate.w; ++x) c.set(kMenuX + x, kMenuY[i] + y, plate.at(x, y));
+            for (int x = 0; x < plate.w; ++x) c.set(kPlateX + x, kMenuY[i] + y, plate.at(x, y));
     }
     c.text(100, 326, "UP DOWN  SPACE  ESC", 1, 32 + 11, 32 + 1);
     return c;
@@ -330,12 +336,21 @@ Canvas data_picture() {
 
 Bytes data_frames() {
     Bytes out;
+    // The marker, drawn from kPointerX, lies inside the list's well: it keeps
+    // to rows 9..20 of its frame, which fall between the names' rows for
+    // every item.
     Canvas arrow(23, 35);
-    for (int y = 0; y < 35; ++y)
-        for (int x = 0; x < 23; ++x)
-            if (std::abs(y - 17) <= (22 - x) * 17 / 22 - 3 && x >= 2) arrow.set(x, y, uint8_t(64 + 8 + x / 4));
+    for (int y = 9; y <= 20; ++y)
+        for (int x = 2; x < 23; ++x)
+            if (std::abs(2 * y - 29) <= (22 - x) * 11 / 20) arrow.set(x, y, uint8_t(64 + 8 + x / 4));
     put_frame(out, arrow);  // 0 the marker beside the chosen item
-    for (int i = 0; i < 4; ++i) put_frame(out, menu_plate(kMenuLabels[i], true));  // 1..4
+    for (int i = 0; i < 4; ++i) {  // 1..4
+        const Canvas plate = menu_plate(kMenuLabels[i], true);
+        Canvas shifted(kPlateX - kMenuX + plate.w, plate.h);
+        for (int y = 0; y < plate.h; ++y)
+            for (int x = 0; x < plate.w; ++x) shifted.set(kPlateX - kMenuX + x, y, plate.at(x, y));
+        put_frame(out, shifted);
+    }
     return out;
 }
 
