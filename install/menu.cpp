@@ -117,7 +117,6 @@ MenuEnd menu_key(Menu& menu, int code, int scan) {
 }
 
 int32_t install_glyph(char c) {
-    if (c == '.') return 36;
     if (c == ':') return 48;
     if (c == '\\') return 58;
     return scene::glyph_for_char(c);

@@ -52,8 +52,8 @@ std::string folder_closed(const std::string& folder);
 // selected line in the highlight colours) and shows it.
 void menu_draw(const Menu& menu);
 // The glyph number the installer's text uses for a character: the glyph
-// fonts' digits and letters, '.' 36 (the card names' "2.0"), ':' 48 and
-// '\' 58; -1 for the rest.
+// fonts' digits and letters, ':' 48 and '\' 58; -1 for the rest (a dot
+// leaves a gap, as a blank does).
 int32_t install_glyph(char c);
 
 }  // namespace install

@@ -200,7 +200,7 @@ TEST_F(Install, TextMapsCardAndFolderSigns) {
     const struct {
         char c;
         int32_t glyph;
-    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'Z', 35}, {'.', 36}, {':', 48},
+    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'Z', 35}, {'.', -1}, {':', 48},
                  {'\\', 58}, {' ', -1}, {'_', -1}, {'-', -1}};
     for (const auto& c : cases) EXPECT_EQ(install_glyph(c.c), c.glyph) << c.c;
 }
