@@ -25,18 +25,15 @@
 #include <vector>
 
 #include "tests/support/headless_run.h"
+#include "tests/support/x_server.h"
 
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
+using testing_support::on_path;
+using testing_support::Process;
+using testing_support::XServer;
 
 namespace {
-
-std::string on_path(const std::string& name) {
-    std::stringstream ss(::getenv("PATH") ? ::getenv("PATH") : "/usr/bin:/bin");
-    for (std::string dir; std::getline(ss, dir, ':');)
-        if (::access((fs::path(dir) / name).c_str(), X_OK) == 0) return (fs::path(dir) / name).string();
-    return "";
-}
 
 std::string read_text(const fs::path& p) {
     std::ifstream f(p, std::ios::binary);
@@ -45,68 +42,22 @@ std::string read_text(const fs::path& p) {
     return ss.str();
 }
 
-// A started process, killed by its id when done.
-struct Process {
-    pid_t pid = -1;
-    Process(std::vector<std::string> argv, std::vector<std::string> env, const fs::path& out, int pass_fd = -1) {
-        posix_spawn_file_actions_t a;
-        posix_spawn_file_actions_init(&a);
-        posix_spawn_file_actions_addopen(&a, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&a, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-        posix_spawn_file_actions_adddup2(&a, 1, 2);
-        if (pass_fd >= 0) posix_spawn_file_actions_adddup2(&a, pass_fd, 3);
-        std::vector<char*> av, ev;
-        for (auto& s : argv) av.push_back(s.data());
-        for (auto& s : env) ev.push_back(s.data());
-        av.push_back(nullptr);
-        ev.push_back(nullptr);
-        if (posix_spawn(&pid, argv[0].c_str(), &a, nullptr, av.data(), ev.data()) != 0) pid = -1;
-        posix_spawn_file_actions_destroy(&a);
-    }
-    ~Process() {
-        if (pid <= 0) return;
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-    }
-    // User and system time so far, in seconds.
-    double cpu_seconds() const {
-        const std::string s = read_text("/proc/" + std::to_string(pid) + "/stat");
-        const size_t close = s.rfind(')');
-        if (close == std::string::npos) return -1;
-        std::stringstream ss(s.substr(close + 2));
-        std::string field;
-        unsigned long long utime = 0, stime = 0;
-        for (int i = 3; ss >> field; ++i) {
-            if (i == 14) utime = std::stoull(field);
-            if (i == 15) {
-                stime = std::stoull(field);
-                break;
-            }
+// User and system time of a process so far, in seconds; -1 when it is gone.
+double cpu_seconds(pid_t pid) {
+    const std::string s = read_text("/proc/" + std::to_string(pid) + "/stat");
+    const size_t close = s.rfind(')');
+    if (close == std::string::npos) return -1;
+    std::stringstream ss(s.substr(close + 2));
+    std::string field;
+    unsigned long long utime = 0, stime = 0;
+    for (int i = 3; ss >> field; ++i) {
+        if (i == 14) utime = std::stoull(field);
+        if (i == 15) {
+            stime = std::stoull(field);
+            break;
         }
-        return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
     }
-};
-
-// Xvfb on a display number it picks; empty display when it did not start.
-std::string start_xvfb(const std::string& xvfb, std::optional<Process>& proc, const fs::path& dir) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "";
-    proc.emplace(std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0", "1280x1024x24", "-nolisten", "tcp",
-                                          "-noreset"},
-                 testing_support::clean_environment({}), dir / "xvfb.out", fds[1]);
-    ::close(fds[1]);
-    std::string got;
-    const auto end = Clock::now() + std::chrono::seconds(10);
-    while (Clock::now() < end && got.find('\n') == std::string::npos) {
-        pollfd p{fds[0], POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
-        char buf[32];
-        const ssize_t n = ::read(fds[0], buf, sizeof buf);
-        if (n <= 0) break;
-        got.append(buf, size_t(n));
-    }
-    ::close(fds[0]);
-    return got.find('\n') == std::string::npos ? "" : ":" + got.substr(0, got.find('\n'));
+    return double(utime + stime) / double(::sysconf(_SC_CLK_TCK));
 }
 
 struct Counts {
@@ -150,10 +101,11 @@ int main(int argc, char** argv) {
     const fs::path dir = fs::temp_directory_path() / ("vosk-window-bench-" + std::to_string(::getpid()));
     fs::remove_all(dir);
     testing_support::copy_demo_drives(demo, dir);
-    std::optional<Process> server;
-    const std::string display = start_xvfb(xvfb, server, dir);
+    std::optional<XServer> server;
+    server.emplace(xvfb, 1280, 1024, dir);
+    const std::string display = server->display();
     if (display.empty()) {
-        std::printf("window_bench: Xvfb did not start: %s\n", read_text(dir / "xvfb.out").c_str());
+        std::printf("window_bench: Xvfb did not start: %s\n", read_text(dir / "xvfb.err").c_str());
         fs::remove_all(dir);
         return 1;
     }
@@ -185,21 +137,22 @@ int main(int argc, char** argv) {
         });
         std::vector<std::string> av = {bin + "/" + c.program};
         av.insert(av.end(), c.args.begin(), c.args.end());
-        Process p(av, env, dir / (std::string(c.program) + ".out"));
+        const std::string out = (dir / (std::string(c.program) + ".out")).string();
+        Process p(av, env, out, out + ".err");
         // Measured once the window is up and the screen drawn.
         const auto end = Clock::now() + std::chrono::seconds(10);
         while (read_text(trace).find("size=") == std::string::npos && Clock::now() < end)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
         std::this_thread::sleep_for(std::chrono::seconds(2));
         const Counts c0 = counts(trace);
-        const double cpu0 = p.cpu_seconds();
+        const double cpu0 = cpu_seconds(p.pid());
         const auto t0 = Clock::now();
         std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
-        const double cpu1 = p.cpu_seconds();
+        const double cpu1 = cpu_seconds(p.pid());
         const double wall = std::chrono::duration<double>(Clock::now() - t0).count();
         const Counts c1 = counts(trace);
         if (read_text(trace).empty() || cpu0 < 0 || cpu1 < 0) {
-            std::printf("%-22s no window: %s\n", c.name, read_text(dir / (std::string(c.program) + ".out")).c_str());
+            std::printf("%-22s no window: %s\n", c.name, (read_text(out) + read_text(out + ".err")).c_str());
             met = false;
             continue;
         }
