@@ -6,19 +6,12 @@
 
 #include "engine/base/install_config.h"
 #include "install/batch.h"
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace install {
 
 namespace {
-
-bool ieq(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
 
 bool is_folder(const std::string& dos_path) {
     auto a = pc::get_attributes(dos_path);
@@ -38,7 +31,7 @@ Origin origin_from(const std::string& cwd) {
     Origin o;
     const size_t cut = cwd.find_last_of('\\');
     const std::string last = cut == std::string::npos ? "" : cwd.substr(cut + 1);
-    if (cwd.size() > 3 && ieq(last, "kt") && !is_folder(with_backslash(cwd) + "kt")) {
+    if (cwd.size() > 3 && pc::iequal(last, "kt") && !is_folder(with_backslash(cwd) + "kt")) {
         o.source_dir = with_backslash(cwd);
         o.medium_dir = with_backslash(cut == 2 ? cwd.substr(0, 3) : cwd.substr(0, cut));
     } else if (cwd.size() > 3) {

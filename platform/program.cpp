@@ -1,4 +1,5 @@
 // Starting sibling programs: by argument vector, never through a shell.
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 #include <dirent.h>
@@ -26,11 +27,6 @@ namespace {
 Starter g_starter;
 std::map<std::string, int> g_runs;  // runs of each program so far
 bool g_user_quit = false;            // the user closed the window
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string bin_dir() {
     if (const char* b = ::getenv("VOSK_BIN"); b && *b) return b;

@@ -5,15 +5,13 @@
 
 #include "engine/base/blaster.h"
 #include "install/menu.h"
+#include "platform/ascii.h"
 
 namespace winsetup {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using pc::upper;
 
 // "C:\VOSK\KT\" -> "C:\VOSK\KT"; "C:\" stays.
 std::string without_backslash(std::string t) {
