@@ -18,14 +18,14 @@ bool is_folder(const std::string& dos_path) {
     return a && (*a & 0x10);
 }
 
-int drive_number(char letter) { return std::toupper(static_cast<unsigned char>(letter)) - 'A'; }
-
 // "D:\KT" -> "D:\KT\"; "D:\" stays.
 std::string with_backslash(const std::string& folder) {
     return folder.empty() || folder.back() == '\\' ? folder : folder + "\\";
 }
 
 }  // namespace
+
+int drive_number(char letter) { return pc::ascii_upper(letter) - 'A'; }
 
 Origin origin_from(const std::string& cwd) {
     Origin o;
@@ -108,6 +108,17 @@ std::string copy_matching(const std::string& source_dir, const std::string& patt
         ++copied;
     }
     return {};
+}
+
+Installed installed_folder(std::string& folder) {
+    folder.clear();
+    const auto cfg = install_config_read();
+    if (!cfg) return Installed::no_configuration;
+    if (cfg->folder.empty()) return Installed::no_folder;
+    folder = cfg->folder;
+    // "c:\vosk\kt\" as the DOS installer writes it; "X:\" keeps its backslash.
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return Installed::found;
 }
 
 std::string install_run(const Settings& settings, const std::string& source_dir, FolderKeeper& keeper,
