@@ -6,6 +6,7 @@
 
 #include "engine/base/rsc.h"
 #include "film/display.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -14,9 +15,6 @@ namespace film {
 FliState fli;
 
 namespace {
-
-uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t rd32(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
 
 // Stores that stop at the picture's end.
 inline void fill_at(uint8_t* picture, size_t at, uint8_t value, size_t n) {
@@ -54,7 +52,7 @@ void fli_decode_brun(const uint8_t* d, size_t n, uint8_t* picture) {
 
 void fli_decode_lc(const uint8_t* d, size_t n, uint8_t* picture) {
     if (n < 4) return;
-    const size_t first = rd16(d), rows = rd16(d + 2);
+    const size_t first = pc::u16le(d), rows = pc::u16le(d + 2);
     size_t i = 4;
     for (size_t r = 0; r < rows; ++r) {
         size_t at = size_t(kPictureWidth) * (first + r);
@@ -96,7 +94,7 @@ void vga_set_dac(const uint8_t* data, int first, int last) {
 
 void fli_decode_color(const uint8_t* d, size_t n) {
     if (n < 2) return;
-    const int packets = int16_t(rd16(d));
+    const int packets = int16_t(pc::u16le(d));
     size_t i = 2;
     int index = 0;
     for (int k = 0; k < packets; ++k) {
@@ -118,11 +116,11 @@ void fli_apply_chunks(const uint8_t* chunks, size_t size, int count, uint8_t* pi
     size_t at = 0;
     for (int c = 0; c < count; ++c) {
         if (size - at < size_t(kFliChunkHeaderBytes)) return;
-        const uint32_t csize = rd32(chunks + at);
+        const uint32_t csize = pc::u32le(chunks + at);
         if (csize < uint32_t(kFliChunkHeaderBytes) || csize > size - at) return;
         const uint8_t* data = chunks + at + kFliChunkHeaderBytes;
         const size_t n = csize - kFliChunkHeaderBytes;
-        switch (rd16(chunks + at + 4)) {
+        switch (pc::u16le(chunks + at + 4)) {
         case kFliColor: fli_decode_color(data, n); break;
         case kFliLc: fli_decode_lc(data, n, picture); break;
         case kFliBlack: std::memset(picture, 0, kPictureBytes); break;
@@ -182,7 +180,7 @@ int fli_open(const std::string& name, int loops) {
     fli.end = end;
     std::memset(fli.header, 0, sizeof fli.header);
     // A file shorter than the header has no frames.
-    fli.frames = read_at(start, fli.header, kFliHeaderBytes) ? rd16(fli.header + 6) : 0;
+    fli.frames = read_at(start, fli.header, kFliHeaderBytes) ? pc::u16le(fli.header + 6) : 0;
     fli.first_frame = start + kFliHeaderBytes;
     fli.next = fli.first_frame;
     fli.loops = loops;
@@ -209,8 +207,8 @@ void fli_free() {
 bool fli_decode_frame() {
     uint8_t head[kFliFrameHeaderBytes];
     if (!read_at(fli.next, head, sizeof head)) return false;
-    const uint32_t size = rd32(head);
-    fli.chunk_count = int16_t(rd16(head + 6));
+    const uint32_t size = pc::u32le(head);
+    fli.chunk_count = int16_t(pc::u16le(head + 6));
     ++fli.index;
     if (size < uint32_t(kFliFrameHeaderBytes)) {
         // No room for chunks: nothing to decode, go on after the header.
@@ -235,7 +233,7 @@ void fli_rewind() {
         fli.playing = 0;
         return;
     }
-    const uint32_t size = rd32(head);
+    const uint32_t size = pc::u32le(head);
     fli.next += size < uint32_t(kFliFrameHeaderBytes) ? kFliFrameHeaderBytes : long(size);
     fli.index = 1;
     fli.playing = 1;

@@ -84,14 +84,21 @@ void write_palette(const uint8_t* q) {
     pc::present();
 }
 
-void write_black(const uint8_t* p, int level) {
-    uint8_t q[768];
-    pal_scale_black(0, 255, level, p, q);
-    write_palette(q);
-}
-
 void tick_wait(bool wanted) {
     if (wanted && sound_on) timer_wait_ticks(2);
+}
+
+// One step of a fade: the form's tick wait, then the palette.
+void fade_step(const FilmForm& form, bool ticks, const uint8_t* q) {
+    tick_wait(ticks);
+    if (form.fade_steps_shown) write_palette(q);
+    else dac_write_all_vsync(q);
+}
+
+void write_black(const FilmForm& form, const uint8_t* p, int level) {
+    uint8_t q[768];
+    pal_scale_black(0, 255, level, p, q);
+    fade_step(form, false, q);
 }
 
 bool background_ready(const std::vector<FilmCue>* cues) {
@@ -100,11 +107,65 @@ bool background_ready(const std::vector<FilmCue>* cues) {
 
 }  // namespace
 
+uint32_t film_frame_time(const FilmForm& form, uint32_t flags) {
+    return (flags & kFilmSlow) ? uint32_t(form.slow_frame_time) : uint32_t(form.frame_time);
+}
+
+void film_frame_wait(uint32_t t0, uint32_t frame_time) {
+    while (pc::clock_hundredths() < t0 + frame_time) {
+    }
+}
+
+void film_frame_fades(int32_t i, uint32_t flags, const FilmForm& form, uint8_t* p, void (*show)()) {
+    uint8_t q[768];
+    if (i == 0) dac_read_all(p);
+    if (i == 0 && (flags & kFilmOpeningFade)) {
+        write_black(form, p, 0);
+        show();
+        for (int level = 0; level <= 100; ++level) {
+            pal_scale_black(0, 255, level, p, q);
+            fade_step(form, form.fade_ticks, q);
+        }
+    }
+    if (i <= 50 && (flags & kFilmSoftOpening)) write_black(form, p, 2 * i);
+    if (flags & kFilmFadeLast25) {
+        const int32_t n = fli.frames;
+        if (i == n - 25) dac_read_all(p);
+        if (i > n - 25) write_black(form, p, 4 * (n - i));
+    }
+}
+
+void film_closing_fades(uint32_t flags, const FilmForm& form) {
+    uint8_t p[768], q[768];
+    if (!(flags & kFilmNoClosingFade)) {
+        dac_read_all(p);
+        for (int level = 100; level >= 0; --level) {
+            pal_scale_black(0, 255, level, p, q);
+            fade_step(form, form.fade_ticks, q);
+        }
+    }
+    if (flags & kFilmClosingWhite) {
+        dac_read_all(p);
+        for (int level = 100; level >= 0; level -= form.white_fade_step) {
+            pal_scale_white(0, 255, level, p, q);
+            fade_step(form, form.white_fade_ticks, q);
+        }
+    }
+}
+
+void film_background_restart(const FilmForm& form) {
+    const int last = voice_count - 1;
+    if (form.own_background && sound_on && voice_is_free(last)) {
+        voice_stop(last);
+        voice_play(last, 127, 0, form.own_background);
+    }
+}
+
 bool film_play(const std::string& name, int32_t track, uint32_t flags, const FilmForm& form,
                const std::vector<FilmCue>* cues, int32_t cue_count) {
     flags &= form.honoured;
     film_last_key = 0;
-    const uint32_t frame_time = (flags & kFilmSlow) ? uint32_t(form.slow_frame_time) : uint32_t(form.frame_time);
+    const uint32_t frame_time = film_frame_time(form, flags);
     const int last_voice = voice_count - 1;
     const bool background = form.background_cue && background_ready(cues);
     fli_alloc();
@@ -117,33 +178,17 @@ bool film_play(const std::string& name, int32_t track, uint32_t flags, const Fil
     if (form.save_and_cd && track > 0) cd_keep_playing(track);
     if (form.always_clear || !(flags & kFilmKeepScreen)) vga_fill_planes(0);
 
-    uint8_t p[768] = {}, q[768];
+    uint8_t p[768] = {};
     int32_t i = 0;
     int key = 0;
     for (;;) {
-        if (form.own_background && sound_on && voice_is_free(last_voice))
-            voice_play(last_voice, 127, 0, form.own_background);
+        film_background_restart(form);
         const uint32_t t0 = pc::clock_hundredths();
         fli_step();
         if (background && sound_on && !(flags & kFilmBackgroundOnce) && voice_is_free(last_voice))
             voice_play(last_voice, 127, 0, (*cues)[0].sample);
         if (!fli.playing) break;
-        if (i == 0) dac_read_all(p);
-        if (i == 0 && (flags & kFilmOpeningFade)) {
-            write_black(p, 0);
-            fli_show();
-            for (int level = 0; level <= 100; ++level) {
-                pal_scale_black(0, 255, level, p, q);
-                tick_wait(true);
-                write_palette(q);
-            }
-        }
-        if (i <= 50 && (flags & kFilmSoftOpening)) write_black(p, 2 * i);
-        if (flags & kFilmFadeLast25) {
-            const int32_t n = fli.frames;
-            if (i == n - 25) dac_read_all(p);
-            if (i > n - 25) write_black(p, 4 * (n - i));
-        }
+        film_frame_fades(i, flags, form, p, fli_show);
         if (cues && sound_on && cue_count > 0) {
             const int32_t n = std::min<int32_t>(cue_count, int32_t(cues->size()));
             for (int32_t j = 0; j < n; ++j) {
@@ -162,29 +207,13 @@ bool film_play(const std::string& name, int32_t track, uint32_t flags, const Fil
             if (pc::kbhit()) key = pc::getch();
             if (!(flags & kFilmNoSkip) && key == 27) break;
         }
-        while (pc::clock_hundredths() < t0 + frame_time) {
-        }
+        film_frame_wait(t0, frame_time);
         fli_show();
     }
     film_last_key = key;
 
     if (form.save_and_cd && !fli.save_name.empty()) fli_save_frame();
-    if (!(flags & kFilmNoClosingFade)) {
-        dac_read_all(p);
-        for (int level = 100; level >= 0; --level) {
-            pal_scale_black(0, 255, level, p, q);
-            tick_wait(true);
-            write_palette(q);
-        }
-    }
-    if (flags & kFilmClosingWhite) {
-        dac_read_all(p);
-        for (int level = 100; level >= 0; level -= 2) {
-            pal_scale_white(0, 255, level, p, q);
-            tick_wait(form.white_fade_ticks);
-            write_palette(q);
-        }
-    }
+    film_closing_fades(flags, form);
     stop_effects(form);
     fli_free();
     fli_close();

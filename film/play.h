@@ -42,7 +42,10 @@ struct FilmForm {
     uint32_t honoured = 0x3FF;    // flags this form acts on
     bool esc_from_key_state = false;  // Esc held (KeyState) instead of a key read
     bool always_clear = false;        // the page is cleared whatever kFilmKeepScreen says
+    bool fade_ticks = true;           // the fades to black wait 2 ticks a step (sound on)
     bool white_fade_ticks = true;     // the fade to white waits 2 ticks a step
+    int32_t white_fade_step = 2;      // levels a step of the fade to white
+    bool fade_steps_shown = true;     // each fade step is shown as it is written
     bool save_and_cd = true;          // save file and CD track
     bool background_cue = true;       // frame -100 of the first cue is the background
     bool stage_end = false;           // page and back buffer cleared at the end, background left on
@@ -59,6 +62,21 @@ FilmForm player_form();
 // save file or CD, effect voices 0 to 2; the caller sets cue_start and
 // own_background.
 FilmForm stage_form();
+
+// The routines of the play loop, for loops of their own (the shooting
+// scenes): the frame time under a flag word; the wait until t0 plus it.
+uint32_t film_frame_time(const FilmForm& form, uint32_t flags);
+void film_frame_wait(uint32_t t0, uint32_t frame_time);
+// The fades of frame i of the open film by the flag word: the opening fade
+// (frame 0: black, `show`, then the rise), the soft opening (frames 0 to 50)
+// and the fade over the last 25 frames.  p holds the palette faded from,
+// read on frame 0 and 25 frames before the end.
+void film_frame_fades(int32_t i, uint32_t flags, const FilmForm& form, uint8_t* p, void (*show)());
+// The fades at the end by the flag word, from the palette as it is.
+void film_closing_fades(uint32_t flags, const FilmForm& form);
+// The form's own background sample started again on the last voice when
+// that voice is idle (sound on).
+void film_background_restart(const FilmForm& form);
 
 // The key a film ended on (27 for Esc), 0 for none.
 extern int32_t film_last_key;

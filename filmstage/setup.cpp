@@ -31,21 +31,6 @@ namespace {
 const char* const kEffectNames[] = {"k_gun.wav", "k_mis.wav", "k_lock.wav", "k_edm.wav",
                                     "k_exp.wav", "k_danger.wav", "k_hitme.wav"};
 
-// Up to n records of a .ktf image list from disk into the slots.
-void image_list_load(const char* file, ImageSlot** slots, int n) {
-    FILE* f = pc::fopen(file, "rb");
-    if (!f) return;
-    for (int i = 0; i < n; ++i) {
-        ImageSlot* s = new ImageSlot();
-        if (!image_slot_read(f, s)) {
-            image_slot_free(s);
-            break;
-        }
-        slots[i] = s;
-    }
-    std::fclose(f);
-}
-
 void images_free(ImageSlot** slots, int n) {
     for (int i = 0; i < n; ++i) {
         image_slot_free(slots[i]);

@@ -9,6 +9,7 @@
 #include "engine/base/sound.h"
 #include "film/display.h"
 #include "film/fli.h"
+#include "film/play.h"
 #include "film/vscreen.h"
 #include "filmstage/palette.h"
 #include "filmstage/screen.h"
@@ -31,14 +32,17 @@ namespace {
 
 constexpr int kFilmRowsFrom = 10 * 320;
 constexpr int kFilmRowBytes = 150 * 320;
-constexpr int32_t kFlagNoFade = 0x001, kFlagFadeIn = 0x002, kFlagSoftIn = 0x004, kFlagWhite = 0x008,
-                  kFlagFast = 0x010, kFlagFadeLast = 0x040;
 
-uint8_t saved_palette[768], scaled_palette[768];
-
-void write_level(int level) {
-    film::pal_scale_black(0, 255, level, saved_palette, scaled_palette);
-    film::dac_write_all_vsync(scaled_palette);
+// The stages' form with the scene's fades: no tick waits, every step written
+// at the next retrace and seen with the next frame, the fade to white a level
+// a step.
+film::FilmForm scene_form() {
+    film::FilmForm form = film::stage_form();
+    form.fade_ticks = false;
+    form.fade_steps_shown = false;
+    form.white_fade_step = 1;
+    form.own_background = background_sample;
+    return form;
 }
 
 bool slot_has_model(int32_t kind) {
@@ -77,14 +81,6 @@ void target_draw(SceneTarget& t, int32_t f, const SceneRules& rules) {
 }
 
 }  // namespace
-
-void background_keep() {
-    const int last = voice_count - 1;
-    if (background_sample && voice_is_free(last)) {
-        voice_stop(last);
-        voice_play(last, 127, 0, background_sample);
-    }
-}
 
 int32_t explosion_scale(int32_t depth) {
     const int32_t s = depth / 5 + 4;
@@ -149,8 +145,10 @@ void gun_fire_draw() {
     }
 }
 
-int shoot_scene_run(const char* film_name, const char* path, int32_t flags, const SceneRules& rules) {
-    const uint32_t delay = (flags & kFlagFast) ? 1 : 3;
+int shoot_scene_run(const char* film_name, const char* path, int32_t flag_word, const SceneRules& rules) {
+    const film::FilmForm form = scene_form();
+    const uint32_t flags = uint32_t(flag_word) & form.honoured;
+    const uint32_t delay = film::film_frame_time(form, flags);
     int result = 1;
     int32_t f = 0;
     TargetPaths paths = targets_read(path, rules.keys);
@@ -166,27 +164,17 @@ int shoot_scene_run(const char* film_name, const char* path, int32_t flags, cons
     uint8_t* buf = backbuf();
     std::memset(buf, 0, 64000);
 
+    uint8_t saved_palette[768] = {};
     while (open) {
         const uint32_t t0 = pc::clock_hundredths();
-        background_keep();
+        film::film_background_restart(form);
         film::fli_step();
         if (f == 0) {
             palette_read("myp.pal");
             palette_show_range(0, 31);
             palette_show_range(212, 255);
-            film::dac_read_all(saved_palette);
         }
-        if ((flags & kFlagFadeIn) && f == 0) {
-            write_level(0);
-            film::stage_backbuf_present();
-            for (int level = 0; level <= 100; ++level) write_level(level);
-        }
-        if ((flags & kFlagSoftIn) && f <= 50) write_level(2 * f);
-        if (flags & kFlagFadeLast) {
-            const int32_t frames = film::fli.frames;
-            if (f == frames - 25) film::dac_read_all(saved_palette);
-            else if (f > frames - 25) write_level(4 * (frames - f));
-        }
+        film::film_frame_fades(f, flags, form, saved_palette, film::stage_backbuf_present);
         if (!film::fli.playing) break;
         if (KeyState[sc::kF10]) {
             result = 0;
@@ -209,24 +197,13 @@ int shoot_scene_run(const char* film_name, const char* path, int32_t flags, cons
             for (int i = 0; i < n; ++i) targets[i].hit_frame = 1;
             break;
         }
-        while (pc::clock_hundredths() < t0 + delay) {
-        }
+        film::film_frame_wait(t0, delay);
         film::stage_backbuf_present();
         ++f;
         scene_input();
     }
 
-    if (!(flags & kFlagNoFade)) {
-        film::dac_read_all(saved_palette);
-        for (int level = 100; level >= 0; --level) write_level(level);
-    }
-    if (flags & kFlagWhite) {
-        film::dac_read_all(saved_palette);
-        for (int level = 100; level >= 0; --level) {
-            film::pal_scale_white(0, 255, level, saved_palette, scaled_palette);
-            film::dac_write_all_vsync(scaled_palette);
-        }
-    }
+    film::film_closing_fades(flags, form);
     film::fli_free();
     for (int i = 0; i < n; ++i)
         if (targets[i].hit_frame >= 0) ++targets_destroyed;

@@ -29,9 +29,6 @@ struct SceneRules {
 // missing; 0 when the player abandoned it with F10.
 int shoot_scene_run(const char* film, const char* path, int32_t flags, const SceneRules& rules);
 
-// Restarts the background on the last voice when that voice is idle.
-void background_keep();
-
 // The scale of an explosion frame at a depth: 100 / s of its size.
 int32_t explosion_scale(int32_t depth);
 // Draws an image transposed at 100 / s of its size centred on (x, y) into

@@ -47,17 +47,7 @@ void hide_colours() {
 }
 
 void frames_load(DataRoomScreen& s) {
-    FILE* f = pc::fopen("ktdata.ktf", "rb");
-    if (!f) return;
-    while (s.frame_count < kDataRoomFrames) {
-        ImageSlot* slot = new ImageSlot();
-        if (!image_slot_read(f, slot)) {
-            image_slot_free(slot);
-            break;
-        }
-        s.frames[s.frame_count++] = slot;
-    }
-    std::fclose(f);
+    s.frame_count += image_list_load("ktdata.ktf", s.frames + s.frame_count, kDataRoomFrames - s.frame_count);
 }
 
 void frames_free(DataRoomScreen& s) {

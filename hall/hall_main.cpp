@@ -57,18 +57,8 @@ void hall_leave() {
 
 void hall_frames_load(const std::string& file) {
     hall_frames_free();
-    FILE* f = pc::fopen(file, "rb");
-    if (!f) return;
     // Only whole records count; the first one that does not fit ends the list.
-    while (hall.frame_count < kHallFrameMax) {
-        auto* slot = new ImageSlot();
-        if (!image_slot_read(f, slot)) {
-            image_slot_free(slot);
-            break;
-        }
-        hall.frames[hall.frame_count++] = slot;
-    }
-    std::fclose(f);
+    hall.frame_count += image_list_load(file, hall.frames + hall.frame_count, kHallFrameMax - hall.frame_count);
 }
 
 void hall_frames_free() {

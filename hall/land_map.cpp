@@ -3,16 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 namespace {
 
 constexpr size_t kHeader = 1080;
 constexpr size_t kRecordBytes = 32;
-
-int32_t rd32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
-}
 
 }  // namespace
 
@@ -39,10 +36,10 @@ int32_t land_map_load(LandMap* map, const char* name) {
     for (int i = 0; i < kPlacementMax && at + kRecordBytes <= size; ++i, at += kRecordBytes) {
         const uint8_t* p = data->data() + at;
         auto* rec = new PlacementRecord;
-        rec->code = rd32(p);
-        rec->model = rd32(p + 4);
-        rec->position = {land_picture_x(rd32(p + 8)), land_picture_y(rd32(p + 12)), rd32(p + 16)};
-        rec->angles = {rd32(p + 20), rd32(p + 24), rd32(p + 28)};
+        rec->code = pc::i32le(p);
+        rec->model = pc::i32le(p + 4);
+        rec->position = {land_picture_x(pc::i32le(p + 8)), land_picture_y(pc::i32le(p + 12)), pc::i32le(p + 16)};
+        rec->angles = {pc::i32le(p + 20), pc::i32le(p + 24), pc::i32le(p + 28)};
         map->records[i] = rec;
         if (map->reveal_cursor() == -1 && rec->code > kTargetCodeAbove) map->reveal_cursor() = i;
     }

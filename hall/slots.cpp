@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace rooms {
@@ -15,7 +16,7 @@ std::string slot_path(int slot) {
 
 void name_upper(char* name) {
     for (char* c = name; *c; ++c)
-        if (*c >= 'a' && *c <= 'z') *c = char(*c - 'a' + 'A');
+        *c = pc::ascii_upper(*c);
 }
 
 SlotBytes slot_file_encode(const SlotName& name, const ProgressRecord& p) {

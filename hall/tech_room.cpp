@@ -55,17 +55,7 @@ void dac_scaled(int32_t first, int32_t last, int32_t num, int32_t den) {
 constexpr int32_t kFadedRanges[3][2] = {{48, 63}, {80, 87}, {112, 127}};
 
 void frames_load(TechRoom& t) {
-    FILE* f = pc::fopen("kttech.ktf", "rb");
-    if (!f) return;
-    while (t.frame_count < kTechFrames) {
-        ImageSlot* slot = new ImageSlot();
-        if (!image_slot_read(f, slot)) {
-            image_slot_free(slot);
-            break;
-        }
-        t.frames[t.frame_count++] = slot;
-    }
-    std::fclose(f);
+    t.frame_count += image_list_load("kttech.ktf", t.frames + t.frame_count, kTechFrames - t.frame_count);
 }
 
 int32_t picture_x(const LoadoutRecord& r, int32_t f) { return r.anchor_x[f] + 55 + 5 * (f % 2); }

@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "engine/base/command_line.h"
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace install {
@@ -13,10 +14,7 @@ namespace {
 constexpr size_t kBatchMaxBytes = 64 * 1024;  // far more than any batch file the game writes
 constexpr size_t kBatchLineMax = 127;         // characters of a line, as DOS reads them
 
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
+using pc::lower;
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r");

@@ -19,15 +19,19 @@ int32_t port_code_of(int32_t port) {
     return 0;
 }
 
-Settings settings_from_blaster() {
-    Settings s;
+BlasterSettings installer_blaster(BlasterForm form) {
     BlasterSettings b;
-    if (blaster_read(BlasterForm::dos, b)) {
-        s.port_code = port_code_of(b.port);
-        s.irq = b.irq;
-        s.dma = b.dma;
-        s.card_type = b.card_type > 5 ? 5 : b.card_type;
-    }
+    if (blaster_read(form, b)) b.card_type = b.card_type > 5 ? 5 : b.card_type < 0 ? -1 : b.card_type;
+    return b;
+}
+
+Settings settings_from_blaster() {
+    const BlasterSettings b = installer_blaster(BlasterForm::dos);
+    Settings s;
+    s.port_code = port_code_of(b.port);
+    s.irq = b.irq;
+    s.dma = b.dma;
+    s.card_type = b.card_type;
     return s;
 }
 

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/blaster.h"
+
 namespace install {
 
 constexpr int kMenuItems = 7;      // card, address, irq, dma, directory, install, exit
@@ -26,6 +28,10 @@ struct Menu {
     int selected = 0;
     bool folder_refused = false;  // the last "install and exit" found the folder unusable
 };
+
+// BLASTER in the given form as both installers start from it: the card type
+// at most 5, and -1 for any below 0; all 0 when BLASTER is not set.
+BlasterSettings installer_blaster(BlasterForm form);
 
 // The settings at start: defaults, then BLASTER (the DOS form: port as hex).
 // Ports 220h..250h give their codes, any other 0; a card type above 5 shows

@@ -87,20 +87,18 @@ int install_main() {
 }
 
 int start_main() {
-    auto cfg = install_config_read();
-    if (!cfg) {
+    std::string folder;
+    switch (installed_folder(folder)) {
+    case Installed::no_configuration:
         pc::text_print(std::string("start: ") + kInstallConfigPath + " not found: run install first\n");
         return 1;
-    }
-    std::string folder = cfg->folder;
-    if (folder.empty()) {
+    case Installed::no_folder:
         pc::text_print(std::string("start: ") + kInstallConfigPath + " names no folder: run install again\n");
         return 1;
+    case Installed::found: break;
     }
-    // "c:\vosk\kt\" as the DOS installer writes it; "X:\" keeps its backslash.
-    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
     if (folder.size() < 2 || folder[1] != ':' ||
-        !pc::set_current_drive(std::toupper(static_cast<unsigned char>(folder[0])) - 'A')) {
+        !pc::set_current_drive(drive_number(folder[0]))) {
         pc::text_print("start: no drive in the folder \"" + folder + "\"\n");
         return 1;
     }

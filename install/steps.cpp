@@ -6,26 +6,17 @@
 
 #include "engine/base/install_config.h"
 #include "install/batch.h"
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace install {
 
 namespace {
 
-bool ieq(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
-}
-
 bool is_folder(const std::string& dos_path) {
     auto a = pc::get_attributes(dos_path);
     return a && (*a & 0x10);
 }
-
-int drive_number(char letter) { return std::toupper(static_cast<unsigned char>(letter)) - 'A'; }
 
 // "D:\KT" -> "D:\KT\"; "D:\" stays.
 std::string with_backslash(const std::string& folder) {
@@ -34,11 +25,13 @@ std::string with_backslash(const std::string& folder) {
 
 }  // namespace
 
+int drive_number(char letter) { return pc::ascii_upper(letter) - 'A'; }
+
 Origin origin_from(const std::string& cwd) {
     Origin o;
     const size_t cut = cwd.find_last_of('\\');
     const std::string last = cut == std::string::npos ? "" : cwd.substr(cut + 1);
-    if (cwd.size() > 3 && ieq(last, "kt") && !is_folder(with_backslash(cwd) + "kt")) {
+    if (cwd.size() > 3 && pc::iequal(last, "kt") && !is_folder(with_backslash(cwd) + "kt")) {
         o.source_dir = with_backslash(cwd);
         o.medium_dir = with_backslash(cut == 2 ? cwd.substr(0, 3) : cwd.substr(0, cut));
     } else if (cwd.size() > 3) {
@@ -115,6 +108,17 @@ std::string copy_matching(const std::string& source_dir, const std::string& patt
         ++copied;
     }
     return {};
+}
+
+Installed installed_folder(std::string& folder) {
+    folder.clear();
+    const auto cfg = install_config_read();
+    if (!cfg) return Installed::no_configuration;
+    if (cfg->folder.empty()) return Installed::no_folder;
+    folder = cfg->folder;
+    // "c:\vosk\kt\" as the DOS installer writes it; "X:\" keeps its backslash.
+    if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
+    return Installed::found;
 }
 
 std::string install_run(const Settings& settings, const std::string& source_dir, FolderKeeper& keeper,

@@ -19,6 +19,9 @@ struct Origin {
 };
 Origin origin_from(const std::string& cwd);
 
+// The number of a drive letter, either case: 0 for A.
+int drive_number(char letter);
+
 // Keeps the current drive and each drive's folder from the start and puts
 // them back, so the program that started the installer goes on where it
 // stood.
@@ -48,6 +51,11 @@ std::string copy_file(const std::string& from, const std::string& to);
 // else what went wrong; `copied` counts the files.
 std::string copy_matching(const std::string& source_dir, const std::string& pattern, const std::string& target_dir,
                           int& copied);
+
+// The folder the installation recorded in its configuration, without a
+// closing backslash ("X:\" keeps its own).
+enum class Installed { found, no_configuration, no_folder };
+Installed installed_folder(std::string& folder);
 
 // Installs: folder, batch file, copies, and the configuration last and
 // whole.  Empty on success, else the one line that says what failed (and

@@ -1,6 +1,7 @@
 // The BIOS keyboard: INT 9 keeps the shift and lock flags at 0040:0017h/0018h
 // and fills the 16-key buffer at 0040:001Eh with (ASCII, scan) words of a US
 // layout; INT 16h, kbhit and getch read it.
+#include "platform/bytes.h"
 #include "platform/machine.h"
 
 #include <cctype>
@@ -9,39 +10,33 @@ namespace pc::detail {
 
 namespace {
 
-uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-void wr16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 // Buffer at 0040:001E..003D, head at 001A, tail at 001C.
 bool bios_buffer_put(uint16_t word) {
     uint8_t* low = m().low.data();
-    uint16_t head = rd16(low + 0x41A), tail = rd16(low + 0x41C);
+    uint16_t head = u16le(low + 0x41A), tail = u16le(low + 0x41C);
     uint16_t next = uint16_t(tail + 2);
     if (next >= 0x3E) next = 0x1E;
     if (next == head) return false;  // full: the key is lost (the BIOS beeps)
-    wr16(low + 0x400 + tail, word);
-    wr16(low + 0x41C, next);
+    put_u16le(low + 0x400 + tail, word);
+    put_u16le(low + 0x41C, next);
     return true;
 }
 
 bool bios_buffer_peek(uint16_t& word) {
     uint8_t* low = m().low.data();
-    uint16_t head = rd16(low + 0x41A), tail = rd16(low + 0x41C);
+    uint16_t head = u16le(low + 0x41A), tail = u16le(low + 0x41C);
     if (head == tail) return false;
-    word = rd16(low + 0x400 + head);
+    word = u16le(low + 0x400 + head);
     return true;
 }
 
 void bios_buffer_pop() {
     uint8_t* low = m().low.data();
-    uint16_t head = rd16(low + 0x41A), tail = rd16(low + 0x41C);
+    uint16_t head = u16le(low + 0x41A), tail = u16le(low + 0x41C);
     if (head == tail) return;
     head = uint16_t(head + 2);
     if (head >= 0x3E) head = 0x1E;
-    wr16(low + 0x41A, head);
+    put_u16le(low + 0x41A, head);
 }
 
 // Flag bits at 0040:0017h.
@@ -141,10 +136,10 @@ void bios_int9() {
 void bios_keyboard_reset() {
     Machine& M = m_raw();
     uint8_t* low = M.low.data();
-    wr16(low + 0x41A, 0x1E);
-    wr16(low + 0x41C, 0x1E);
-    wr16(low + 0x480, 0x1E);
-    wr16(low + 0x482, 0x3E);
+    put_u16le(low + 0x41A, 0x1E);
+    put_u16le(low + 0x41C, 0x1E);
+    put_u16le(low + 0x480, 0x1E);
+    put_u16le(low + 0x482, 0x3E);
     low[0x417] = 0x20;  // NumLock on, as after the power-on self test
     M.vectors[0x09] = bios_int9;
 }
@@ -178,7 +173,7 @@ void bios_keys_flush() {
     Machine& M = m();
     point(kCostKeyPoll);  // keys that arrived by now go too
     uint8_t* low = M.low.data();
-    wr16(low + 0x41A, rd16(low + 0x41C));
+    put_u16le(low + 0x41A, u16le(low + 0x41C));
     M.have_pending_ext = false;
 }
 

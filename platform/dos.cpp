@@ -1,6 +1,7 @@
 // DOS services: drive letters over host folders, DOS paths, files and their
 // attributes, current drive and folder, the environment, the INT 21h calls
 // that work on registers alone, and the DPMI DOS-memory and real-mode calls.
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 #include "platform/machine.h"
 #include "platform/text_mode.h"
@@ -44,19 +45,6 @@ struct DosState {
 DosState& D() {
     static auto* s = new DosState;  // outlives the exit handlers
     return *s;
-}
-
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-bool ieq(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    return true;
 }
 
 bool valid_component(const std::string& c) {
@@ -154,7 +142,7 @@ std::optional<std::string> resolve(const std::string& dos_path) {
                 std::vector<std::string> hits;
                 if (DIR* dir = ::opendir(path.c_str())) {
                     while (dirent* e = ::readdir(dir))
-                        if (ieq(e->d_name, c)) hits.emplace_back(e->d_name);
+                        if (iequal(e->d_name, c)) hits.emplace_back(e->d_name);
                     ::closedir(dir);
                 }
                 if (!hits.empty()) {

@@ -1,4 +1,5 @@
 // Headless back end helpers: the key script and PNG captures.
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 #include <png.h>
@@ -43,11 +44,6 @@ constexpr KeyName kKeys[] = {
     {"delete", 0xE053}, {"del", 0xE053}, {"kpenter", 0xE01C}, {"rctrl", 0xE01D},
     {"ralt", 0xE038}, {"kpdivide", 0xE035}, {"kpslash", 0xE035},
 };
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string trim(const std::string& s) {
     size_t a = s.find_first_not_of(" \t\r\n");

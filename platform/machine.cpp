@@ -1,6 +1,7 @@
 // The virtual PC's core: start-up, machine time and the events devices
 // schedule, the port claims and port dispatch, interrupt vectors and the
 // software-interrupt dispatch, clocks.
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -31,11 +32,6 @@ uint64_t steady_ns() {
     return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
-}
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string program_name_from(const char* path) {

@@ -1,4 +1,5 @@
 // Starting sibling programs: by argument vector, never through a shell.
+#include "platform/ascii.h"
 #include "platform/machine.h"
 
 #include <dirent.h>
@@ -27,11 +28,6 @@ Starter g_starter;
 std::map<std::string, int> g_runs;  // runs of each program so far
 bool g_user_quit = false;            // the user closed the window
 bool g_no_window = false;            // a window could not be opened (it has been said)
-
-std::string lower(std::string s) {
-    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::string bin_dir() {
     if (const char* b = ::getenv("VOSK_BIN"); b && *b) return b;

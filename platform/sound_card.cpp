@@ -3,6 +3,7 @@
 // high-speed), silence, the end-of-transfer interrupt and the output stage.
 #include "platform/sound_card.h"
 
+#include "platform/bytes.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -327,7 +328,7 @@ int args_of(uint8_t cmd) {
 void execute(SoundCard& c) {
     const uint8_t cmd = c.command;
     const std::vector<uint8_t>& a = c.args;
-    const uint32_t count = a.size() >= 2 ? uint32_t(a[0] | (a[1] << 8)) : 0;
+    const uint32_t count = a.size() >= 2 ? u16le(a.data()) : 0;
     log_event({SoundEventKind::command, m_raw().now, 0, cmd, a, 0, 0});
     const bool hs = has_high_speed(c.cfg.model);
     switch (cmd) {

@@ -12,6 +12,7 @@
 //    shows a marker value (never 0 or FFh) that none of them holds, so only a
 //    store of exactly that marker goes unseen.  With none enabled the staging
 //    block shows the read-map plane and stores go nowhere.
+#include "platform/bytes.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -246,11 +247,6 @@ uint8_t* low_span(uint32_t addr, size_t n) {
     return m_raw().low.data() + addr;
 }
 
-void put16(uint8_t* p, uint16_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-
 constexpr uint16_t kModes[] = {0x101, 0x103, 0x105, 0xFFFF};
 
 bool vesa_mode_size(int mode, int& w, int& h) {
@@ -273,14 +269,14 @@ void vesa(Regs& r) {
         if (!p) return fail();
         std::memset(p, 0, 256);
         std::memcpy(p, "VESA", 4);
-        put16(p + 4, 0x0102);
-        put16(p + 0x0A, 0);  // capabilities: 6-bit DAC
+        put_u16le(p + 4, 0x0102);
+        put_u16le(p + 0x0A, 0);  // capabilities: 6-bit DAC
         // Mode list inside the block (offset 0x40), as a real-mode pointer.
         uint32_t list = at + 0x40;
-        put16(p + 0x0E, uint16_t(list & 0x0F));
-        put16(p + 0x10, uint16_t(list >> 4));
-        for (size_t i = 0; i < std::size(kModes); ++i) put16(p + 0x40 + 2 * i, kModes[i]);
-        put16(p + 0x12, uint16_t(kVideoMemory / kBank));
+        put_u16le(p + 0x0E, uint16_t(list & 0x0F));
+        put_u16le(p + 0x10, uint16_t(list >> 4));
+        for (size_t i = 0; i < std::size(kModes); ++i) put_u16le(p + 0x40 + 2 * i, kModes[i]);
+        put_u16le(p + 0x12, uint16_t(kVideoMemory / kBank));
         return ok();
     }
     case 0x01: {  // mode information, 256 bytes
@@ -289,15 +285,15 @@ void vesa(Regs& r) {
         uint8_t* p = low_span(linear(r, r.edi, uint16_t(r.edi)), 256);
         if (!p) return fail();
         std::memset(p, 0, 256);
-        put16(p + 0x00, 0x001B);  // supported, colour, graphics, BIOS output
+        put_u16le(p + 0x00, 0x001B);  // supported, colour, graphics, BIOS output
         p[0x02] = 0x07;           // window A: exists, readable, writable
         p[0x03] = 0x00;           // no window B
-        put16(p + 0x04, 64);      // granularity in KB
-        put16(p + 0x06, 64);      // window size in KB
-        put16(p + 0x08, 0xA000);
-        put16(p + 0x10, uint16_t(w));  // bytes per scan line
-        put16(p + 0x12, uint16_t(w));
-        put16(p + 0x14, uint16_t(h));
+        put_u16le(p + 0x04, 64);      // granularity in KB
+        put_u16le(p + 0x06, 64);      // window size in KB
+        put_u16le(p + 0x08, 0xA000);
+        put_u16le(p + 0x10, uint16_t(w));  // bytes per scan line
+        put_u16le(p + 0x12, uint16_t(w));
+        put_u16le(p + 0x14, uint16_t(h));
         p[0x16] = 8;
         p[0x17] = 16;
         p[0x18] = 1;   // planes

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/base/image.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -27,10 +28,6 @@ void workbuf_free() {
     workbuf_size = 0;
 }
 
-static int32_t rd32le(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
-}
-
 // Reads the picture's rows bottom up and hands each to `row` (row number,
 // 640 bytes); 0 when the file cannot be read or is no 640 x 400 picture.
 template <typename RowFn>
@@ -42,8 +39,8 @@ static int picture_read_rows(const std::string& file, RowFn row) {
     uint8_t head[30] = {};
     const size_t got = std::fread(head, 1, sizeof head, f);
     if (got == sizeof head && head[0] == 'B' && head[1] == 'M') {
-        const int32_t w = rd32le(head + 18), h = rd32le(head + 22);
-        const int bpp = head[28] | (head[29] << 8);
+        const int32_t w = pc::i32le(head + 18), h = pc::i32le(head + 22);
+        const int bpp = pc::u16le(head + 28);
         if (w != kPictureRowBytes || h != kPictureRows || bpp != 8) {
             std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "not a 640 x 400 8-bit picture").c_str());
             std::fclose(f);

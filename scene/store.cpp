@@ -9,6 +9,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -32,11 +33,6 @@ int32_t vertex_from_float(float f) {
     return int32_t(f);  // truncates toward zero
 }
 
-static uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-static uint32_t rd32(const uint8_t* p) {
-    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
-}
-
 int model_load_3dk(const std::string& file, int slot) {
     if (!slot_ok(slot)) return 0;
     auto data = pc::read_file(file);
@@ -46,8 +42,8 @@ int model_load_3dk(const std::string& file, int slot) {
         std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
         return 0;
     }
-    const uint32_t nv = rd16(&b[0]);
-    const uint32_t nf = rd16(&b[2]);
+    const uint32_t nv = pc::u16le(&b[0]);
+    const uint32_t nf = pc::u16le(&b[2]);
     const size_t need = 4 + size_t(12) * nv + size_t(32) * nf;
     if (b.size() < need) {
         std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
@@ -62,7 +58,7 @@ int model_load_3dk(const std::string& file, int slot) {
     }
     auto* faces = new ModelFace[nf ? nf : 1];
     for (uint32_t i = 0; i < nf; ++i, p += 8) {
-        faces[i] = {rd16(p), rd16(p + 2), rd16(p + 4), rd16(p + 6)};
+        faces[i] = {pc::u16le(p), pc::u16le(p + 2), pc::u16le(p + 4), pc::u16le(p + 6)};
         if (faces[i].i0 >= nv || faces[i].i1 >= nv || faces[i].i2 >= nv) {
             const std::string why =
                 "face " + std::to_string(i) + " names a vertex beyond the " + std::to_string(nv) + " vertices";
@@ -75,8 +71,8 @@ int model_load_3dk(const std::string& file, int slot) {
     auto* uvs = new FaceUV[nf ? nf : 1];
     for (uint32_t i = 0; i < nf; ++i, p += 24)
         for (int k = 0; k < 3; ++k) {
-            uvs[i].u[k] = int32_t(rd32(p + 4 * k));
-            uvs[i].v[k] = int32_t(rd32(p + 12 + 4 * k));
+            uvs[i].u[k] = int32_t(pc::u32le(p + 4 * k));
+            uvs[i].v[k] = int32_t(pc::u32le(p + 12 + 4 * k));
         }
     // The slot's old arrays would otherwise be lost; its texture stays.
     SceneModelSlot& s = scene_models[slot];

@@ -6,6 +6,7 @@
 
 #include "engine/base/scan_codes.h"
 #include "engine/base/screen.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 namespace forms {
@@ -21,10 +22,6 @@ void dac_set(uint8_t index, int r, int g, int b) {
     pc::outp(0x3C9, uint8_t(r));
     pc::outp(0x3C9, uint8_t(g));
     pc::outp(0x3C9, uint8_t(b));
-}
-
-uint32_t rd32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24));
 }
 
 bool is_button(const Control& c) { return c.kind == Kind::button; }
@@ -55,9 +52,9 @@ std::optional<Picture> picture_load(const std::string& dos_path) {
     const size_t pixels = size_t(kScreenW) * kScreenH;
     if (!data || data->size() < 54 || (*data)[0] != 'B' || (*data)[1] != 'M') return std::nullopt;
     const std::vector<uint8_t>& b = *data;
-    const uint32_t offset = rd32(b, 10), w = rd32(b, 18), h = rd32(b, 22);
-    const int bits = b[28] | (b[29] << 8);
-    if (w != uint32_t(kScreenW) || h != uint32_t(kScreenH) || bits != 8 || rd32(b, 30) != 0 || offset < 54 + 1024 ||
+    const uint32_t offset = pc::u32le(b.data() + 10), w = pc::u32le(b.data() + 18), h = pc::u32le(b.data() + 22);
+    const int bits = pc::u16le(b.data() + 28);
+    if (w != uint32_t(kScreenW) || h != uint32_t(kScreenH) || bits != 8 || pc::u32le(b.data() + 30) != 0 || offset < 54 + 1024 ||
         offset > b.size() || b.size() - offset < pixels)
         return std::nullopt;
     Picture p;

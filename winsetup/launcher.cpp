@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 namespace winsetup {
@@ -26,10 +27,6 @@ std::string write_whole(const fs::path& path, const std::string& text) {
     fs::create_directories(path.parent_path(), ec);
     if (!pc::write_host_file_atomic(path.string(), text.data(), text.size())) return "cannot write " + path.string();
     return {};
-}
-
-uint32_t rd32(const std::vector<uint8_t>& b, size_t at) {
-    return uint32_t(b[at] | (b[at + 1] << 8) | (b[at + 2] << 16) | (uint32_t(b[at + 3]) << 24));
 }
 
 }  // namespace
@@ -111,11 +108,11 @@ std::vector<std::string> start_command() {
 std::string icon_to_xpm(const std::vector<uint8_t>& ico) {
     // Icon directory, one entry, a 40-byte bitmap header (height doubled
     // for the mask), 16 colours, 4-bit rows bottom up, then the 1-bit mask.
-    if (ico.size() < 22 || ico[0] || ico[1] || ico[2] != 1 || ico[3] || (ico[4] | (ico[5] << 8)) < 1) return {};
-    const uint32_t at = rd32(ico, 18);
+    if (ico.size() < 22 || ico[0] || ico[1] || ico[2] != 1 || ico[3] || pc::u16le(ico.data() + 4) < 1) return {};
+    const uint32_t at = pc::u32le(ico.data() + 18);
     const size_t need = size_t(at) + 40 + 64 + 32 * 16 + 32 * 4;
     if (at > ico.size() || ico.size() < need) return {};
-    if (rd32(ico, at) != 40 || rd32(ico, at + 4) != 32 || rd32(ico, at + 8) != 64 || ico[at + 14] != 4) return {};
+    if (pc::u32le(ico.data() + at) != 40 || pc::u32le(ico.data() + at + 4) != 32 || pc::u32le(ico.data() + at + 8) != 64 || ico[at + 14] != 4) return {};
     const size_t pal = at + 40, xor_at = pal + 64, and_at = xor_at + 32 * 16;
     static const char keys[] = "0123456789abcdef";
     std::string x = "/* XPM */\nstatic char *icon[] = {\n\"32 32 17 1\",\n\"  c None\",\n";

@@ -5,15 +5,13 @@
 
 #include "engine/base/blaster.h"
 #include "install/menu.h"
+#include "platform/ascii.h"
 
 namespace winsetup {
 
 namespace {
 
-std::string upper(std::string s) {
-    for (char& c : s) c = char(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
+using pc::upper;
 
 // "C:\VOSK\KT\" -> "C:\VOSK\KT"; "C:\" stays.
 std::string without_backslash(std::string t) {
@@ -24,14 +22,12 @@ std::string without_backslash(std::string t) {
 }  // namespace
 
 Settings settings_from_blaster() {
+    const BlasterSettings b = install::installer_blaster(BlasterForm::windows);
     Settings s;
-    BlasterSettings b;
-    if (blaster_read(BlasterForm::windows, b)) {
-        s.port = b.port;
-        s.irq = b.irq;
-        s.dma = b.dma;
-        s.card_type = b.card_type > 5 ? 5 : b.card_type < 0 ? -1 : b.card_type;
-    }
+    s.port = b.port;
+    s.irq = b.irq;
+    s.dma = b.dma;
+    s.card_type = b.card_type;
     return s;
 }
 

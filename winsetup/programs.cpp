@@ -150,7 +150,7 @@ std::vector<std::string> install_execute(const Plan& p) {
         keeper.restore();
         return failed;
     }
-    pc::set_current_drive(std::toupper(static_cast<unsigned char>(p.setup_folder[0])) - 'A');
+    pc::set_current_drive(install::drive_number(p.setup_folder[0]));
     if (!pc::chdir(p.setup_folder)) pc::chdir(back);
     return {};
 }
@@ -214,14 +214,14 @@ int setup_main() {
             return 0;
         }
         if (e.id != 1) continue;
-        std::string why;
-        const auto cfg = install_config_read();
-        if (!cfg) why = std::string(kInstallConfigPath) + " cannot be read: install the game first.";
-        else if (cfg->folder.empty()) why = std::string(kInstallConfigPath) + " names no folder: install the game again.";
+        std::string why, folder;
+        const install::Installed installed = install::installed_folder(folder);
+        if (installed == install::Installed::no_configuration)
+            why = std::string(kInstallConfigPath) + " cannot be read: install the game first.";
+        else if (installed == install::Installed::no_folder)
+            why = std::string(kInstallConfigPath) + " names no folder: install the game again.";
         std::string entry;
         if (why.empty()) {
-            std::string folder = cfg->folder;
-            if (folder.size() > 3 && folder.back() == '\\') folder.pop_back();
             const auto ico = pc::read_file(folder + "\\setup.ico");
             const std::string xpm = ico ? icon_to_xpm(*ico) : std::string();
             why = launcher_write(desktop_entry_text(start_command(), xpm.empty() ? "" : icon_path()), xpm, &entry);

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace {
@@ -34,7 +35,7 @@ void blaster_parse(std::string_view text, BlasterForm form, BlasterSettings& s) 
     const bool dos = form == BlasterForm::dos;
     size_t i = 0;
     while (i < text.size()) {
-        char letter = char(std::toupper(static_cast<unsigned char>(text[i])));
+        char letter = pc::ascii_upper(text[i]);
         ++i;
         size_t end = text.find(' ', i);
         if (end == std::string_view::npos) end = text.size();

@@ -1,6 +1,7 @@
 // CD audio through the CD-ROM extensions driver.
 #include "engine/base/cdaudio.h"
 
+#include "platform/bytes.h"
 #include "platform/cdrom/cdrom.h"
 #include "platform/pc.h"
 
@@ -17,18 +18,6 @@ constexpr uint8_t kIoctlInput = 3, kIoctlOutput = 12, kSeek = 131, kPlay = 132, 
 // Status a request gets when it never reached the driver: error, general failure.
 constexpr uint16_t kNotDelivered = kCdStatusError | 0x0C;
 
-void put16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-    put16(p, v);
-    put16(p + 2, v >> 16);
-}
-uint32_t get32(const uint8_t* p) {
-    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
-}
-
 bool have_blocks() { return cd_state.request_block && cd_state.transfer_block; }
 
 // Copies the header in, sends it, copies it back and keeps its status word.
@@ -36,7 +25,7 @@ void send(uint8_t* header, size_t length) {
     std::memcpy(cd_state.request_block, header, length);
     cd_send_request();
     std::memcpy(header, cd_state.request_block, length);
-    cd_state.request_status = uint16_t(header[3] | header[4] << 8);
+    cd_state.request_status = pc::u16le(header + 3);
 }
 
 // IOCTL input or output with the control block cb of size bytes.
@@ -47,8 +36,8 @@ uint16_t ioctl(uint8_t command, uint8_t length, uint8_t* cb, uint16_t size, uint
     h[1] = 0;
     h[2] = command;
     h[13] = 0;
-    put32(h + 14, uint32_t(cd_state.transfer_segment) << 16);  // segment:0000
-    put16(h + 18, transfer_count);
+    pc::put_u32le(h + 14, uint32_t(cd_state.transfer_segment) << 16);  // segment:0000
+    pc::put_u16le(h + 18, transfer_count);
     std::memcpy(cd_state.transfer_block, cb, size);
     send(h, length);
     if (command == kIoctlInput) std::memcpy(cb, cd_state.transfer_block, size);
@@ -121,10 +110,10 @@ void cd_send_request() {
     constexpr uint32_t kRegsAt = 0x100;
     uint8_t* rm = cd_state.request_block + kRegsAt;
     std::memset(rm, 0, 50);
-    put32(rm + 0x1C, 0x1510);                   // EAX
-    put32(rm + 0x18, cd_state.drive);           // ECX
-    put32(rm + 0x10, 0);                        // EBX: offset 0
-    put16(rm + 0x22, cd_state.request_segment); // ES
+    pc::put_u32le(rm + 0x1C, 0x1510);                   // EAX
+    pc::put_u32le(rm + 0x18, cd_state.drive);           // ECX
+    pc::put_u32le(rm + 0x10, 0);                        // EBX: offset 0
+    pc::put_u16le(rm + 0x22, cd_state.request_segment); // ES
     pc::Regs r;
     r.eax = 0x0300;
     r.ebx = 0x2F;  // BL = 2Fh, BH = 0
@@ -135,7 +124,7 @@ void cd_send_request() {
     bool refused = (rm[0x20] & 1) != 0;  // the driver's carry: no such drive, no driver
     if (r.carry) pc::text_print("Device Requst Failed...\n");
     // A request the driver never took reads as failed, not as done.
-    if (r.carry || refused) put16(cd_state.request_block + 3, kNotDelivered);
+    if (r.carry || refused) pc::put_u16le(cd_state.request_block + 3, kNotDelivered);
 }
 
 // ---------------------------------------------------------------- requests
@@ -143,7 +132,7 @@ void cd_send_request() {
 int32_t cd_head_location() {
     uint8_t cb[6] = {1, 0};
     ioctl_in(cb, 6, 30);
-    return int32_t(get32(cb + 2));
+    return int32_t(pc::u32le(cb + 2));
 }
 
 uint16_t cd_audio_channel_get(uint8_t block[9]) {
@@ -160,7 +149,7 @@ uint16_t cd_device_status() {
     uint8_t cb[5] = {6};
     if (!have_blocks()) return cd_state.request_status;
     ioctl_in(cb, 5);
-    cd_state.device_status = get32(cb + 1);
+    cd_state.device_status = pc::u32le(cb + 1);
     return cd_state.request_status;
 }
 
@@ -177,7 +166,7 @@ void cd_disc_info() {
     cd_state.first_track = cb[1];
     cd_state.last_track = cb[2];
     std::memcpy(cd_state.disc_info, cb + 1, 6);
-    uint32_t leadout = get32(cb + 3);
+    uint32_t leadout = pc::u32le(cb + 3);
     Msf m = msf_split(leadout);
     cd_state.leadout_min = m.minute;
     cd_state.leadout_sec = m.second;
@@ -190,7 +179,7 @@ void cd_track_info(int track) {
     uint8_t cb[7] = {11, uint8_t(track)};
     ioctl_in(cb, 7);
     cd_state.track = uint16_t(track);
-    cd_state.track_start = msf_to_sector(get32(cb + 2));
+    cd_state.track_start = msf_to_sector(pc::u32le(cb + 2));
     cd_state.track_control = cb[6] & 0xD0;
 }
 
@@ -223,15 +212,15 @@ void cd_device_command(uint8_t code) {
 void cd_seek(int32_t sector) {
     if (!have_blocks()) return;
     uint8_t h[24] = {24, 0, kSeek};
-    put32(h + 20, uint32_t(sector));
+    pc::put_u32le(h + 20, uint32_t(sector));
     send(h, 24);
 }
 
 void cd_play_range(int32_t first, int32_t end) {
     if (!have_blocks()) return;
     uint8_t h[22] = {22, 0, kPlay};
-    put32(h + 14, uint32_t(first));
-    put32(h + 18, uint32_t(end - first));
+    pc::put_u32le(h + 14, uint32_t(first));
+    pc::put_u32le(h + 18, uint32_t(end - first));
     send(h, 22);
 }
 

@@ -4,15 +4,13 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace {
 
-std::string lower(std::string s) {
-    for (char& ch : s) ch = char(std::tolower(static_cast<unsigned char>(ch)));
-    return s;
-}
+using pc::lower;
 
 // "C:\DOS\COMMAND.COM" -> "command"; "Hall.exe" -> "hall".
 std::string program_base(const std::string& word) {

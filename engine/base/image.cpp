@@ -2,6 +2,7 @@
 #include "engine/base/image.h"
 
 #include "engine/base/sprite.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 #include <sys/stat.h>
@@ -26,8 +27,7 @@ bool image_slot_read(FILE* file, ImageSlot* slot) {
     if (std::feof(file)) return false;
     uint8_t head[4] = {};
     if (std::fread(head, 1, 4, file) != 4) return false;
-    int32_t size = int32_t(uint32_t(head[0]) | uint32_t(head[1]) << 8 | uint32_t(head[2]) << 16 |
-                           uint32_t(head[3]) << 24);
+    int32_t size = pc::i32le(head);
     if (size < 4) return false;
     // The record must fit in what is left of the file (a file's size from
     // the host keeps the stream's buffer; seeking to the end would drop it).
@@ -49,7 +49,7 @@ bool image_slot_read(FILE* file, ImageSlot* slot) {
         std::free(data);
         return false;
     }
-    int32_t w = data[0] | data[1] << 8, h = data[2] | data[3] << 8;
+    int32_t w = pc::u16le(data), h = pc::u16le(data + 2);
     // Every drawing routine reads w x h pixels: the record must hold them.
     if (int64_t(w) * h + 4 > size) {
         std::free(data);
@@ -76,19 +76,30 @@ void image_slot_free(ImageSlot* slot) {
     delete slot;
 }
 
-static void load_font(const char* name, ImageSlot** table) {
-    std::fill(table, table + kGlyphFontSize, nullptr);
-    FILE* f = pc::fopen(name, "rb");
-    if (!f) return;
-    for (int i = 0; i < kGlyphFontSize; ++i) {
-        table[i] = new ImageSlot{};
-        if (!image_slot_read(f, table[i])) {
-            image_slot_free(table[i]);
-            table[i] = nullptr;
+int32_t image_list_read(FILE* file, ImageSlot** slots, int32_t n) {
+    int32_t count = 0;
+    while (count < n) {
+        auto* slot = new ImageSlot();
+        if (!image_slot_read(file, slot)) {
+            image_slot_free(slot);
             break;
         }
+        slots[count++] = slot;
     }
+    return count;
+}
+
+int32_t image_list_load(const std::string& dos_path, ImageSlot** slots, int32_t n) {
+    FILE* f = pc::fopen(dos_path, "rb");
+    if (!f) return 0;
+    const int32_t count = image_list_read(f, slots, n);
     std::fclose(f);
+    return count;
+}
+
+static void load_font(const char* name, ImageSlot** table) {
+    std::fill(table, table + kGlyphFontSize, nullptr);
+    image_list_load(name, table, kGlyphFontSize);
 }
 
 void glyph_fonts_load() {
@@ -138,8 +149,8 @@ ImageSlot* bare_picture_load(const char* dos_path) {
     ImageSlot* slot = new ImageSlot();
     auto data = pc::read_file(dos_path);
     if (!data || data->size() < 4) return slot;
-    const int32_t w = (*data)[0] | (*data)[1] << 8;
-    int32_t h = (*data)[2] | (*data)[3] << 8;
+    const int32_t w = pc::u16le(data->data());
+    int32_t h = pc::u16le(data->data() + 2);
     // A file shorter than its header says keeps the whole rows it has.
     if (w == 0) h = 0;
     else h = int32_t(std::min<int64_t>(h, int64_t(data->size() - 4) / w));

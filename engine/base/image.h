@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 // One loaded image.  data holds the record after its size field: the 16-bit
 // width and height, then the pixels, so pixel (x, y) is data[4 + y * width + x].
@@ -25,6 +26,11 @@ struct ImageSlot {
 bool image_slot_read(FILE* file, ImageSlot* slot);
 // Releases the slot's blocks and the slot itself (null is fine).
 void image_slot_free(ImageSlot* slot);
+// Up to n records of an open file, each into a new slot of slots[0..n); the
+// first record that does not fit ends the list.  The number read.
+int32_t image_list_read(FILE* file, ImageSlot** slots, int32_t n);
+// The same from a DOS path; none when the file cannot be opened.
+int32_t image_list_load(const std::string& dos_path, ImageSlot** slots, int32_t n);
 
 // A bare picture file (16-bit width, height, pixels, no size in front) read
 // whole: the slot's size is the file's length and its data the file.  A

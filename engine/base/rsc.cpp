@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -41,11 +42,6 @@ const char* const kCorrupt = "Icorrect(Or Corrupt) RSC File...";
 const char* const kNamesFailed = "Trouble At Allocate For File Name List...";
 const char* const kSizesFailed = "Trouble At Allocate For File Size List...";
 const char* const kOffsetsFailed = "Trouble At Allocate For File Absolute Offset List...";
-
-int upper(char c) {
-    int v = static_cast<unsigned char>(c);
-    return (v >= 'a' && v <= 'z') ? v - 'a' + 'A' : v;
-}
 
 }  // namespace
 
@@ -173,8 +169,8 @@ int rsc_name_compare(const char* a, const char* b) {
     const size_t n = la > lb ? la : lb;
     for (size_t i = 0; i < n; ++i) {
         // Past its end a name reads as its terminator.
-        const int ca = i < la ? upper(a[i]) : 0;
-        const int cb = i < lb ? upper(b[i]) : 0;
+        const int ca = i < la ? uint8_t(pc::ascii_upper(a[i])) : 0;
+        const int cb = i < lb ? uint8_t(pc::ascii_upper(b[i])) : 0;
         if (ca != cb) return ca - cb;
     }
     return 0;

@@ -12,6 +12,7 @@
 #include "engine/base/hangul.h"
 #include "engine/base/trig.h"
 #include "engine/base/zbuf.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -313,8 +314,8 @@ void vram_draw_rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, uint8_t colo
 
 void vram_put_image(int32_t x, int32_t y, const uint8_t* image) {
     if (!image || !vram_window) return;
-    const int32_t w = int32_t(image[0] | image[1] << 8);
-    const int32_t h = int32_t(image[2] | image[3] << 8);
+    const int32_t w = int32_t(pc::u16le(image));
+    const int32_t h = int32_t(pc::u16le(image + 2));
     const uint8_t* src = image + 4;
     for (int32_t r = 0; r < h; ++r, src += w) {
         int64_t o = screen_offset(x, y + r);

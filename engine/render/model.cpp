@@ -5,6 +5,7 @@
 #include "engine/base/trig.h"
 #include "engine/render/internal.h"
 #include "engine/base/raster.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -25,10 +26,8 @@ namespace {
 
 bool slot_ok(int32_t slot) { return slot >= 0 && slot < kModelSlots; }
 
-uint16_t rd16(const uint8_t* p) { return uint16_t(p[0] | (p[1] << 8)); }
-uint32_t rd32(const uint8_t* p) { return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24); }
 float rdf(const uint8_t* p) {
-    uint32_t u = rd32(p);
+    uint32_t u = pc::u32le(p);
     float f;
     std::memcpy(&f, &u, 4);
     return f;
@@ -133,7 +132,7 @@ int32_t model_load(const char* name, int32_t slot) {
         render_detail::data_error(name, "short model file, ignored");
         return 0;
     }
-    const int32_t nv = rd16(p), nf = rd16(p + 2);
+    const int32_t nv = pc::u16le(p), nf = pc::u16le(p + 2);
     if (size < 4 + 12 * size_t(nv) + 32 * size_t(nf)) {
         render_detail::data_error(name, "short model file, ignored");
         return 0;
@@ -141,7 +140,7 @@ int32_t model_load(const char* name, int32_t slot) {
     const uint8_t* fp = p + 4 + 12 * size_t(nv);
     for (int32_t f = 0; f < nf; ++f)
         for (int k = 0; k < 3; ++k)
-            if (rd16(fp + 8 * size_t(f) + 2 * k) >= nv) {
+            if (pc::u16le(fp + 8 * size_t(f) + 2 * k) >= nv) {
                 render_detail::data_error(name, "face corner beyond the vertex list, model ignored");
                 return 0;
             }
@@ -157,10 +156,10 @@ int32_t model_load(const char* name, int32_t slot) {
         if (a > m.radius) m.radius = a;
     }
     m.faces = alloc_array<uint16_t>(4 * size_t(nf));
-    for (int32_t i = 0; i < 4 * nf; ++i) m.faces[i] = rd16(fp + 2 * size_t(i));
+    for (int32_t i = 0; i < 4 * nf; ++i) m.faces[i] = pc::u16le(fp + 2 * size_t(i));
     const uint8_t* up = fp + 8 * size_t(nf);
     m.face_uv = alloc_array<int32_t>(6 * size_t(nf));
-    for (int32_t i = 0; i < 6 * nf; ++i) m.face_uv[i] = int32_t(rd32(up + 4 * size_t(i)));
+    for (int32_t i = 0; i < 6 * nf; ++i) m.face_uv[i] = int32_t(pc::u32le(up + 4 * size_t(i)));
     return 1;
 }
 

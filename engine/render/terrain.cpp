@@ -5,6 +5,7 @@
 #include "engine/render/internal.h"
 #include "engine/render/model.h"
 #include "engine/base/raster.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -36,10 +37,6 @@ bool read_grid(const char* name, const char* what, HeightMap* map, std::vector<u
         std::memcpy(map->rows[r], data->data() + kPictureHeader + size_t(r) * kMapSize, kMapSize);
     if (whole) *whole = std::move(*data);
     return true;
-}
-
-int32_t rd32(const uint8_t* p) {
-    return int32_t(uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24));
 }
 
 }  // namespace
@@ -85,10 +82,10 @@ int32_t objmap_load(ObjectMap* map, const char* name) {
     for (int i = 0; i < kPlacementMax && at + 32 <= data.size(); ++i, at += 32) {
         const uint8_t* p = data.data() + at;
         auto* rec = new PlacementRecord;
-        rec->code = rd32(p);
-        rec->model = rd32(p + 4);
-        rec->position = {rd32(p + 8), rd32(p + 12), rd32(p + 16)};
-        rec->angles = {rd32(p + 20), rd32(p + 24), rd32(p + 28)};
+        rec->code = pc::i32le(p);
+        rec->model = pc::i32le(p + 4);
+        rec->position = {pc::i32le(p + 8), pc::i32le(p + 12), pc::i32le(p + 16)};
+        rec->angles = {pc::i32le(p + 20), pc::i32le(p + 24), pc::i32le(p + 28)};
         map->records[i] = rec;
     }
     return 1;

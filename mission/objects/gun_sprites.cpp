@@ -18,15 +18,7 @@ GunSprites::GunSprites(FILE* file) {
 }
 
 void GunSprites::load(FILE* file) {
-    for (cursor = 0; cursor < kMaxFrames; ++cursor) {
-        ImageSlot* slot = new ImageSlot();
-        if (!image_slot_read(file, slot)) {
-            image_slot_free(slot);
-            break;
-        }
-        frames[cursor] = slot;
-        frame_count = cursor + 1;
-    }
+    frame_count = cursor = image_list_read(file, frames, kMaxFrames);
     fired = 0;
 }
 

@@ -53,19 +53,7 @@ void transform_models() {
 }
 
 void cockpit_images_load(MissionState& s, const std::string& dos_path) {
-    s.image_count = 0;
-    FILE* f = pc::fopen(dos_path, "rb");
-    if (!f) return;
-    for (int i = 0; i < MissionState::kImageMax; ++i) {
-        ImageSlot* slot = new ImageSlot();
-        if (!image_slot_read(f, slot)) {
-            image_slot_free(slot);
-            break;
-        }
-        s.images[i] = slot;
-        s.image_count = i + 1;
-    }
-    std::fclose(f);
+    s.image_count = image_list_load(dos_path, s.images, MissionState::kImageMax);
 }
 
 void stage_pools_and_controls(MissionState& s, const std::string& campaign) {

@@ -1,6 +1,7 @@
 // The CD-ROM drive stand-in: see cdrom.h.
 #include "platform/cdrom/cdrom.h"
 
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -63,7 +64,7 @@ struct TrackFile {
         if (src >= bytes.size() / bpf) return 0;
         const uint8_t* s = bytes.data() + src * bpf + (ch % channels) * (bits / 8);
         if (bits == 8) return int16_t((int32_t(s[0]) - 128) * 256);
-        return int16_t(uint16_t(s[0] | s[1] << 8));
+        return int16_t(u16le(s));
     }
 };
 
@@ -97,11 +98,6 @@ Drive& drive() {
     return *d;
 }
 
-uint32_t rd16(const uint8_t* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8; }
-uint32_t rd32(const uint8_t* p) { return rd16(p) | rd16(p + 2) << 16; }
-void wr16(uint8_t* p, uint32_t v) { p[0] = uint8_t(v); p[1] = uint8_t(v >> 8); }
-void wr32(uint8_t* p, uint32_t v) { wr16(p, v); wr16(p + 2, v >> 16); }
-
 // Red Book address (frame, second, minute, 0) of an HSG sector.
 uint32_t redbook(int32_t sector) {
     int32_t s = sector + 150;
@@ -126,12 +122,12 @@ bool read_wav_header(TrackFile& out) {
     for (uint64_t p = 12; ok && p + 8 <= size && !(have_fmt && have_data);) {
         if (::fseeko(f, off_t(p), SEEK_SET) != 0 || std::fread(h, 1, 8, f) != 8) break;
         const uint64_t body = p + 8;
-        const uint64_t avail = std::min<uint64_t>(rd32(h + 4), size - body);
+        const uint64_t avail = std::min<uint64_t>(u32le(h + 4), size - body);
         if (!std::memcmp(h, "fmt ", 4) && avail >= 16) {
-            if (std::fread(h, 1, 16, f) != 16 || rd16(h) != 1) ok = false;  // PCM only
-            out.channels = rd16(h + 2);
-            out.rate = rd32(h + 4);
-            out.bits = rd16(h + 14);
+            if (std::fread(h, 1, 16, f) != 16 || u16le(h) != 1) ok = false;  // PCM only
+            out.channels = u16le(h + 2);
+            out.rate = u32le(h + 4);
+            out.bits = u16le(h + 14);
             have_fmt = true;
         } else if (!std::memcmp(h, "data", 4)) {
             out.data_at = body;
@@ -197,8 +193,8 @@ uint16_t ioctl_input(Drive& d, uint8_t* cb, size_t room) {
     switch (cb[0]) {
     case 1:  // head location
         if (!need(6)) return kErrGeneral;
-        if (cb[1] == 1) wr32(cb + 2, redbook(current_sector(d)));
-        else wr32(cb + 2, uint32_t(current_sector(d)));
+        if (cb[1] == 1) put_u32le(cb + 2, redbook(current_sector(d)));
+        else put_u32le(cb + 2, uint32_t(current_sector(d)));
         return 0;
     case 4:  // audio channel info
         if (!need(9)) return kErrGeneral;
@@ -206,7 +202,7 @@ uint16_t ioctl_input(Drive& d, uint8_t* cb, size_t room) {
         return 0;
     case 6:  // device status: door unlocked/locked, cooked and raw, audio
         if (!need(5)) return kErrGeneral;
-        wr32(cb + 1, (d.locked ? 0u : 0x02u) | 0x04u | 0x10u | 0x200u);
+        put_u32le(cb + 1, (d.locked ? 0u : 0x02u) | 0x04u | 0x10u | 0x200u);
         return 0;
     case 9:  // media changed
         if (!need(2)) return kErrGeneral;
@@ -216,13 +212,13 @@ uint16_t ioctl_input(Drive& d, uint8_t* cb, size_t room) {
         if (!need(7)) return kErrGeneral;
         cb[1] = 1;
         cb[2] = uint8_t(d.tracks.size());
-        wr32(cb + 3, redbook(d.leadout));
+        put_u32le(cb + 3, redbook(d.leadout));
         return 0;
     case 11: {  // audio track info
         if (!need(7)) return kErrGeneral;
         const Track* t = track(d, cb[1]);
         if (!t) return kErrGeneral;
-        wr32(cb + 2, redbook(t->start));
+        put_u32le(cb + 2, redbook(t->start));
         cb[6] = t->data ? 0x40 : 0x00;
         return 0;
     }
@@ -289,9 +285,9 @@ uint16_t device_request(Drive& d, uint8_t* h, uint8_t unit_drive) {
     uint8_t* cb = nullptr;
     size_t room = kControlRoom;
     if (command == 3 || command == 12) {
-        uint32_t far = rd32(h + 14);
+        uint32_t far = u32le(h + 14);
         cb = low((far >> 16) * 16 + (far & 0xFFFF), kControlRoom);
-        if (cb) rec.control.assign(cb, cb + std::min<size_t>(rd16(h + 18), kControlRoom));
+        if (cb) rec.control.assign(cb, cb + std::min<size_t>(u16le(h + 18), kControlRoom));
     }
     if (d.recorder) d.recorder(rec);
     if (unit_drive != kCdromDrive || h[1] != 0) return kError | kErrUnknownUnit;
@@ -304,16 +300,16 @@ uint16_t device_request(Drive& d, uint8_t* h, uint8_t unit_drive) {
         err = cb ? ioctl_output(d, cb, room) : kErrGeneral;
         break;
     case 131: {  // seek
-        int32_t s = int32_t(rd32(h + 20));
+        int32_t s = int32_t(u32le(h + 20));
         if (h[13] == 1) s = from_redbook(uint32_t(s));
         d.playing = d.paused = false;
         d.head = std::clamp(s, 0, d.leadout);
         break;
     }
     case 132: {  // play audio
-        int32_t s = int32_t(rd32(h + 14));
+        int32_t s = int32_t(u32le(h + 14));
         if (h[13] == 1) s = from_redbook(uint32_t(s));
-        int32_t n = int32_t(rd32(h + 18));
+        int32_t n = int32_t(u32le(h + 18));
         if (s < 0 || s >= d.leadout || n < 0) {
             err = kErrGeneral;
             break;
@@ -368,7 +364,7 @@ bool service(Regs& r) {
             r.carry = true;
             return true;
         }
-        wr16(h + 3, device_request(d, h, uint8_t(r.cx())));
+        put_u16le(h + 3, device_request(d, h, uint8_t(r.cx())));
         return true;
     }
     return false;

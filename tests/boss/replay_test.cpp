@@ -4,8 +4,6 @@
 // and the fight's win to the ending.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cctype>
 #include <cstdint>
@@ -19,7 +17,7 @@
 
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
-#include "tests/support/scratch.h"
+#include "tests/support/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -75,78 +73,29 @@ std::string launches_every_800ms() {
     return keys;
 }
 
-struct RunResult {
-    int exit_code = -1;
-    std::string kt;  // empty when kt.dat was not written
-    bool kt_written = false;
-    std::vector<int32_t> progress;
-    size_t ktsetup_size = 0;
-    std::string errors;
-};
+using testing_support::ReplayRun;
 
-class BossReplay : public ::testing::Test {
+class BossReplay : public testing_support::ReplayTest {
 protected:
-    void SetUp() override {
-        const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "KT" / "boss.lnd")) GTEST_SKIP() << "demo data not built";
-        folder_ = std::make_unique<testing_support::TempFolder>("ktboss");
-        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
-        root_ = folder_->path();
-    }
-
-    fs::path prepare(const std::string& name) {
-        const fs::path dir = root_ / name;
-        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
-        return dir;
-    }
-    static fs::path campaign(const fs::path& dir) { return dir / "c" / "VOSK"; }
+    BossReplay() : ReplayTest("ktboss", {"boss.lnd"}) {}
 
     std::vector<std::string> environment(const fs::path& dir, const std::string& keys, const std::string& vtime,
                                          const std::string& capture_at) {
         return testing_support::game_environment(dir, keys, vtime, capture_at);
     }
 
-    RunResult run(const fs::path& dir, const std::string& keys, std::vector<std::string> args = {"vosk"},
+    ReplayRun run(const fs::path& dir, const std::string& keys, std::vector<std::string> args = {"vosk"},
                   const std::string& capture_at = "", const std::string& vtime = "300") {
-        RunResult r;
-        std::vector<std::string> env = environment(dir, keys, vtime, capture_at);
-        // stderr of the child goes to a file the test reads.
-        const fs::path err = dir / "stderr.txt";
-        const std::string cmd = std::string(VOSK_BIN_DIR) + "/ktboss";
-        {
-            std::fflush(stderr);
-            const int saved = dup(2);
-            FILE* f = std::fopen(err.c_str(), "w");
-            dup2(fileno(f), 2);
-            r.exit_code = testing_support::spawn_and_wait(cmd, args, testing_support::clean_environment(env));
-            std::fflush(stderr);
-            dup2(saved, 2);
-            close(saved);
-            std::fclose(f);
-        }
-        const auto e = file_bytes(err);
-        r.errors.assign(e.begin(), e.end());
-        const fs::path vosk = campaign(dir);
-        if (fs::exists(vosk / "kt.dat")) {
-            const auto b = file_bytes(vosk / "kt.dat");
-            r.kt.assign(b.begin(), b.end());
-            r.kt_written = true;
-        }
-        if (fs::exists(vosk / "mission.ktd")) r.progress = le32_values(file_bytes(vosk / "mission.ktd"));
-        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
-        return r;
+        return testing_support::replay_run(dir, program("ktboss"), args, environment(dir, keys, vtime, capture_at));
     }
 
     fs::path small_boss(const std::string& name) {
         const fs::path dir = prepare(name);
         write_arena(dir / "d" / "KT" / "boss.lnd", kSmallBoss);
-        write_le32_values(campaign(dir) / "kttool.ktd", kHeavyMissiles);
-        write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
+        write_le32_values(campaign_dir(dir) / "kttool.ktd", kHeavyMissiles);
+        write_le32_values(campaign_dir(dir) / "mission.ktd", kCampaign);
         return dir;
     }
-
-    std::unique_ptr<testing_support::TempFolder> folder_;
-    fs::path root_;
 };
 
 // Bright pixels (any component above 100) in a band of rows of a capture.
@@ -176,15 +125,15 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
     int n = 0;
     for (const Case& c : cases) {
         const fs::path dir = small_boss("won" + std::to_string(n++));
-        const RunResult r = run(dir, kLaunch, c.args, n == 1 ? "200" : "");
-        EXPECT_EQ(r.exit_code, 0) << r.errors;
+        const ReplayRun r = run(dir, kLaunch, c.args, n == 1 ? "200" : "");
+        EXPECT_EQ(r.exit_code, 0) << r.err;
         EXPECT_EQ(r.kt, "0");
         ASSERT_EQ(r.progress.size(), 26u);
         for (int i = 0; i < 16; ++i) EXPECT_EQ(r.progress[size_t(i)], (i == c.flag || i == 3) ? 1 : 0) << i;
         EXPECT_EQ(r.progress[25], 1234);  // no experience for the boss
         EXPECT_EQ(r.progress[16], 200);
         EXPECT_EQ(r.progress[19], 3);     // the equipment file's values, saved
-        EXPECT_EQ(r.ktsetup_size, 88u);
+        EXPECT_EQ(r.ktsetup.size(), 88u);
         if (n == 1) {
             // The statistics screen: the picture and the captions stand out
             // of the red last frame.
@@ -223,8 +172,8 @@ TEST_F(BossReplay, DemoFightIsWonWithTheDefaultLoadout) {
     std::string keys;
     for (const auto& e : events) keys += "@" + std::to_string(e.first) + " " + e.second + "\n";
     const fs::path dir = prepare("demo_win");
-    const RunResult r = run(dir, keys, {"vosk"}, "", "150");
-    EXPECT_EQ(r.exit_code, 0) << r.errors;
+    const ReplayRun r = run(dir, keys, {"vosk"}, "", "150");
+    EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.kt, "0");
     ASSERT_EQ(r.progress.size(), 26u);
     EXPECT_EQ(r.progress[0], 1);  // the fight's completed flag
@@ -260,24 +209,24 @@ TEST_F(BossReplay, PauseMenuAnswers) {
     int n = 0;
     for (const Case& c : cases) {
         const fs::path dir = prepare("menu" + std::to_string(n++));
-        const RunResult r = run(dir, c.keys);
-        EXPECT_EQ(r.exit_code, 0) << c.keys << r.errors;
+        const ReplayRun r = run(dir, c.keys);
+        EXPECT_EQ(r.exit_code, 0) << c.keys << r.err;
         EXPECT_EQ(r.kt, c.kt) << c.keys;
         EXPECT_TRUE(r.progress.empty() || r.progress[0] == 0);  // nothing won
-        EXPECT_EQ(r.ktsetup_size, 88u);
+        EXPECT_EQ(r.ktsetup.size(), 88u);
     }
 }
 
 TEST_F(BossReplay, FailureScreenAnswers) {
     {
         const fs::path dir = prepare("fail_yes");
-        const RunResult r = run(dir, "@100 down f10\n@120 up f10\n@400 down y\n@410 up y\n");
+        const ReplayRun r = run(dir, "@100 down f10\n@120 up f10\n@400 down y\n@410 up y\n");
         EXPECT_EQ(r.kt, "4");
     }
     {
         // No answer for 120 seconds: 5.
         const fs::path dir = prepare("fail_none");
-        const RunResult r = run(dir, "@100 down f10\n@120 up f10\n", {"vosk"}, "", "400");
+        const ReplayRun r = run(dir, "@100 down f10\n@120 up f10\n", {"vosk"}, "", "400");
         EXPECT_EQ(r.exit_code, 0);
         EXPECT_EQ(r.kt, "5");
     }
@@ -315,18 +264,18 @@ TEST_F(BossReplay, ArenaWithoutItsThreePartsOrATargetIsRefused) {
             }
             std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         }
-        write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
-        const RunResult r = run(dir, "", {"vosk"}, "", "60");
+        write_le32_values(campaign_dir(dir) / "mission.ktd", kCampaign);
+        const ReplayRun r = run(dir, "", {"vosk"}, "", "60");
         EXPECT_EQ(r.exit_code, 1) << c.name;
         EXPECT_FALSE(r.kt_written) << c.name;  // kt2 goes back to the hall
         EXPECT_EQ(r.progress, kCampaign) << c.name;  // nothing marked done
         // The refusal's line names the file (a short file also gets the
         // map reader's own line before it).
-        const size_t last = r.errors.rfind('\n', r.errors.size() - 2);
-        const std::string line = r.errors.substr(last == std::string::npos ? 0 : last + 1);
-        EXPECT_NE(line.find("boss.lnd"), std::string::npos) << r.errors;
-        EXPECT_NE(line.find(c.reason), std::string::npos) << r.errors;
-        EXPECT_LE(std::count(r.errors.begin(), r.errors.end(), '\n'), c.kind == 1 ? 2 : 1) << r.errors;
+        const size_t last = r.err.rfind('\n', r.err.size() - 2);
+        const std::string line = r.err.substr(last == std::string::npos ? 0 : last + 1);
+        EXPECT_NE(line.find("boss.lnd"), std::string::npos) << r.err;
+        EXPECT_NE(line.find(c.reason), std::string::npos) << r.err;
+        EXPECT_LE(std::count(r.err.begin(), r.err.end(), '\n'), c.kind == 1 ? 2 : 1) << r.err;
     }
 }
 
@@ -384,7 +333,7 @@ TEST_F(BossReplay, HallsFinalMissionLeadsThroughKt2ToTheFightAndTheEnding) {
         std::vector<int32_t> v = {1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0};
         const auto* b = reinterpret_cast<const uint8_t*>(v.data());
         slot.insert(slot.end(), b, b + v.size() * 4);
-        std::ofstream(campaign(dir) / "save000.ktd", std::ios::binary)
+        std::ofstream(campaign_dir(dir) / "save000.ktd", std::ios::binary)
             .write(reinterpret_cast<const char*>(slot.data()), std::streamsize(slot.size()));
     }
     const fs::path bin = dir / "bin";

@@ -2,8 +2,10 @@
 #include "media_env.h"
 #include "media_fixture.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 
 namespace {
 
@@ -69,6 +71,45 @@ TEST(KtfImage, ListEndsAtSizeZeroOrEndOfFileOrABadRecord) {
                  {"size below w x h", too_small, 3}, {"record past the end", past_end, 3}, {"absurd size", huge, 3},
                  {"cut size field", short_size, 3}};
     for (const auto& c : cases) EXPECT_EQ(count_images(c.bytes), c.images) << c.name;
+}
+
+// The list readers of every room and program: new slots for the records
+// read, up to n, and the slots past them as they were.
+TEST(KtfImage, ListTakesUpToNRecordsIntoNewSlotsAndLeavesTheRest) {
+    Bytes four;
+    for (int k = 1; k <= 4; ++k) record(four, k, 1, uint8_t(k));
+    Bytes cut = four;
+    cut.resize(cut.size() - 1);  // the fourth record runs past the end
+    struct Case {
+        const char* name;
+        const Bytes* file;
+        int n, read;
+    };
+    const Case cases[] = {
+        {"every record", &four, 10, 4},
+        {"at most n", &four, 2, 2},
+        {"a bad record ends the list", &cut, 10, 3},
+        {"none wanted", &four, 0, 0},
+    };
+    ImageSlot marker;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImageSlot* slots[10];
+        std::fill(std::begin(slots), std::end(slots), &marker);
+        FILE* f = file_of(*c.file);
+        EXPECT_EQ(image_list_read(f, slots, c.n), c.read);
+        std::fclose(f);
+        for (int i = 0; i < 10; ++i) {
+            if (i >= c.read) {
+                EXPECT_EQ(slots[i], &marker) << "slot " << i;
+                continue;
+            }
+            ASSERT_NE(slots[i], &marker);
+            EXPECT_EQ(slots[i]->width, i + 1);
+            EXPECT_EQ(slots[i]->pixels()[0], i + 1);
+            image_slot_free(slots[i]);
+        }
+    }
 }
 
 TEST(KtfImage, SlotHoldsTheRecordAndItsRowTable) {

@@ -17,7 +17,7 @@
 
 #include "tests/support/golden.h"
 #include "tests/support/headless_run.h"
-#include "tests/support/scratch.h"
+#include "tests/support/replay.h"
 #include "tools/rscpack/rsc_writer.h"
 
 namespace fs = std::filesystem;
@@ -40,66 +40,34 @@ const std::vector<int32_t> kDefaultLoadout = {200, 99, 0, 0, 0, 20, 0, 0, 0};
 // The gun kept on the crosshair's start position from the first frames.
 const char* const kHoldFire = "#3 down space\n";
 
-struct RunResult {
-    int exit_code = -1;
-    bool kt_written = false;
-    std::string kt;
-    std::vector<int32_t> progress;
-    size_t ktsetup_size = 0;
-    std::string out;
-};
+using testing_support::ReplayRun;
 
-class StageReplay : public ::testing::Test {
+class StageReplay : public testing_support::ReplayTest {
 protected:
-    void SetUp() override {
-        const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "KT" / "a1.kte")) GTEST_SKIP() << "demo data not built";
-        folder_ = std::make_unique<testing_support::TempFolder>("ktli");
-        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
-        root_ = folder_->path();
-    }
+    StageReplay() : ReplayTest("ktli", {"a1.kte"}) {}
 
     fs::path prepare(const std::string& name, bool campaign_files = true) {
-        const fs::path dir = root_ / name;
-        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
-        fs::create_directories(campaign(dir));
+        const fs::path dir = ReplayTest::prepare(name);
+        fs::create_directories(campaign_dir(dir));
         if (campaign_files) {
-            write_le32_values(campaign(dir) / "mission.ktd", kCampaign);
-            write_le32_values(campaign(dir) / "kttool.ktd", kHallLoadout);
+            write_le32_values(campaign_dir(dir) / "mission.ktd", kCampaign);
+            write_le32_values(campaign_dir(dir) / "kttool.ktd", kHallLoadout);
         }
         return dir;
     }
-    static fs::path campaign(const fs::path& dir) { return dir / "c" / "VOSK"; }
 
     std::vector<std::string> environment(const fs::path& dir, const std::string& keys,
                                          const std::string& capture_at = "") {
         return testing_support::game_environment(dir, keys, "300", capture_at);
     }
 
-    RunResult run(const fs::path& dir, const std::string& program, const std::string& keys,
+    ReplayRun run(const fs::path& dir, const std::string& program_name, const std::string& keys,
                   const std::vector<std::string>& args = {"vosk"}, const std::string& capture_at = "") {
-        RunResult r;
-        const auto p = testing_support::spawn_and_capture(
-            std::string(VOSK_BIN_DIR) + "/" + program, args,
-            testing_support::clean_environment(environment(dir, keys, capture_at)));
-        r.exit_code = p.exit_code;
-        r.out = p.out + p.err;
-        const fs::path vosk = campaign(dir);
-        if (fs::exists(vosk / "kt.dat")) {
-            const auto b = file_bytes(vosk / "kt.dat");
-            r.kt.assign(b.begin(), b.end());
-            r.kt_written = true;
-        }
-        if (fs::exists(vosk / "mission.ktd")) r.progress = le32_values(file_bytes(vosk / "mission.ktd"));
-        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup_size = fs::file_size(vosk / "ktsetup.dat");
-        return r;
+        return testing_support::replay_run(dir, program(program_name), args, environment(dir, keys, capture_at));
     }
-
-    std::unique_ptr<testing_support::TempFolder> folder_;
-    fs::path root_;
 };
 
-std::vector<int32_t> loadout(const RunResult& r) {
+std::vector<int32_t> loadout(const ReplayRun& r) {
     if (r.progress.size() != 26) return {};
     return std::vector<int32_t>(r.progress.begin() + 16, r.progress.begin() + 25);
 }
@@ -137,8 +105,8 @@ class StageOutcomes : public StageReplay, public ::testing::WithParamInterface<O
 TEST_P(StageOutcomes, ResultAndProgress) {
     const Outcome& c = GetParam();
     const fs::path dir = prepare(c.name, c.campaign_files);
-    const RunResult r = run(dir, c.program, c.keys);
-    EXPECT_EQ(r.exit_code, 0) << r.out;
+    const ReplayRun r = run(dir, c.program, c.keys);
+    EXPECT_EQ(r.exit_code, 0) << r.output();
     EXPECT_EQ(r.kt, c.kt);
     ASSERT_EQ(r.progress.size(), 26u);
     for (int i = 0; i < 16; ++i) {
@@ -147,7 +115,7 @@ TEST_P(StageOutcomes, ResultAndProgress) {
     }
     EXPECT_EQ(r.progress[25], c.experience);
     EXPECT_EQ(loadout(r), c.loadout);
-    EXPECT_EQ(r.ktsetup_size, 88u);
+    EXPECT_EQ(r.ktsetup.size(), 88u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Runs, StageOutcomes, ::testing::ValuesIn(kOutcomes),
@@ -158,8 +126,8 @@ INSTANTIATE_TEST_SUITE_P(Runs, StageOutcomes, ::testing::ValuesIn(kOutcomes),
 // result screen.  VOSK_UPDATE_GOLDEN=1 rewrites the file.
 TEST_F(StageReplay, CapturesMatchTheirGoldenHashes) {
     const fs::path dir = prepare("captures");
-    const RunResult r = run(dir, "ktli0", kHoldFire, {"vosk"}, "60,80,600");
-    ASSERT_EQ(r.kt, "0") << r.out;
+    const ReplayRun r = run(dir, "ktli0", kHoldFire, {"vosk"}, "60,80,600");
+    ASSERT_EQ(r.kt, "0") << r.output();
     const fs::path cap = dir / "cap";
     testing_support::check_golden_hashes(VOSK_GOLDEN_FILE,
                                          {{"gunship", cap / "000060.png"},
@@ -176,11 +144,11 @@ TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
     const auto archive = rsc_build_archive(members);
     std::ofstream(dir / "d" / "KT" / "vwd.dat", std::ios::binary)
         .write(reinterpret_cast<const char*>(archive.data()), std::streamsize(archive.size()));
-    const RunResult r = run(dir, "ktli0", kHoldFire);
-    EXPECT_NE(r.out.find("Can't Open 'a1.ktv'"), std::string::npos) << r.out;
-    EXPECT_NE(r.exit_code, 124) << r.out;  // no hang
+    const ReplayRun r = run(dir, "ktli0", kHoldFire);
+    EXPECT_NE(r.output().find("Can't Open 'a1.ktv'"), std::string::npos) << r.output();
+    EXPECT_NE(r.exit_code, 124) << r.output();  // no hang
     EXPECT_FALSE(r.kt_written);            // kt2 takes "no result"
-    EXPECT_EQ(le32_values(file_bytes(campaign(dir) / "mission.ktd")), kCampaign);
+    EXPECT_EQ(le32_values(file_bytes(campaign_dir(dir) / "mission.ktd")), kCampaign);
 }
 
 TEST_F(StageReplay, GuardWord) {
@@ -196,10 +164,10 @@ TEST_F(StageReplay, GuardWord) {
     for (const auto& c : cases) {
         const fs::path dir = prepare("guard" + std::to_string(n++));
         // F10 at once: a played stage ends abandoned within seconds.
-        const RunResult r = run(dir, "ktli0", "#3 down f10\n", c.args);
+        const ReplayRun r = run(dir, "ktli0", "#3 down f10\n", c.args);
         EXPECT_EQ(r.exit_code, 0);
-        EXPECT_EQ(r.kt_written, c.plays) << r.out;
-        EXPECT_EQ(fs::exists(campaign(dir) / "ktsetup.dat"), c.plays);
+        EXPECT_EQ(r.kt_written, c.plays) << r.output();
+        EXPECT_EQ(fs::exists(campaign_dir(dir) / "ktsetup.dat"), c.plays);
     }
 }
 

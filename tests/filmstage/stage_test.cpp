@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "engine/base/progress.h"
 #include "engine/base/scan_codes.h"
 #include "film/display.h"
+#include "filmstage/palette.h"
 #include "filmstage/results.h"
 #include "filmstage/screen.h"
 #include "filmstage/setup.h"
@@ -612,6 +614,46 @@ TEST_F(Stage, SceneShowsAllButTheLastFilmFrame) {
     // Rows 10..159 are the film's; rows 0..9 cleared.
     EXPECT_EQ(at(3, 50), 44);
     EXPECT_EQ(at(200, 5), 0);
+}
+
+// The scene's fades by the flag word: each step written at a retrace and
+// never shown by itself, the fade to white a level a step (101 steps).
+TEST_F(Stage, SceneFadesByFlagAtRetracesUnshown) {
+    Kte paths;
+    paths.i(1).target(0, 3, 0);
+    scene_files(6, paths);
+    uint8_t kept[768];
+    std::memcpy(kept, stage::stage_palette, sizeof kept);
+    write_host("myp.pal", Bytes(768, 40));
+    struct Case {
+        const char* name;
+        int32_t flags;
+        int end;       // every component of colours 0 and 255 at the end
+        int retraces;  // palette steps at the end
+    };
+    const Case cases[] = {
+        {"no fade", 0x001, 40, 0},
+        {"to black", 0x000, 0, 101},
+        {"to white only", 0x009, 63, 101},
+        {"to black, then white", 0x008, 63, 202},
+    };
+    uint64_t plain = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint64_t presents = pc::present_count();
+        const uint64_t t0 = pc::machine_microseconds();
+        EXPECT_EQ(stage::shoot_scene_run("T.KTV", "T.KTE", c.flags, stage::kKtli0.rules), 1);
+        const uint64_t took = pc::machine_microseconds() - t0;
+        EXPECT_EQ(pc::present_count() - presents, 2u + 5u) << "page clears and frames only";
+        for (int i : {0, 1, 2, 765, 766, 767}) EXPECT_EQ(int(pc::dac()[i]), c.end) << "component " << i;
+        if (c.flags == 0x001) plain = took;
+        if (c.retraces == 0) continue;
+        // A retrace is a seventieth of a second.
+        const double steps = double(took - plain) * 70.0 / 1e6;
+        EXPECT_NEAR(steps, c.retraces, 5.0);
+    }
+    std::memcpy(stage::stage_palette, kept, sizeof kept);
+    std::filesystem::remove(drive() / "myp.pal");
 }
 
 TEST_F(Stage, SceneEnds) {

@@ -18,7 +18,7 @@
 
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
-#include "tests/support/scratch.h"
+#include "tests/support/replay.h"
 
 namespace fs = std::filesystem;
 
@@ -70,15 +70,12 @@ std::string slot_bytes(const std::string& name, Values first25) {
     return out + le32_bytes(first25);
 }
 
-class HallReplay : public ::testing::Test {
+class HallReplay : public testing_support::ReplayTest {
 protected:
+    HallReplay() : ReplayTest("hall-replay", {"vwd.dat", "kttech.ktf"}) {}
     void SetUp() override {
-        const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "kttech.ktf"))
-            GTEST_SKIP() << "demo data not built";
-        tmp_.emplace("hall-replay");
-        root_ = tmp_->path();
-        testing_support::copy_demo_drives(demo, root_);
+        ReplayTest::SetUp();
+        if (!IsSkipped()) testing_support::copy_demo_drives(VOSK_DEMO_DIR, root_);
     }
 
     fs::path file(const std::string& name) const { return root_ / "c" / "VOSK" / name; }
@@ -88,24 +85,11 @@ protected:
     std::string get(const std::string& name) const { return slurp(file(name)); }
 
     // Runs a program of the build with the demo drives and this key script.
-    int run(const std::string& program, const std::string& keys, const std::vector<std::string>& extra_env = {}) {
-        std::ofstream(root_ / "keys.txt") << keys;
-        std::vector<std::string> env = {
-            "VOSK_BACKEND=headless",
-            "VOSK_DRIVE_C=" + (root_ / "c").string(),
-            "VOSK_DRIVE_D=" + (root_ / "d").string(),
-            "VOSK_START=D:\\KT\\",
-            "KTDIR=C:\\VOSK\\",
-            "VOSK_KEYS=" + (root_ / "keys.txt").string(),
-            "VOSK_MAX_VTIME=200",
-        };
+    int run(const std::string& name, const std::string& keys, const std::vector<std::string>& extra_env = {}) {
+        std::vector<std::string> env = testing_support::game_environment(root_, keys, "200");
         env.insert(env.end(), extra_env.begin(), extra_env.end());
-        return testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/" + program, {"vosk"},
-                                               testing_support::clean_environment(env));
+        return testing_support::replay_run(root_, program(name), {"vosk"}, env).exit_code;
     }
-
-    std::optional<testing_support::TempFolder> tmp_;
-    fs::path root_;
 };
 
 // The mission map starts on mission 3; Space there opens the hall screen on

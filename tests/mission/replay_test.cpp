@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/headless_run.h"
-#include "tests/support/scratch.h"
+#include "tests/support/replay.h"
 
 #include <fcntl.h>
 #include <spawn.h>
@@ -36,34 +36,17 @@ struct TraceFrame {
     int heading = 0, pitch = 0, roll = 0, speed = 0, fuel = 0, view = 0;
 };
 
-struct RunResult {
-    int exit_code = -1;
+// A run with its flight trace.
+struct RunResult : testing_support::ReplayRun {
     std::vector<TraceFrame> frames;
     int end_test = -1, end_kind = -1, end_outcome = -1;
-    bool has_kt = false;
-    std::string kt;
-    std::vector<char> ktsetup;
-    std::string err;  // the terminal lines
 };
 
 std::string slurp(const fs::path& p) { return testing_support::file_text(p); }
 
-class Replay : public ::testing::Test {
+class Replay : public testing_support::ReplayTest {
 protected:
-    void SetUp() override {
-        const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "3dk.ktd"))
-            GTEST_SKIP() << "demo data not built";
-        folder_ = std::make_unique<testing_support::TempFolder>("ktmain-replay");
-        root_ = folder_->path();
-    }
-
-    // A fresh copy of the demo drives for one run.
-    fs::path fresh_drives(const std::string& name) {
-        const fs::path dir = root_ / name;
-        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
-        return dir;
-    }
+    Replay() : ReplayTest("ktmain-replay", {"vwd.dat", "3dk.ktd"}) {}
 
     // Campaign files to put in C:\VOSK\ before the next run.
     std::vector<std::pair<std::string, std::vector<int32_t>>> campaign_files_;
@@ -104,7 +87,7 @@ protected:
 
     RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
             const std::string& capture_at = "") {
-        const fs::path dir = fresh_drives(name);
+        const fs::path dir = prepare(name);
         for (auto& [file, values] : campaign_files_) testing_support::write_le32_values(dir / "c" / "VOSK" / file, values);
         campaign_files_.clear();
         for (int n : empty_worlds_) make_empty_world(dir / "d" / "KT", n);
@@ -118,10 +101,7 @@ protected:
         std::vector<std::string> env = testing_support::game_environment(dir, keys, "400", capture_at);
         env.push_back("VOSK_MISSION_TRACE=C:\\trace.txt");
         RunResult r;
-        const auto ran = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/ktmain", args,
-                                                            testing_support::clean_environment(env));
-        r.exit_code = ran.exit_code;
-        r.err = ran.err;
+        static_cast<testing_support::ReplayRun&>(r) = testing_support::replay_run(dir, program("ktmain"), args, env);
 
         std::ifstream t(dir / "c" / "trace.txt");
         std::string line;
@@ -135,17 +115,10 @@ protected:
             else
                 std::sscanf(line.c_str(), "end test %d kind %d outcome %d", &r.end_test, &r.end_kind, &r.end_outcome);
         }
-        const fs::path kt = dir / "c" / "VOSK" / "kt.dat";
-        r.has_kt = fs::exists(kt);
-        if (r.has_kt) r.kt = slurp(kt);
-        const std::string setup = slurp(dir / "c" / "VOSK" / "ktsetup.dat");
-        r.ktsetup.assign(setup.begin(), setup.end());
         last_dir_ = dir;
         return r;
     }
 
-    std::unique_ptr<testing_support::TempFolder> folder_;
-    fs::path root_;
     fs::path last_dir_;
 };
 
@@ -199,7 +172,7 @@ TEST_F(Replay, DiveIntoTheGroundCrashes) {
     ASSERT_FALSE(r.frames.empty());
     EXPECT_EQ(r.end_test, kCrash);
     EXPECT_EQ(r.end_kind, 0);
-    ASSERT_TRUE(r.has_kt);
+    ASSERT_TRUE(r.kt_written);
     EXPECT_EQ(r.kt, "5");
     EXPECT_EQ(r.ktsetup.size(), 88u);
     EXPECT_LT(r.frames.back().clock - r.frames.front().clock, 6000);
@@ -217,7 +190,8 @@ TEST_F(Replay, F10FailsTheMissionAndTheAnswerIsHandedBack) {
     }
 }
 
-int32_t le32_at(const std::vector<char>& b, size_t i) {
+template <typename Bytes>
+int32_t le32_at(const Bytes& b, size_t i) {
     uint32_t v = 0;
     for (int k = 0; k < 4; ++k) v |= uint32_t(uint8_t(b[i * 4 + k])) << (8 * k);
     return int32_t(v);
@@ -287,7 +261,7 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
     const RunResult r = run("noarchive", "");
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_TRUE(r.frames.empty());
-    EXPECT_FALSE(r.has_kt);
+    EXPECT_FALSE(r.kt_written);
     EXPECT_TRUE(r.ktsetup.empty());
 }
 
@@ -307,7 +281,7 @@ TEST_F(Replay, MissionWithoutTargetsIsRefused) {
         EXPECT_NE(r.err.find("no target"), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
         EXPECT_TRUE(r.frames.empty()) << c.what;
-        EXPECT_FALSE(r.has_kt) << c.what;
+        EXPECT_FALSE(r.kt_written) << c.what;
         const std::string progress = slurp(last_dir_ / "c" / "VOSK" / "mission.ktd");
         if (progress.size() == 104u) {
             EXPECT_EQ(le32_at(std::vector<char>(progress.begin(), progress.end()), 3), 0) << c.what;
@@ -331,7 +305,7 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
         const RunResult r = run("number-" + std::to_string(i++), "", c.args);
         const std::string want = "d00" + std::to_string(c.want_mission) + ".ktd";
         EXPECT_NE(r.err.find(want), std::string::npos) << c.args[0] << ": " << r.err;
-        EXPECT_FALSE(r.has_kt) << c.args[0];
+        EXPECT_FALSE(r.kt_written) << c.args[0];
     }
 }
 
@@ -348,7 +322,7 @@ TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
     int i = 0;
     for (const Case& c : cases) {
         if (c.how == kReadOnly && ::geteuid() == 0) continue;  // root writes anyway
-        const fs::path dir = fresh_drives("folder-" + std::to_string(i++));
+        const fs::path dir = prepare("folder-" + std::to_string(i++));
         const fs::path vosk = dir / "c" / "VOSK";
         int other = -1;
         std::string ktdir = "KTDIR=C:\\VOSK\\";
@@ -395,7 +369,7 @@ TEST_F(Replay, MissionWithoutItsFilesEndsWithOneLineAndNoResult) {
         EXPECT_NE(r.err.find(c.named), std::string::npos) << c.what << ": " << r.err;
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << c.what << ": " << r.err;
         EXPECT_TRUE(r.frames.empty()) << c.what;
-        EXPECT_FALSE(r.has_kt) << c.what;
+        EXPECT_FALSE(r.kt_written) << c.what;
     }
 }
 
@@ -404,7 +378,7 @@ TEST_F(Replay, WithoutTheHandoverWordNothingRuns) {
     EXPECT_NE(r.err.find("run kt2"), std::string::npos) << r.err;
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
     EXPECT_TRUE(r.frames.empty());
-    EXPECT_FALSE(r.has_kt);
+    EXPECT_FALSE(r.kt_written);
     EXPECT_TRUE(r.ktsetup.empty());
 }
 

@@ -8,7 +8,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/golden.h"
 #include "tests/support/png_io.h"
-#include "tests/support/scratch.h"
+#include "tests/support/replay.h"
 
 #include <spawn.h>
 #include <sys/wait.h>
@@ -37,54 +37,17 @@ std::vector<int32_t> ints(const std::vector<uint8_t>& b) { return testing_suppor
 
 using testing_support::picture_hash;
 
-struct RunResult {
-    int exit_code = -1;
-    fs::path dir;
-    std::string kt;  // empty when kt.dat was not written
-    std::vector<uint8_t> mission_ktd, ktsetup;
-    fs::path capture(int present) const {
-        char name[16];
-        std::snprintf(name, sizeof name, "%06d.png", present);
-        return dir / "cap" / name;
-    }
-};
+using RunResult = testing_support::ReplayRun;
 
-class MissionReplay : public ::testing::Test {
+class MissionReplay : public testing_support::ReplayTest {
 protected:
-    void SetUp() override {
-        const fs::path demo = VOSK_DEMO_DIR;
-        if (!fs::exists(demo / "d" / "KT" / "vwd.dat") || !fs::exists(demo / "d" / "KT" / "complet.ktf"))
-            GTEST_SKIP() << "demo data not built";
-        folder_ = std::make_unique<testing_support::TempFolder>("ktmain-b");
-        if (std::getenv("VOSK_KEEP_REPLAYS")) folder_->keep();
-        root_ = folder_->path();
-    }
-
-    fs::path prepare(const std::string& name) {
-        const fs::path dir = root_ / name;
-        testing_support::copy_demo_drives(VOSK_DEMO_DIR, dir);
-        return dir;
-    }
+    MissionReplay() : ReplayTest("ktmain-b", {"vwd.dat", "complet.ktf"}) {}
 
     RunResult run(const fs::path& dir, const std::string& keys, const std::string& capture_at = "",
             const std::string& max_vtime = "300", const std::string& mission = "2") {
-        RunResult r;
-        r.dir = dir;
-        const std::vector<std::string> env = testing_support::game_environment(dir, keys, max_vtime, capture_at);
-        r.exit_code = testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/ktmain", {mission, "vosk"},
-                                                      testing_support::clean_environment(env));
-        const fs::path vosk = dir / "c" / "VOSK";
-        if (fs::exists(vosk / "kt.dat")) {
-            const auto b = file_bytes(vosk / "kt.dat");
-            r.kt.assign(b.begin(), b.end());
-        }
-        if (fs::exists(vosk / "mission.ktd")) r.mission_ktd = file_bytes(vosk / "mission.ktd");
-        if (fs::exists(vosk / "ktsetup.dat")) r.ktsetup = file_bytes(vosk / "ktsetup.dat");
-        return r;
+        return testing_support::replay_run(dir, program("ktmain"), {mission, "vosk"},
+                                           testing_support::game_environment(dir, keys, max_vtime, capture_at));
     }
-
-    std::unique_ptr<testing_support::TempFolder> folder_;
-    fs::path root_;
 };
 
 // The win, on demo mission 4 as built: its three targets (two trucks on the

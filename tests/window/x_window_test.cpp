@@ -601,23 +601,38 @@ TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
     };
     // The pointer is kept in the window's middle (the screen's, 640,512):
     // each jump moves the mouse that way, counted in 640 x 480 pixels.
+    // The counts once no more motion comes for a while (a jump and the
+    // pointer's return to the middle may reach the program in more than one
+    // frame).
+    auto settled = [&] {
+        auto last = motion();
+        for (int i = 0; i < 100; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            const auto now = motion();
+            if (now == last) break;
+            last = now;
+        }
+        return last;
+    };
     xdo({"mousemove", "--sync", "640", "500"});  // the first motion only tells where it is
+    settled();
     const std::vector<std::pair<int, int>> jumps = {{1000, 800}, {200, 100}, {900, 300}, {300, 900}};
     for (const auto& [x, y] : jumps) {
         SCOPED_TRACE("to " + std::to_string(x) + "," + std::to_string(y));
-        const auto before = motion();
+        const auto before = settled();
         xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
         ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
-        const auto after = motion();
+        const auto after = settled();
         EXPECT_EQ(after.first - before.first, (x - 640) / 2) << scans();
         EXPECT_EQ(after.second - before.second, (y - 512) / 2) << scans();
     }
     // Relative motion still counts one for one.
-    const auto before = motion();
+    const auto before = settled();
     xdo({"mousemove_relative", "--sync", "--", "40", "-20"});
     ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
-    EXPECT_EQ(motion().first - before.first, 20) << scans();
-    EXPECT_EQ(motion().second - before.second, -10) << scans();
+    const auto after = settled();
+    EXPECT_EQ(after.first - before.first, 20) << scans();
+    EXPECT_EQ(after.second - before.second, -10) << scans();
     EXPECT_EQ(close_window(), 0);
 }
 

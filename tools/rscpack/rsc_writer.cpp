@@ -6,20 +6,16 @@
 #include <stdexcept>
 
 #include "engine/base/rsc.h"
+#include "platform/ascii.h"
 
 namespace {
-
-int upper(char c) {
-    int v = static_cast<unsigned char>(c);
-    return (v >= 'a' && v <= 'z') ? v - 'a' + 'A' : v;
-}
 
 // The reader's ordering: letters folded to upper case, a prefix sorts first.
 int compare_names(const std::string& a, const std::string& b) {
     const size_t n = std::max(a.size(), b.size());
     for (size_t i = 0; i < n; ++i) {
-        const int ca = i < a.size() ? upper(a[i]) : 0;
-        const int cb = i < b.size() ? upper(b[i]) : 0;
+        const int ca = i < a.size() ? uint8_t(pc::ascii_upper(a[i])) : 0;
+        const int cb = i < b.size() ? uint8_t(pc::ascii_upper(b[i])) : 0;
         if (ca != cb) return ca - cb;
     }
     return 0;
