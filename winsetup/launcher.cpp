@@ -112,7 +112,8 @@ std::string icon_to_xpm(const std::vector<uint8_t>& ico) {
     const uint32_t at = pc::u32le(ico.data() + 18);
     const size_t need = size_t(at) + 40 + 64 + 32 * 16 + 32 * 4;
     if (at > ico.size() || ico.size() < need) return {};
-    if (pc::u32le(ico.data() + at) != 40 || pc::u32le(ico.data() + at + 4) != 32 || pc::u32le(ico.data() + at + 8) != 64 || ico[at + 14] != 4) return {};
+    const uint8_t* bmp = ico.data() + at;
+    if (pc::u32le(bmp) != 40 || pc::u32le(bmp + 4) != 32 || pc::u32le(bmp + 8) != 64 || bmp[14] != 4) return {};
     const size_t pal = at + 40, xor_at = pal + 64, and_at = xor_at + 32 * 16;
     static const char keys[] = "0123456789abcdef";
     std::string x = "/* XPM */\nstatic char *icon[] = {\n\"32 32 17 1\",\n\"  c None\",\n";

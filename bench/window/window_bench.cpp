@@ -157,7 +157,8 @@ int main(int argc, char** argv) {
             continue;
         }
         const double share = 100 * (cpu1 - cpu0) / wall;
-        const double pictures = double(c1.pictures - c0.pictures) / wall, renders = double(c1.renders - c0.renders) / wall;
+        const double pictures = double(c1.pictures - c0.pictures) / wall;
+        const double renders = double(c1.renders - c0.renders) / wall;
         std::printf("%-22s %5.1f%% of a core", c.name, share);
         // A build whose window does not count says nothing of its pictures.
         if (c0.pictures >= 0) std::printf(", %5.1f pictures/s, %5.1f frames drawn/s", pictures, renders);
