@@ -2,7 +2,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <vector>
 
 #include "engine/base/command_line.h"
 #include "engine/base/keyboard.h"
@@ -17,6 +19,7 @@
 #include "filmstage/results.h"
 #include "filmstage/screen.h"
 #include "filmstage/setup.h"
+#include "platform/fatal.h"
 #include "platform/pc.h"
 
 namespace stage {
@@ -42,6 +45,41 @@ void cut_scene_play(const char* script, int32_t flags) {
     film::seq_play_as(script, 0, uint32_t(flags), form);
 }
 
+std::string targets_text(int64_t n) { return std::to_string(n) + (n == 1 ? " target" : " targets"); }
+
+// A chain on which no target flies, or whose targets are no more than the
+// misses allowed, cannot be played for a result: refused before anything is
+// shown or written.
+void targets_or_quit(const StageProgram& p) {
+    int64_t total = 0;
+    bool flies = false;
+    std::string names, folder;
+    int left = 0;
+    for (int i = 0; i < p.chain_length; ++i) left += p.chain[i].path != nullptr;
+    for (int i = 0; i < p.chain_length; ++i) {
+        const char* path = p.chain[i].path;
+        if (!path) continue;
+        const TargetPaths paths = targets_read(path, p.rules.keys);
+        total += paths.count;
+        flies = flies || paths.any_flies();
+        const std::string what = !paths.opened        ? "missing"
+                                 : paths.count == 0   ? "no target"
+                                 : !paths.any_flies() ? targets_text(paths.count) + " that never fly"
+                                                      : targets_text(paths.count);
+        names += std::string(names.empty() ? "" : --left == 1 ? " and " : ", ") + "'" + path + "' (" + what + ")";
+        if (folder.empty())
+            if (auto host = pc::host_path(path)) folder = std::filesystem::path(*host).parent_path().string();
+    }
+    if (flies && total > p.miss_limit) return;
+    if (!folder.empty()) names += " in " + folder;
+    const std::string why = flies ? "the path files " + names + " hold only " + targets_text(total) +
+                                        ", no more than the " + std::to_string(p.miss_limit) + " a player may miss"
+                                  : "no target flies in the path files " + names;
+    pc::fatal_error("", "",
+                    why + (total <= p.miss_limit ? ", so the stage would be won without a shot"
+                                                 : ", so the stage could not be won"));
+}
+
 }  // namespace
 
 const StageProgram kKtli0 = {"KTli0.WAV", kChain0, 3, 5, 0, {KeyStore::List, true}, 5};
@@ -57,6 +95,7 @@ int stage_main(const StageProgram& p, int argc, char** argv) {
     pc::boot(argc, argv);
     if (!started_by_the_game(argc, argv)) return 0;
     rsc_open_or_quit("vwd.dat");
+    targets_or_quit(p);
     sound_on = 1;
     campaign_lock_or_quit();
     bios_set_mode(0x13);

@@ -41,6 +41,12 @@ const TargetKey* SceneTarget::key_at(int32_t offset, KeyStore store) const {
     return keys.empty() ? &kZeroKey : &keys.back();
 }
 
+bool TargetPaths::any_flies() const {
+    for (const SceneTarget& t : targets)
+        if (t.key_count > 0 && int64_t(t.start_frame) + t.key_count > 0) return true;
+    return false;
+}
+
 TargetPaths targets_parse(const uint8_t* data, size_t size, KeyStore store) {
     TargetPaths out;
     out.opened = true;

@@ -122,11 +122,22 @@ int batch_run(const std::string& dos_path, const std::string& who, int* programs
     std::fclose(f);
     // A Ctrl-Z ends the text; a CR left before a line end is dropped by trim.
     if (size_t z = text.find('\x1a'); z != std::string::npos) text.resize(z);
+    for (size_t cr = text.find('\r'); cr != std::string::npos && cr + 1 < text.size(); cr = text.find('\r', cr + 1)) {
+        if (text[cr + 1] != '\n') {
+            say(who, dos_path + ": its lines end in CR alone, not in CR-LF: nothing of it is run");
+            return kBatchRefused;
+        }
+    }
     if (text.size() > kBatchMaxBytes) {
         // Only whole lines of the first 64 KB run; the rest is said to be left.
         text.resize(kBatchMaxBytes);
         const size_t nl = text.rfind('\n');
-        text.resize(nl == std::string::npos ? 0 : nl + 1);
+        if (nl == std::string::npos) {
+            say(who, dos_path + ": its first line is longer than " + std::to_string(kBatchMaxBytes) +
+                         " bytes: nothing of it is run");
+            return kBatchRefused;
+        }
+        text.resize(nl + 1);
         say(who, dos_path + " is longer than " + std::to_string(kBatchMaxBytes) + " bytes: only its first " +
                      std::to_string(text.size()) + " are run");
     }

@@ -25,8 +25,11 @@ bool batch_file_write(const std::string& dos_path, const std::string& text);
 // than 127 characters, a program that is not here, a bad drive or folder is
 // reported in one line (starting with `who`) and passed over, as DOS goes on
 // after a failed line.  The exit status of the last program that ran (0 when
-// none ran), or -1 when the file cannot be read; `programs`, when given,
-// gets how many programs ran.
+// none ran), -1 when the file cannot be read, or kBatchRefused when it is
+// not run at all (its lines end in CR alone, or its first line is longer
+// than it may be), which is said in one line; `programs`, when given, gets
+// how many programs ran.
+constexpr int kBatchRefused = -2;
 int batch_run(const std::string& dos_path, const std::string& who, int* programs = nullptr);
 // The same for a text already read (lines end in LF or CR-LF).
 int batch_run_text(const std::string& text, const std::string& who, int* programs = nullptr);

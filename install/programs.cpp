@@ -107,15 +107,16 @@ int start_main() {
         return 1;
     }
     const std::string cwd = pc::getcwd();
+    const std::string batch = cwd + (cwd.back() == '\\' ? "" : "\\") + kBatchName;
     int programs = 0;
-    const int status = batch_run(kBatchName, "start", &programs);
+    const int status = batch_run(batch, "start", &programs);
     if (status == -1) {
         pc::text_print("start: no " + std::string(kBatchName) + " in " + cwd + "\n");
         return 1;
     }
+    if (status == kBatchRefused) return 1;  // said already
     if (programs == 0) {
-        pc::text_print("start: " + cwd + (cwd.back() == '\\' ? "" : "\\") + kBatchName +
-                       " started no program: run install again\n");
+        pc::text_print("start: " + batch + " started no program: run install again\n");
         return 1;
     }
     return status;

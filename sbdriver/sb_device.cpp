@@ -500,13 +500,16 @@ void sb_play(SbDevice& d, uint32_t rate, const uint8_t* data, uint16_t length, u
     start_transfer(d, rate, length, sample_type, false);
 }
 
+// A recording and a fetch of the whole buffer leave out its last byte.
 void sb_record(SbDevice& d, uint32_t rate, uint16_t length) {
     if (!d.present) return;
+    if (length == 65535) length = 65534;
     start_transfer(d, rate, length, 0, true);
 }
 
 void sb_fetch(SbDevice& d, uint8_t* destination, uint32_t count) {
     if (!d.present) return;
+    if (count == 65535) count = 65534;
     lowmem_read(d.buffer, destination, count);
 }
 

@@ -151,6 +151,98 @@ TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
     EXPECT_EQ(le32_values(file_bytes(campaign_dir(dir) / "mission.ktd")), kCampaign);
 }
 
+// A path file as a scene finds it: bytes, or none at all.
+struct PathFile {
+    const char* name;
+    bool missing;
+    std::vector<int32_t> values;
+};
+
+struct NoTargets {
+    const char* name;
+    const char* program;
+    std::vector<PathFile> files;
+    const char* said;  // the reason in the stage's line
+};
+
+void PrintTo(const NoTargets& c, std::ostream* os) { *os << c.name; }
+
+const char* const kNoneFly = "no target flies in the path files";
+const NoTargets kNoTargets[] = {
+    {"count_0", "ktli0", {{"a1.kte", false, {0}}, {"a11.kte", false, {0}}}, kNoneFly},
+    {"negative_count", "ktli0", {{"a1.kte", false, {-3}}, {"a11.kte", false, {-1}}}, kNoneFly},
+    {"INT_MIN_count", "ktli0", {{"a1.kte", false, {INT32_MIN}}, {"a11.kte", false, {INT32_MIN}}}, kNoneFly},
+    {"0_bytes", "ktli0", {{"a1.kte", false, {}}, {"a11.kte", false, {}}}, kNoneFly},
+    // A count with no records behind it: targets that never fly.
+    {"4_bytes", "ktli0", {{"a1.kte", false, {7}}, {"a11.kte", false, {7}}}, kNoneFly},
+    {"missing", "ktli0", {{"a1.kte", true, {}}, {"a11.kte", true, {}}}, kNoneFly},
+    {"every_kind_at_once",
+     "ktli1",
+     {{"a2.kte", false, {0}}, {"a3.kte", true, {}}, {"a4.kte", false, {}}, {"a5.kte", false, {INT32_MIN}}},
+     kNoneFly},
+    // a4 and a5 keep their 5 each: 10 misses, within the 11 allowed.
+    {"ktli1_without_a2_and_a3",
+     "ktli1",
+     {{"a2.kte", true, {}}, {"a3.kte", true, {}}},
+     "hold only 10 targets, no more than the 11 a player may miss, so the stage would be won without a shot"},
+};
+
+class StageWithoutTargets : public StageReplay, public ::testing::WithParamInterface<NoTargets> {};
+
+// A stage that cannot be played for a result: one line naming the program
+// and every path file, status 1, no result and the campaign as it was.
+TEST_P(StageWithoutTargets, IsRefusedInOneLine) {
+    const NoTargets& c = GetParam();
+    const fs::path dir = prepare(c.name);
+    for (const PathFile& f : c.files) {
+        const fs::path p = dir / "d" / "KT" / f.name;
+        if (f.missing) fs::remove(p);
+        else write_le32_values(p, f.values);
+    }
+    const ReplayRun r = run(dir, c.program, kHoldFire);
+    EXPECT_EQ(r.exit_code, 1) << r.output();
+    EXPECT_FALSE(r.kt_written);
+    EXPECT_EQ(r.progress, kCampaign);
+    EXPECT_FALSE(fs::exists(campaign_dir(dir) / "ktsetup.dat"));
+    ASSERT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+    EXPECT_EQ(r.err.rfind(std::string(c.program) + ": ", 0), 0u) << r.err;
+    EXPECT_NE(r.err.find(c.said), std::string::npos) << r.err;
+    const std::vector<std::string> names = std::string(c.program) == "ktli0"
+                                               ? std::vector<std::string>{"a1.kte", "a11.kte"}
+                                               : std::vector<std::string>{"a2.kte", "a3.kte", "a4.kte", "a5.kte"};
+    for (const std::string& name : names) EXPECT_NE(r.err.find("'" + name + "'"), std::string::npos) << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Runs, StageWithoutTargets, ::testing::ValuesIn(kNoTargets),
+                         [](const ::testing::TestParamInfo<NoTargets>& info) { return std::string(info.param.name); });
+
+// Targets lost from part of a stage: what is left still plays and is judged
+// as always.
+TEST_F(StageReplay, StageWithSomeTargetsLeftPlays) {
+    const struct {
+        const char* program;
+        const char* lost;
+        const char* keys;
+        int flag;
+    } cases[] = {
+        {"ktli0", "a11.kte", kHoldFire, 0},  // the 8 of a1, all shot
+        {"ktli1", "a2.kte", "", -1},         // 15 missed, more than 11
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lost);
+        const fs::path dir = prepare(std::string("some_left_") + c.program);
+        fs::remove(dir / "d" / "KT" / c.lost);
+        const ReplayRun r = run(dir, c.program, c.keys);
+        EXPECT_EQ(r.exit_code, 0) << r.output();
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.kt, "0");
+        ASSERT_EQ(r.progress.size(), 26u);
+        EXPECT_EQ(r.progress[0], c.flag == 0 ? 1 : 0);
+        EXPECT_EQ(r.progress[1], 0);
+        EXPECT_EQ(r.progress[25], c.flag == 0 ? 1334 : 1234);
+    }
+}
+
 TEST_F(StageReplay, GuardWord) {
     const struct {
         std::vector<std::string> args;

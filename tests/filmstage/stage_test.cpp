@@ -101,27 +101,41 @@ TEST(TargetPathsRead, CountsAndKeys) {
     Kte negative;
     negative.i(-7).target(0, 3, 0);
 
+    // Records without keys, and flights that end before frame 0.
+    Kte keyless;
+    keyless.i(3).target(0, 0, 0).target(50, 0, 1).target(-4, 0, 2);
+    Kte past;
+    past.i(2).target(-5, 5, 0).target(-9, 3, 1);
+    Kte last_frame;
+    last_frame.i(1).target(-5, 6, 0);
+
     struct Case {
         const char* name;
         Bytes data;
         KeyStore store;
         int32_t count;
         size_t keys_of_first;
+        bool flies;
     };
     const Case cases[] = {
-        {"count above 60", many.b, KeyStore::List, 60, 2},
-        {"count 0", Kte().i(0).b, KeyStore::List, 0, 0},
-        {"empty file", {}, KeyStore::List, 0, 0},
-        {"250 keys kept as 200", long_path.b, KeyStore::Array200, 2, 200},
-        {"250 keys in a list", long_path.b, KeyStore::List, 2, 250},
-        {"cut short", cut.b, KeyStore::List, 1, 3},
-        {"huge key count stops at the end", huge.b, KeyStore::List, 1, 1},
-        {"negative count", negative.b, KeyStore::List, 0, 0},
+        {"count above 60", many.b, KeyStore::List, 60, 2, true},
+        {"count 0", Kte().i(0).b, KeyStore::List, 0, 0, false},
+        {"empty file", {}, KeyStore::List, 0, 0, false},
+        {"only a count", Kte().i(7).b, KeyStore::List, 7, 0, false},
+        {"250 keys kept as 200", long_path.b, KeyStore::Array200, 2, 200, true},
+        {"250 keys in a list", long_path.b, KeyStore::List, 2, 250, true},
+        {"cut short", cut.b, KeyStore::List, 1, 3, true},
+        {"huge key count stops at the end", huge.b, KeyStore::List, 1, 1, true},
+        {"negative count", negative.b, KeyStore::List, 0, 0, false},
+        {"records without keys", keyless.b, KeyStore::List, 3, 0, false},
+        {"flights over before frame 0", past.b, KeyStore::List, 2, 5, false},
+        {"a flight into frame 0", last_frame.b, KeyStore::List, 1, 6, true},
     };
     for (const Case& c : cases) {
         const TargetPaths p = stage::targets_parse(c.data.data(), c.data.size(), c.store);
         EXPECT_TRUE(p.opened) << c.name;
         EXPECT_EQ(p.count, c.count) << c.name;
+        EXPECT_EQ(p.any_flies(), c.flies) << c.name;
         ASSERT_EQ(p.targets.size(), size_t(c.count)) << c.name;
         if (c.count > 0) {
             EXPECT_EQ(p.targets[0].keys.size(), c.keys_of_first) << c.name;

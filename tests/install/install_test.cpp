@@ -431,13 +431,6 @@ TEST_F(Install, BatchFilePastItsSize) {
     EXPECT_NE(out.find("start: C:\\GQ58.bat is longer than 65536 bytes: only its first 655"), std::string::npos) << out;
     ASSERT_EQ(runs.size(), 1u);
     EXPECT_EQ(runs[0].first, "kt2");
-    // One line of 70,000 characters: nothing of it runs.
-    runs.clear();
-    write(drive_c / "GQ58.bat", "hall" + std::string(70000, ' ') + "x\r\nkt2\r\n");
-    testing::internal::CaptureStdout();
-    EXPECT_EQ(batch_run("C:\\GQ58.bat", "start"), 0);
-    EXPECT_NE(testing::internal::GetCapturedStdout().find("only its first 0 are run"), std::string::npos);
-    EXPECT_TRUE(runs.empty());
 }
 
 // ---------------------------------------------------------------- steps
@@ -599,6 +592,39 @@ TEST_F(Install, StarterEntersTheFolderAndRunsTheBatchFile) {
     }
 }
 
+// A batch file the starter cannot read as lines: one line saying what is
+// wrong with it, nothing run, status 1.
+TEST_F(Install, StarterSaysWhatIsWrongWithTheBatchFile) {
+    fs::create_directories(drive_c / "VOSK" / "KT");
+    fs::create_directories(drive_d / "KT");
+    ASSERT_TRUE(install_config_write({"c:\\vosk\\kt\\", 1, 220, 5, 1}));
+    record_runs();
+    exit_codes["kt2"] = 5;
+    exit_codes["hall"] = 0;
+    const std::string bat = "C:\\VOSK\\KT\\GQ58.bat";
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::string said;
+    } cases[] = {
+        {"CR line ends", "@echo off \rset KTDIR=c:\\vosk\\kt\\\rD:\rcd D:\\kt\\.\rc:kt2\rc:",
+         "start: " + bat + ": its lines end in CR alone, not in CR-LF: nothing of it is run\n"},
+        {"CR line ends after a CR-LF one", "@echo off\r\nc:kt2\rc:\r\n",
+         "start: " + bat + ": its lines end in CR alone, not in CR-LF: nothing of it is run\n"},
+        {"a first line past 64 KB", "hall" + std::string(70000, ' ') + "x\r\nc:kt2\r\n",
+         "start: " + bat + ": its first line is longer than 65536 bytes: nothing of it is run\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        runs.clear();
+        write(drive_c / "VOSK" / "KT" / "GQ58.bat", c.bytes);
+        ASSERT_TRUE(pc::set_current_drive(3));
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(start_main(), 1);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), c.said);
+        EXPECT_TRUE(runs.empty());
+    }
+}
 
 // A batch file cut short anywhere before its program line starts nothing,
 // and the starter says so naming the file.

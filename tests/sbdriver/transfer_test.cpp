@@ -132,22 +132,58 @@ TEST_F(SbDriver, DmaProgrammingPerChannel) {
     }
 }
 
+// A recording of 65535 bytes takes 65534, and a fetch of 65535 copies
+// 65534; other lengths and counts are taken as given.
 TEST_F(SbDriver, RecordingFillsTheBuffer) {
+    struct Case {
+        uint16_t length;
+        std::vector<uint8_t> command;
+        uint32_t recorded;
+    };
+    const Case cases[] = {
+        {65535, {0x24, 0xFD, 0xFF}, 65534},
+        {65534, {0x24, 0xFD, 0xFF}, 65534},
+        {1000, {0x24, 0xE7, 0x03}, 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.length);
+        pc::reset();
+        ready(card_at(0x220, 5, 1));
+        const uint32_t start = sb_buffer_address(dev);
+        std::fill_n(pc::low_memory() + start, 65535, uint8_t(0x11));
+        sb_record(dev, 8000, c.length);
+        ASSERT_TRUE(run_until([] { return sb_recording == 0; }, 20000));
+        EXPECT_EQ(commands(), (std::vector<std::vector<uint8_t>>{{0x40, 0x83}, c.command}));
+        const auto blocks = events(Kind::block);
+        ASSERT_EQ(blocks.size(), 1u);
+        EXPECT_EQ(blocks[0].bytes, c.recorded);
+        // The card hears silence; the bytes after the recording keep theirs.
+        const uint8_t* buffer = pc::low_memory() + start;
+        EXPECT_TRUE(std::all_of(buffer, buffer + c.recorded, [](uint8_t b) { return b == 0x80; }));
+        EXPECT_TRUE(std::all_of(buffer + c.recorded, buffer + 65535, [](uint8_t b) { return b == 0x11; }));
+        sb_destroy(dev);
+    }
+}
+
+TEST_F(SbDriver, FetchCopiesOutOfTheBuffer) {
+    const struct {
+        uint32_t count, copied;
+    } cases[] = {
+        {65535, 65534},
+        {65534, 65534},
+        {100, 100},
+        {70000, 65535},  // held to the buffer
+    };
     ready(card_at(0x220, 5, 1));
-    const uint32_t start = sb_buffer_address(dev);
-    std::fill_n(pc::low_memory() + start, 65535, uint8_t(0x11));
-    sb_record(dev, 8000, 65535);
-    ASSERT_TRUE(run_until([] { return sb_recording == 0; }, 20000));
-    EXPECT_EQ(commands(), (std::vector<std::vector<uint8_t>>{{0x40, 0x83}, {0x24, 0xFE, 0xFF}}));
-    const auto blocks = events(Kind::block);
-    ASSERT_EQ(blocks.size(), 1u);
-    EXPECT_EQ(blocks[0].bytes, 65535u);
-    // The card hears silence; the byte after the buffer is not touched.
-    std::vector<uint8_t> got(70000, 0);
-    sb_fetch(dev, got.data(), uint32_t(got.size()));
-    EXPECT_TRUE(std::all_of(got.begin(), got.begin() + 65535, [](uint8_t b) { return b == 0x80; }));
-    EXPECT_TRUE(std::all_of(got.begin() + 65535, got.end(), [](uint8_t b) { return b == 0; }));
-    EXPECT_EQ(pc::low_memory()[start + 65535], 0x00);
+    uint8_t* buffer = pc::low_memory() + sb_buffer_address(dev);
+    for (uint32_t i = 0; i < 65535; ++i) buffer[i] = uint8_t(i % 251 + 1);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.count);
+        std::vector<uint8_t> got(70001, 0);
+        sb_fetch(dev, got.data(), c.count);
+        EXPECT_TRUE(std::equal(buffer, buffer + c.copied, got.begin()));
+        EXPECT_TRUE(std::all_of(got.begin() + c.copied, got.end(), [](uint8_t b) { return b == 0; }));
+    }
     sb_destroy(dev);
 }
 
