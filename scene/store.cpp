@@ -9,7 +9,7 @@
 #include <type_traits>
 #include <vector>
 
-#include "platform/bytes.h"
+#include "engine/render/model_file.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -37,42 +37,30 @@ int model_load_3dk(const std::string& file, int slot) {
     if (!slot_ok(slot)) return 0;
     auto data = pc::read_file(file);
     if (!data) return 0;
-    const std::vector<uint8_t>& b = *data;
-    if (b.size() < 4) {
+    const ModelFile f = model_file_read(*data);
+    if (f.fault == ModelFileFault::short_file) {
         std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
         return 0;
     }
-    const uint32_t nv = pc::u16le(&b[0]);
-    const uint32_t nf = pc::u16le(&b[2]);
-    const size_t need = 4 + size_t(12) * nv + size_t(32) * nf;
-    if (b.size() < need) {
-        std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "model file too short").c_str());
+    const uint32_t nv = f.vertex_count, nf = f.face_count;
+    if (f.fault == ModelFileFault::bad_corner) {
+        const std::string why =
+            "face " + std::to_string(f.bad_face) + " names a vertex beyond the " + std::to_string(nv) + " vertices";
+        std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, why).c_str());
         return 0;
     }
-    const uint8_t* p = &b[4];
     auto* verts = new ModelVertex[nv ? nv : 1];
-    for (uint32_t i = 0; i < nv; ++i, p += 12) {
-        float f[3];
-        std::memcpy(f, p, 12);
-        verts[i] = {vertex_from_float(f[0]), vertex_from_float(f[1]), vertex_from_float(f[2])};
-    }
+    for (uint32_t i = 0; i < nv; ++i)
+        verts[i] = {vertex_from_float(f.coord(3 * i)), vertex_from_float(f.coord(3 * i + 1)),
+                    vertex_from_float(f.coord(3 * i + 2))};
     auto* faces = new ModelFace[nf ? nf : 1];
-    for (uint32_t i = 0; i < nf; ++i, p += 8) {
-        faces[i] = {pc::u16le(p), pc::u16le(p + 2), pc::u16le(p + 4), pc::u16le(p + 6)};
-        if (faces[i].i0 >= nv || faces[i].i1 >= nv || faces[i].i2 >= nv) {
-            const std::string why =
-                "face " + std::to_string(i) + " names a vertex beyond the " + std::to_string(nv) + " vertices";
-            std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, why).c_str());
-            delete[] verts;
-            delete[] faces;
-            return 0;
-        }
-    }
+    for (uint32_t i = 0; i < nf; ++i)
+        faces[i] = {f.face_word(4 * i), f.face_word(4 * i + 1), f.face_word(4 * i + 2), f.face_word(4 * i + 3)};
     auto* uvs = new FaceUV[nf ? nf : 1];
-    for (uint32_t i = 0; i < nf; ++i, p += 24)
+    for (uint32_t i = 0; i < nf; ++i)
         for (int k = 0; k < 3; ++k) {
-            uvs[i].u[k] = int32_t(pc::u32le(p + 4 * k));
-            uvs[i].v[k] = int32_t(pc::u32le(p + 12 + 4 * k));
+            uvs[i].u[k] = f.uv(6 * i + k);
+            uvs[i].v[k] = f.uv(6 * i + 3 + k);
         }
     // The slot's old arrays would otherwise be lost; its texture stays.
     SceneModelSlot& s = scene_models[slot];
@@ -90,32 +78,19 @@ int model_load_3dk(const std::string& file, int slot) {
 int model_save_3dk(const std::string& file, int slot) {
     if (!slot_ok(slot)) return 0;
     const SceneModelSlot& s = scene_models[slot];
-    std::vector<uint8_t> b;
-    auto put16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put16(s.vertex_count & 0xFFFF);
-    put16(s.face_count & 0xFFFF);
+    ModelFileWriter out(s.vertex_count, s.face_count);
     if (s.vertices)
         for (uint32_t i = 0; i < s.vertex_count; ++i)
-            for (int32_t c : {s.vertices[i].x, s.vertices[i].y, s.vertices[i].z}) {
-                float f = float(c);
-                uint32_t u;
-                std::memcpy(&u, &f, 4);
-                put32(u);
-            }
+            for (int32_t c : {s.vertices[i].x, s.vertices[i].y, s.vertices[i].z}) out.coord(c);
     if (s.faces)
-        for (uint32_t i = 0; i < s.face_count; ++i) {
-            put16(s.faces[i].i0);
-            put16(s.faces[i].i1);
-            put16(s.faces[i].i2);
-            put16(s.faces[i].extra);
-        }
+        for (uint32_t i = 0; i < s.face_count; ++i)
+            for (uint16_t w : {s.faces[i].i0, s.faces[i].i1, s.faces[i].i2, s.faces[i].extra}) out.face_word(w);
     if (s.face_uvs)
         for (uint32_t i = 0; i < s.face_count; ++i) {
-            for (int k = 0; k < 3; ++k) put32(uint32_t(s.face_uvs[i].u[k]));
-            for (int k = 0; k < 3; ++k) put32(uint32_t(s.face_uvs[i].v[k]));
+            for (int k = 0; k < 3; ++k) out.uv(s.face_uvs[i].u[k]);
+            for (int k = 0; k < 3; ++k) out.uv(s.face_uvs[i].v[k]);
         }
-    if (!pc::write_file_atomic(file, b.data(), b.size()))
+    if (!pc::write_file_atomic(file, out.bytes().data(), out.bytes().size()))
         std::fprintf(stderr, "%s\n", pc::fatal_error_line(file, "cannot write the model file").c_str());
     return 0;
 }

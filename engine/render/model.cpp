@@ -4,8 +4,8 @@
 #include "engine/base/draw2d.h"
 #include "engine/base/trig.h"
 #include "engine/render/internal.h"
+#include "engine/render/model_file.h"
 #include "engine/base/raster.h"
-#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -25,13 +25,6 @@ int32_t model_draw_distance = 100000;
 namespace {
 
 bool slot_ok(int32_t slot) { return slot >= 0 && slot < kModelSlots; }
-
-float rdf(const uint8_t* p) {
-    uint32_t u = pc::u32le(p);
-    float f;
-    std::memcpy(&f, &u, 4);
-    return f;
-}
 
 template <typename T>
 T* alloc_array(size_t count) {
@@ -126,40 +119,31 @@ int32_t model_load(const char* name, int32_t slot) {
     if (!slot_ok(slot)) return 0;
     auto data = render_detail::read_data_file(name);
     if (!data) return 0;
-    const uint8_t* p = data->data();
-    const size_t size = data->size();
-    if (size < 4) {
+    const ModelFile f = model_file_read(*data);
+    if (f.fault == ModelFileFault::short_file) {
         render_detail::data_error(name, "short model file, ignored");
         return 0;
     }
-    const int32_t nv = pc::u16le(p), nf = pc::u16le(p + 2);
-    if (size < 4 + 12 * size_t(nv) + 32 * size_t(nf)) {
-        render_detail::data_error(name, "short model file, ignored");
+    if (f.fault == ModelFileFault::bad_corner) {
+        render_detail::data_error(name, "face corner beyond the vertex list, model ignored");
         return 0;
     }
-    const uint8_t* fp = p + 4 + 12 * size_t(nv);
-    for (int32_t f = 0; f < nf; ++f)
-        for (int k = 0; k < 3; ++k)
-            if (pc::u16le(fp + 8 * size_t(f) + 2 * k) >= nv) {
-                render_detail::data_error(name, "face corner beyond the vertex list, model ignored");
-                return 0;
-            }
+    const int32_t nv = int32_t(f.vertex_count), nf = int32_t(f.face_count);
     ModelRecord& m = model_table[slot];
     free_arrays(m);
     m.vertex_count = nv;
     m.face_count = nf;
     m.vertices = alloc_array<int32_t>(3 * size_t(nv));
     for (int32_t i = 0; i < 3 * nv; ++i) {
-        int32_t v = trunc_i32(rdf(p + 4 + 4 * size_t(i)));
+        int32_t v = trunc_i32(f.coord(size_t(i)));
         m.vertices[i] = v;
         int32_t a = v < 0 ? int32_t(0u - uint32_t(v)) : v;
         if (a > m.radius) m.radius = a;
     }
     m.faces = alloc_array<uint16_t>(4 * size_t(nf));
-    for (int32_t i = 0; i < 4 * nf; ++i) m.faces[i] = pc::u16le(fp + 2 * size_t(i));
-    const uint8_t* up = fp + 8 * size_t(nf);
+    for (int32_t i = 0; i < 4 * nf; ++i) m.faces[i] = f.face_word(size_t(i));
     m.face_uv = alloc_array<int32_t>(6 * size_t(nf));
-    for (int32_t i = 0; i < 6 * nf; ++i) m.face_uv[i] = int32_t(pc::u32le(up + 4 * size_t(i)));
+    for (int32_t i = 0; i < 6 * nf; ++i) m.face_uv[i] = f.uv(size_t(i));
     return 1;
 }
 
@@ -191,23 +175,14 @@ void models_load(const char* list_name, int32_t draw_distance) {
 void model_save(const char* name, int32_t slot) {
     if (!slot_ok(slot) || !name) return;
     const ModelRecord& m = model_table[slot];
-    std::vector<uint8_t> out;
-    auto put16 = [&](uint32_t v) { out.push_back(uint8_t(v)); out.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put16(uint32_t(m.vertex_count));
-    put16(uint32_t(m.face_count));
+    ModelFileWriter out(uint32_t(m.vertex_count), uint32_t(m.face_count));
     if (m.vertices)
-        for (int32_t i = 0; i < 3 * m.vertex_count; ++i) {
-            float f = float(m.vertices[i]);
-            uint32_t u;
-            std::memcpy(&u, &f, 4);
-            put32(u);
-        }
+        for (int32_t i = 0; i < 3 * m.vertex_count; ++i) out.coord(m.vertices[i]);
     if (m.faces)
-        for (int32_t i = 0; i < 4 * m.face_count; ++i) put16(m.faces[i]);
+        for (int32_t i = 0; i < 4 * m.face_count; ++i) out.face_word(m.faces[i]);
     if (m.face_uv)
-        for (int32_t i = 0; i < 6 * m.face_count; ++i) put32(uint32_t(m.face_uv[i]));
-    pc::write_file_atomic(name, out.data(), out.size());
+        for (int32_t i = 0; i < 6 * m.face_count; ++i) out.uv(m.face_uv[i]);
+    pc::write_file_atomic(name, out.bytes().data(), out.bytes().size());
 }
 
 // ---------------------------------------------------------------- transforms
