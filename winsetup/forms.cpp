@@ -64,7 +64,8 @@ std::optional<Picture> picture_load(const std::string& dos_path) {
 
 void picture_palette_set(const Picture& p) {
     for (int i = 0; i < kFirstUiColour; ++i)
-        dac_set_colour(uint8_t(i), p.palette[size_t(3 * i)], p.palette[size_t(3 * i + 1)], p.palette[size_t(3 * i + 2)]);
+        dac_set_colour(uint8_t(i), p.palette[size_t(3 * i)], p.palette[size_t(3 * i + 1)],
+                       p.palette[size_t(3 * i + 2)]);
 }
 
 // ------------------------------------------------------------------ canvas
@@ -505,8 +506,7 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
             code = pc::getch();
             scan = code == 0 ? pc::getch() : 0;
             for (size_t i = 0; i < buttons.size(); ++i)
-                if (code > 32 && !buttons[i].empty() &&
-                    pc::ascii_upper(char(code)) == pc::ascii_upper(buttons[i][0]))
+                if (code > 32 && !buttons[i].empty() && pc::ascii_upper(char(code)) == pc::ascii_upper(buttons[i][0]))
                     return int(i);
             e = box.key(code, scan);
             dirty = true;

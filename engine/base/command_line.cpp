@@ -30,7 +30,9 @@ std::string interpreter_name() {
 // ("command.com /c", repeated).
 size_t interpreter_words(const std::vector<std::string>& words) {
     size_t n = 0;
-    while (words.size() >= n + 2 && pc::program_base_name(words[n]) == interpreter_name() && lower(words[n + 1]) == "/c") n += 2;
+    while (words.size() >= n + 2 && pc::program_base_name(words[n]) == interpreter_name() &&
+           lower(words[n + 1]) == "/c")
+        n += 2;
     return n;
 }
 

@@ -56,9 +56,9 @@ void set_mode(uint16_t mode) {
 void screen_open() {
     set_mode(0x13);
     for (int i = 0; i < 64; ++i) {
-        dac_set_colour(uint8_t(i), uint8_t(i / 4), uint8_t(i / 2), uint8_t(i));                  // blue ramp
-        dac_set_colour(uint8_t(64 + i), uint8_t(i), uint8_t(i * 2 / 3), uint8_t(i / 5));         // orange ramp
-        dac_set_colour(uint8_t(128 + i), uint8_t(i), uint8_t(i), uint8_t(i));                    // grey ramp
+        dac_set_colour(uint8_t(i), uint8_t(i / 4), uint8_t(i / 2), uint8_t(i));           // blue ramp
+        dac_set_colour(uint8_t(64 + i), uint8_t(i), uint8_t(i * 2 / 3), uint8_t(i / 5));  // orange ramp
+        dac_set_colour(uint8_t(128 + i), uint8_t(i), uint8_t(i), uint8_t(i));             // grey ramp
     }
     dac_set_colour(kDim, 24, 24, 30);
     dac_set_colour(kGreen, 10, 50, 16);

@@ -41,9 +41,15 @@ TEST(PcProgramBaseName, DropsFolderAndOneProgramExtension) {
         const char* path;
         const char* base;
     } cases[] = {
-        {"C:\\VOSK\\HALL.EXE", "hall"}, {"/opt/vosk/bin/kt2", "kt2"}, {"D:Setup.Bat", "setup"},
-        {"command.com", "command"},     {"a.b.exe", "a.b"},           {"x.exe.com", "x.exe"},
-        {"notes.txt", "notes.txt"},     {".exe", ".exe"},             {"C:\\DOS\\", ""},
+        {"C:\\VOSK\\HALL.EXE", "hall"},
+        {"/opt/vosk/bin/kt2", "kt2"},
+        {"D:Setup.Bat", "setup"},
+        {"command.com", "command"},
+        {"a.b.exe", "a.b"},
+        {"x.exe.com", "x.exe"},
+        {"notes.txt", "notes.txt"},
+        {".exe", ".exe"},
+        {"C:\\DOS\\", ""},
     };
     for (const auto& c : cases) EXPECT_EQ(pc::program_base_name(c.path), c.base) << c.path;
 }

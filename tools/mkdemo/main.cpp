@@ -64,7 +64,11 @@ void Output::archive_member(const std::string& name, const Bytes& data) {
 }
 
 void put8(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }
-void putf(Bytes& b, float v) { uint32_t u; std::memcpy(&u, &v, 4); pc::append_u32le(b, u); }
+void putf(Bytes& b, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    pc::append_u32le(b, u);
+}
 void put_str(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
