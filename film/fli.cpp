@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/palette.h"
 #include "engine/base/rsc.h"
 #include "film/display.h"
 #include "platform/bytes.h"
@@ -88,8 +89,7 @@ void vga_set_dac(const uint8_t* data, int first, int last) {
     vga_wait_retrace();
     if (last < first) return;
     const int count = std::min(last - first + 1, 256);
-    pc::outp(0x3C8, uint8_t(first));
-    for (int i = 0; i < count * 3; ++i) pc::outp(0x3C9, data[i]);
+    dac_write_range(first, count, data);
 }
 
 void fli_decode_color(const uint8_t* d, size_t n) {

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "engine/base/palette.h"
 #include "engine/base/rsc.h"
 #include "film/display.h"
 #include "platform/fatal.h"
@@ -80,11 +81,6 @@ void display_mode_set(int mode) {
 // ------------------------------------------------------------------ DAC
 
 void dac_write_all(const uint8_t* palette) { dac_write_range(0, 256, palette); }
-
-void dac_write_range(int first, int count, const uint8_t* data) {
-    pc::outp(0x3C8, uint8_t(first));
-    for (int i = 0; i < 3 * count; ++i) pc::outp(0x3C9, data[i]);
-}
 
 void dac_write_all_vsync(const uint8_t* palette) {
     pc::outp(0x3C8, 0);

@@ -31,7 +31,6 @@ void display_mode_set(int mode);
 
 // DAC and retrace.
 void dac_write_all(const uint8_t* palette);
-void dac_write_range(int first, int count, const uint8_t* data);
 void dac_write_all_vsync(const uint8_t* palette);
 void dac_write_range_vsync(int first, int count, const uint8_t* data);
 void dac_read_all(uint8_t* palette);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "engine/base/palette.h"
 #include "platform/pc.h"
 
 namespace stage {
@@ -26,15 +27,12 @@ void palette_read(const char* file) { palette_take(file); }
 void palette_show_range(int first, int last) {
     first = std::max(first, 0);
     last = std::min(last, 255);
-    pc::outp(0x3C8, uint8_t(first));
-    for (int c = first; c <= last; ++c)
-        for (int k = 0; k < 3; ++k) pc::outp(0x3C9, stage_palette[3 * c + k]);
+    dac_write_range(first, last - first + 1, stage_palette + 3 * first);
 }
 
 void palette_load_254(const char* file) {
     if (!palette_take(file)) return;
-    pc::outp(0x3C8, 0);
-    for (int i = 0; i < 255 * 3; ++i) pc::outp(0x3C9, stage_palette[i]);
+    dac_write_range(0, 255, stage_palette);
     for (int k = 0; k < 3; ++k) pc::outp(0x3C9, 0);
 }
 

@@ -31,13 +31,6 @@ namespace {
 const char* const kEffectNames[] = {"k_gun.wav", "k_mis.wav", "k_lock.wav", "k_edm.wav",
                                     "k_exp.wav", "k_danger.wav", "k_hitme.wav"};
 
-void images_free(ImageSlot** slots, int n) {
-    for (int i = 0; i < n; ++i) {
-        image_slot_free(slots[i]);
-        slots[i] = nullptr;
-    }
-}
-
 }  // namespace
 
 int32_t fire_key() { return controls ? controls->gun_key() : sc::kSpace; }
@@ -102,8 +95,8 @@ void scene_shutdown() {
     stage_gfx_shutdown();
     kbd_restore();
     sfx_stop_all();
-    images_free(scene_images, kSceneImages);
-    images_free(explosion_frames, kExplosionFrames);
+    image_list_free(scene_images, kSceneImages);
+    image_list_free(explosion_frames, kExplosionFrames);
     image_slot_free(cockpit_panel);
     cockpit_panel = nullptr;
     stage_zbuf_free();

@@ -1,5 +1,6 @@
 #include "filmstage/targets.h"
 
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 namespace stage {
@@ -19,7 +20,7 @@ struct Reader {
             left = 0;
             return false;
         }
-        v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        v = pc::i32le(p);
         p += 4;
         left -= 4;
         return true;

@@ -51,7 +51,7 @@ void frames_load(DataRoomScreen& s) {
 }
 
 void frames_free(DataRoomScreen& s) {
-    for (int i = 0; i < s.frame_count; ++i) image_slot_free(s.frames[i]);
+    image_list_free(s.frames, s.frame_count);
     s.frame_count = 0;
 }
 

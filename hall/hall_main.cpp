@@ -62,10 +62,7 @@ void hall_frames_load(const std::string& file) {
 }
 
 void hall_frames_free() {
-    for (ImageSlot*& s : hall.frames) {
-        image_slot_free(s);
-        s = nullptr;
-    }
+    image_list_free(hall.frames, kHallFrameMax);
     hall.frame_count = 0;
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 namespace rooms {
@@ -40,8 +41,7 @@ void slot_file_decode(const uint8_t* bytes, size_t size, SlotName& name, Progres
         const size_t at = size_t(kSlotNameBytes + 4 * i);
         if (at + 4 > size) break;
         const uint8_t* b = bytes + at;
-        *progress_file_field(p, i) =
-            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        *progress_file_field(p, i) = pc::i32le(b);
     }
 }
 

@@ -193,7 +193,7 @@ void tech_room_run() {
         while (pc::clock_hundredths() - t0 < 2) pc::idle();
     }
     hall_restore_from_mono();
-    for (int32_t i = 0; i < t.frame_count; ++i) image_slot_free(t.frames[i]);
+    image_list_free(t.frames, t.frame_count);
     sample_free_safely(t.cursor_sound);
     sample_free_safely(t.confirm_sound);
     sample_free_safely(t.change_sound);

@@ -95,8 +95,7 @@ int batch_run_text(const std::string& text, const std::string& who, int* program
             continue;
         }
         if (drive_line(line)) {
-            if (!pc::set_current_drive(std::toupper(static_cast<unsigned char>(line[0])) - 'A'))
-                say(who, "no drive " + line);
+            if (!pc::set_current_drive(pc::ascii_upper(line[0]) - 'A')) say(who, "no drive " + line);
             continue;
         }
         if (starts_word(line, "cd", true) || starts_word(line, "chdir", true)) {

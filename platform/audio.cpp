@@ -4,6 +4,8 @@
 // headless, the mix goes to the WAV capture named by VOSK_WAV.
 #include "platform/machine.h"
 
+#include "platform/bytes.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -31,15 +33,6 @@ Units time_of(uint64_t frames) {
     return Units(((unsigned __int128)frames * kUnitsPerSecond + kAudioRate - 1) / kAudioRate);
 }
 
-void le16(uint8_t* p, uint32_t v) {
-    p[0] = uint8_t(v);
-    p[1] = uint8_t(v >> 8);
-}
-void le32(uint8_t* p, uint32_t v) {
-    le16(p, v);
-    le16(p + 2, v >> 16);
-}
-
 }  // namespace
 
 struct Audio {
@@ -63,17 +56,17 @@ Audio& A() {
 void wav_header(uint8_t* h, uint64_t data_bytes) {
     uint32_t d = uint32_t(std::min<uint64_t>(data_bytes, 0xFFFFFFFFu - 36));
     std::memcpy(h, "RIFF", 4);
-    le32(h + 4, 36 + d);
+    put_u32le(h + 4, 36 + d);
     std::memcpy(h + 8, "WAVEfmt ", 8);
-    le32(h + 16, 16);
-    le16(h + 20, 1);
-    le16(h + 22, 2);
-    le32(h + 24, kAudioRate);
-    le32(h + 28, kAudioRate * 4);
-    le16(h + 32, 4);
-    le16(h + 34, 16);
+    put_u32le(h + 16, 16);
+    put_u16le(h + 20, 1);
+    put_u16le(h + 22, 2);
+    put_u32le(h + 24, kAudioRate);
+    put_u32le(h + 28, kAudioRate * 4);
+    put_u16le(h + 32, 4);
+    put_u16le(h + 34, 16);
     std::memcpy(h + 36, "data", 4);
-    le32(h + 40, d);
+    put_u32le(h + 40, d);
 }
 
 // Opens the capture: a file of our own format is continued (a parent and

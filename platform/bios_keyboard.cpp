@@ -1,6 +1,7 @@
 // The BIOS keyboard: INT 9 keeps the shift and lock flags at 0040:0017h/0018h
 // and fills the 16-key buffer at 0040:001Eh with (ASCII, scan) words of a US
 // layout; INT 16h, kbhit and getch read it.
+#include "platform/ascii.h"
 #include "platform/bytes.h"
 #include "platform/machine.h"
 
@@ -118,7 +119,7 @@ void bios_int9() {
                 const uint16_t learned = M.host_layout[sc][size_t(level)];
                 char c = learned ? char(learned & 0xFF) : level == 2 ? 0 : shift ? kShifted[sc] : kPlain[sc];
                 if ((flags & 0x40) && std::isalpha(static_cast<unsigned char>(c)))
-                    c = shift ? char(std::tolower(c)) : char(std::toupper(c));
+                    c = shift ? ascii_lower(c) : ascii_upper(c);
                 if (alt && !(learned && level == 2)) c = 0;
                 else if (ctrl && std::isalpha(static_cast<unsigned char>(c))) c = char(c & 0x1F);
                 word = uint16_t((sc << 8) | uint8_t(c));

@@ -2,7 +2,7 @@
 // at 0040:0070h) and calls INT 1Ch; INT 1Ah function 00h reads it.
 #include "platform/machine.h"
 
-#include <cstring>
+#include "platform/bytes.h"
 
 namespace pc::detail {
 
@@ -12,14 +12,12 @@ constexpr uint32_t kTicksPerDay = 0x1800B0;
 
 void bios_int8() {
     uint8_t* low = m().low.data();
-    uint32_t t;
-    std::memcpy(&t, low + 0x46C, 4);
-    t += 1;
+    uint32_t t = u32le(low + 0x46C) + 1;
     if (t >= kTicksPerDay) {  // midnight
         t = 0;
         low[0x470] = 1;
     }
-    std::memcpy(low + 0x46C, &t, 4);
+    put_u32le(low + 0x46C, t);
     Handler user = m().vectors[0x1C];
     if (user) user();
     outp(0x20, 0x20);
@@ -35,8 +33,7 @@ void bios_int1a(Regs& r) {
         r.carry = true;
         return;
     }
-    uint32_t t;
-    std::memcpy(&t, M.low.data() + 0x46C, 4);
+    const uint32_t t = u32le(M.low.data() + 0x46C);
     r.set_cx(uint16_t(t >> 16));
     r.set_dx(uint16_t(t));
     r.eax = (r.eax & 0xFFFFFF00u) | M.low[0x470];

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 namespace pc {
 
@@ -19,6 +20,16 @@ inline void put_u16le(uint8_t* p, uint32_t v) {
 inline void put_u32le(uint8_t* p, uint32_t v) {
     put_u16le(p, v);
     put_u16le(p + 2, v >> 16);
+}
+
+// The same at the end of a byte vector.
+inline void append_u16le(std::vector<uint8_t>& b, uint32_t v) {
+    b.push_back(uint8_t(v));
+    b.push_back(uint8_t(v >> 8));
+}
+inline void append_u32le(std::vector<uint8_t>& b, uint32_t v) {
+    append_u16le(b, v);
+    append_u16le(b, v >> 16);
 }
 
 }  // namespace pc

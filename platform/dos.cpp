@@ -2,6 +2,7 @@
 // attributes, current drive and folder, the environment, the INT 21h calls
 // that work on registers alone, and the DPMI DOS-memory and real-mode calls.
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/machine.h"
 #include "platform/text_mode.h"
@@ -64,7 +65,7 @@ bool parse_dos(const std::string& path, int& drive, std::vector<std::string>& ou
     std::replace(p.begin(), p.end(), '/', '\\');
     drive = d.drive;
     if (p.size() >= 2 && p[1] == ':') {
-        char L = char(std::toupper(static_cast<unsigned char>(p[0])));
+        char L = ascii_upper(p[0]);
         if (L < 'A' || L > 'Z') return false;
         drive = L - 'A';
         p = p.substr(2);
@@ -258,7 +259,7 @@ void dos_reset() {
     }
     if (const char* s = ::getenv("VOSK_START"); s && *s) {
         if (!chdir(s)) std::fprintf(stderr, "%s: VOSK_START '%s' is no folder on a mapped drive\n", program_label(), s);
-        else if (s[1] == ':') d.drive = std::toupper(static_cast<unsigned char>(s[0])) - 'A';
+        else if (s[1] == ':') d.drive = ascii_upper(s[0]) - 'A';
     }
     d.blocks = {{0x1000, 0x9000, false}};  // conventional memory 64 KB .. 640 KB
 }
@@ -314,7 +315,7 @@ void dos_adopt_folders(const std::string& report) {
             // Through chdir, so a folder that is gone or outside the drives is refused.
             if (!chdir(line.substr(4))) continue;
         } else if (line.rfind("drive ", 0) == 0 && line.size() == 7) {
-            drive = std::toupper(static_cast<unsigned char>(line[6])) - 'A';
+            drive = ascii_upper(line[6]) - 'A';
         }
     }
     d.drive = keep_drive;
@@ -422,32 +423,25 @@ void dpmi_int31(Regs& r) {
             return;
         }
         uint8_t* s = low_memory() + at;
-        auto g32 = [&](int o) { uint32_t v; std::memcpy(&v, s + o, 4); return v; };
-        auto g16 = [&](int o) { return uint16_t(s[o] | (s[o + 1] << 8)); };
         Regs rm;
-        rm.edi = g32(0x00);
-        rm.esi = g32(0x04);
-        rm.ebx = g32(0x10);
-        rm.edx = g32(0x14);
-        rm.ecx = g32(0x18);
-        rm.eax = g32(0x1C);
-        rm.es = g16(0x22);
-        rm.ds = g16(0x24);
+        rm.edi = u32le(s + 0x00);
+        rm.esi = u32le(s + 0x04);
+        rm.ebx = u32le(s + 0x10);
+        rm.edx = u32le(s + 0x14);
+        rm.ecx = u32le(s + 0x18);
+        rm.eax = u32le(s + 0x1C);
+        rm.es = u16le(s + 0x22);
+        rm.ds = u16le(s + 0x24);
         int386(r.bl(), rm);
-        auto p32 = [&](int o, uint32_t v) { std::memcpy(s + o, &v, 4); };
-        p32(0x00, rm.edi);
-        p32(0x04, rm.esi);
-        p32(0x10, rm.ebx);
-        p32(0x14, rm.edx);
-        p32(0x18, rm.ecx);
-        p32(0x1C, rm.eax);
-        uint16_t flags = uint16_t((g16(0x20) & ~1) | (rm.carry ? 1 : 0));
-        s[0x20] = uint8_t(flags);
-        s[0x21] = uint8_t(flags >> 8);
-        s[0x22] = uint8_t(rm.es);
-        s[0x23] = uint8_t(rm.es >> 8);
-        s[0x24] = uint8_t(rm.ds);
-        s[0x25] = uint8_t(rm.ds >> 8);
+        put_u32le(s + 0x00, rm.edi);
+        put_u32le(s + 0x04, rm.esi);
+        put_u32le(s + 0x10, rm.ebx);
+        put_u32le(s + 0x14, rm.edx);
+        put_u32le(s + 0x18, rm.ecx);
+        put_u32le(s + 0x1C, rm.eax);
+        put_u16le(s + 0x20, (u16le(s + 0x20) & ~1u) | (rm.carry ? 1 : 0));
+        put_u16le(s + 0x22, rm.es);
+        put_u16le(s + 0x24, rm.ds);
         return;
     }
     case 0x0400: r.set_ax(0x005A); r.set_bx(0x0005); r.set_cx(0x0003); return;
@@ -703,8 +697,7 @@ bool wild_part(const std::string& pat, const std::string& s) {
             if (i < s.size()) ++i;
             continue;
         }
-        if (i >= s.size() || std::tolower(static_cast<unsigned char>(c)) != std::tolower(static_cast<unsigned char>(s[i])))
-            return false;
+        if (i >= s.size() || ascii_lower(c) != ascii_lower(s[i])) return false;
         ++i;
     }
     return i == s.size();

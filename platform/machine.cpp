@@ -41,14 +41,7 @@ std::string program_name_from(const char* path) {
         ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
         if (n > 0) p.assign(buf, size_t(n));
     }
-    size_t slash = p.find_last_of("/\\");
-    if (slash != std::string::npos) p = p.substr(slash + 1);
-    p = lower(p);
-    for (const char* ext : {".exe", ".com", ".bat"}) {
-        size_t n = std::strlen(ext);
-        if (p.size() > n && p.compare(p.size() - n, n, ext) == 0) p.resize(p.size() - n);
-    }
-    return p;
+    return program_base_name(p);
 }
 
 // The end of a run: the last sound, the last picture and the report to the

@@ -212,6 +212,9 @@ bool setenv(const std::string& name, const std::string& value);
 // and returns its exit code, or -1 when no such program exists.  The child
 // shares the drives, environment and back end settings.
 int run_program(const std::string& name, const std::vector<std::string>& args);
+// A program's name without folder and extension, in lower case:
+// "C:\\VOSK\\HALL.EXE" -> "hall", "/opt/vosk/kt2" -> "kt2".
+std::string program_base_name(const std::string& path);
 // The host folder sibling programs are looked for in (VOSK_BIN, else the
 // running program's own folder).
 std::string program_folder();

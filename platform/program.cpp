@@ -34,19 +34,6 @@ std::string bin_dir() {
     return executable_folder();
 }
 
-// "C:\VOSK\HALL.EXE" -> "hall"
-std::string base_name(const std::string& name) {
-    std::string s = name;
-    size_t cut = s.find_last_of("\\/:");
-    if (cut != std::string::npos) s = s.substr(cut + 1);
-    s = lower(s);
-    for (const char* ext : {".exe", ".com", ".bat"}) {
-        size_t n = std::strlen(ext);
-        if (s.size() > n && s.compare(s.size() - n, n, ext) == 0) s.resize(s.size() - n);
-    }
-    return s;
-}
-
 std::string find_program(const std::string& want) {
     if (want.empty() || want == "." || want == "..") return "";
     std::string dir = bin_dir();
@@ -72,7 +59,7 @@ constexpr int kReportFd = 250;
 
 int real_starter(const std::string& name, const std::vector<std::string>& args) {
     Machine& M = m();
-    std::string want = base_name(name);
+    std::string want = program_base_name(name);
     std::string path = find_program(want);
     if (path.empty()) return -1;
     int run = ++g_runs[want];
@@ -214,6 +201,19 @@ void program_reset() {
 }  // namespace detail
 
 using namespace detail;
+
+std::string program_base_name(const std::string& path) {
+    std::string s = path.substr(path.find_last_of("\\/:") + 1);  // npos + 1 = 0
+    s = lower(s);
+    for (const char* ext : {".exe", ".com", ".bat"}) {
+        const size_t n = std::strlen(ext);
+        if (s.size() > n && s.compare(s.size() - n, n, ext) == 0) {
+            s.resize(s.size() - n);
+            break;
+        }
+    }
+    return s;
+}
 
 std::string program_folder() { return bin_dir(); }
 

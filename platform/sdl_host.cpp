@@ -1,6 +1,7 @@
 // The window back end: an SDL2 window showing the picture at 640 x 480
 // logical size (4:3), keys by physical position as scan code set 1, and the
 // audio device that drains the mixed queue.
+#include "platform/ascii.h"
 #include "platform/host_keys.h"
 #include "platform/machine.h"
 #include "platform/window_settings.h"
@@ -478,7 +479,7 @@ void pump() {
             char c = t[0] >= 0x20 && t[0] < 0x7F && t[1] == 0 ? char(t[0]) : 0;
             // The BIOS applies Caps Lock itself.
             if (h.text_caps && std::isalpha(static_cast<unsigned char>(c)))
-                c = std::isupper(static_cast<unsigned char>(c)) ? char(std::tolower(c)) : char(std::toupper(c));
+                c = std::isupper(static_cast<unsigned char>(c)) ? pc::ascii_lower(c) : pc::ascii_upper(c);
             pc::host_text_learn(h.text_scan, h.text_level, c);
             h.text_scan = 0;
             break;

@@ -3,6 +3,7 @@
 // high-speed), silence, the end-of-transfer interrupt and the output stage.
 #include "platform/sound_card.h"
 
+#include "platform/ascii.h"
 #include "platform/bytes.h"
 #include "platform/machine.h"
 
@@ -498,8 +499,7 @@ using namespace detail;
 
 bool sound_card_parse(const std::string& text, SoundCardConfig& c, std::string& error) {
     SoundCardConfig out = c;
-    std::string t;
-    for (char ch : text) t += char(std::tolower(static_cast<unsigned char>(ch)));
+    const std::string t = lower(text);
     if (t == "none") {
         out.present = false;
         c = out;

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "engine/base/blaster.h"
+#include "platform/bytes.h"
 #include "sbdriver/sb_internal.h"
 
 uint32_t sb_delay_unit = 65535 / 18;
@@ -258,20 +259,16 @@ void realmode_int(uint8_t n, const pc::Regs& in, pc::Regs& out, RealModeSegments
     }
     uint8_t* b = pc::low_memory() + size_t(block.selector) * 16;
     std::memset(b, 0, 50);
-    auto put32 = [b](int at, uint32_t v) { std::memcpy(b + at, &v, 4); };
-    auto put16 = [b](int at, uint16_t v) { std::memcpy(b + at, &v, 2); };
-    auto get32 = [b](int at) { uint32_t v; std::memcpy(&v, b + at, 4); return v; };
-    auto get16 = [b](int at) { uint16_t v; std::memcpy(&v, b + at, 2); return v; };
-    put32(0x00, in.edi);
-    put32(0x04, in.esi);
-    put32(0x10, in.ebx);
-    put32(0x14, in.edx);
-    put32(0x18, in.ecx);
-    put32(0x1C, in.eax);
-    put16(0x20, in.carry ? 1 : 0);
-    put16(0x22, segments.es);
-    put16(0x24, segments.ds);
-    put16(0x30, segments.ss);
+    pc::put_u32le(b + 0x00, in.edi);
+    pc::put_u32le(b + 0x04, in.esi);
+    pc::put_u32le(b + 0x10, in.ebx);
+    pc::put_u32le(b + 0x14, in.edx);
+    pc::put_u32le(b + 0x18, in.ecx);
+    pc::put_u32le(b + 0x1C, in.eax);
+    pc::put_u16le(b + 0x20, in.carry ? 1 : 0);
+    pc::put_u16le(b + 0x22, segments.es);
+    pc::put_u16le(b + 0x24, segments.ds);
+    pc::put_u16le(b + 0x30, segments.ss);
     pc::Regs r;
     r.eax = 0x0300;
     r.ebx = n;
@@ -279,16 +276,16 @@ void realmode_int(uint8_t n, const pc::Regs& in, pc::Regs& out, RealModeSegments
     r.edi = block.segment * 16;
     pc::int386(0x31, r);
     out = pc::Regs();
-    out.edi = get32(0x00);
-    out.esi = get32(0x04);
-    out.ebx = get32(0x10);
-    out.edx = get32(0x14);
-    out.ecx = get32(0x18);
-    out.eax = get32(0x1C);
-    out.carry = r.carry || (get16(0x20) & 1);
-    segments.es = get16(0x22);
-    segments.ds = get16(0x24);
-    segments.ss = get16(0x30);
+    out.edi = pc::u32le(b + 0x00);
+    out.esi = pc::u32le(b + 0x04);
+    out.ebx = pc::u32le(b + 0x10);
+    out.edx = pc::u32le(b + 0x14);
+    out.ecx = pc::u32le(b + 0x18);
+    out.eax = pc::u32le(b + 0x1C);
+    out.carry = r.carry || (pc::u16le(b + 0x20) & 1);
+    segments.es = pc::u16le(b + 0x22);
+    segments.ds = pc::u16le(b + 0x24);
+    segments.ss = pc::u16le(b + 0x30);
     lowmem_free(block);
 }
 

@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "engine/base/draw2d.h"
+#include "engine/base/palette.h"
 #include "platform/pc.h"
 #include "scene/target.h"
 #include "scene/trig.h"
@@ -58,10 +59,7 @@ void pulse_step(int32_t& level, int32_t& step, const PulseRule& rule) {
 
 void dac_pulse_14(int32_t& level, int32_t& step) {
     pulse_step(level, step, kRedPulse);
-    pc::outp(0x3C8, 14);
-    pc::outp(0x3C9, uint8_t(level));
-    pc::outp(0x3C9, 0);
-    pc::outp(0x3C9, 0);
+    dac_set_colour(14, uint8_t(level), 0, 0);
 }
 
 void dac_pulse_14() { dac_pulse_14(dac_pulse_level, dac_pulse_step); }

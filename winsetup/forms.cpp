@@ -4,8 +4,10 @@
 #include <cctype>
 #include <cstring>
 
+#include "engine/base/palette.h"
 #include "engine/base/scan_codes.h"
 #include "engine/base/screen.h"
+#include "platform/ascii.h"
 #include "platform/bytes.h"
 #include "platform/pc.h"
 
@@ -17,26 +19,19 @@ constexpr int kAdvance = 7;
 constexpr int kRowH = 14;  // list rows: the glyph rows 1..14
 constexpr int kCaptionH = 20;
 
-void dac_set(uint8_t index, int r, int g, int b) {
-    pc::outp(0x3C8, index);
-    pc::outp(0x3C9, uint8_t(r));
-    pc::outp(0x3C9, uint8_t(g));
-    pc::outp(0x3C9, uint8_t(b));
-}
-
 bool is_button(const Control& c) { return c.kind == Kind::button; }
 
 }  // namespace
 
 void ui_palette_set() {
-    dac_set(kBlack, 0, 0, 0);
-    dac_set(kWhite, 63, 63, 63);
-    dac_set(kFace, 48, 48, 48);
-    dac_set(kShadow, 32, 32, 32);
-    dac_set(kLight, 56, 56, 56);
-    dac_set(kSelect, 0, 0, 32);
-    dac_set(kYellow, 63, 63, 0);
-    dac_set(kGreyText, 24, 24, 24);
+    dac_set_colour(kBlack, 0, 0, 0);
+    dac_set_colour(kWhite, 63, 63, 63);
+    dac_set_colour(kFace, 48, 48, 48);
+    dac_set_colour(kShadow, 32, 32, 32);
+    dac_set_colour(kLight, 56, 56, 56);
+    dac_set_colour(kSelect, 0, 0, 32);
+    dac_set_colour(kYellow, 63, 63, 0);
+    dac_set_colour(kGreyText, 24, 24, 24);
 }
 
 bool font_load(const std::string& dos_path, Font& font) {
@@ -69,7 +64,8 @@ std::optional<Picture> picture_load(const std::string& dos_path) {
 
 void picture_palette_set(const Picture& p) {
     for (int i = 0; i < kFirstUiColour; ++i)
-        dac_set(uint8_t(i), p.palette[size_t(3 * i)], p.palette[size_t(3 * i + 1)], p.palette[size_t(3 * i + 2)]);
+        dac_set_colour(uint8_t(i), p.palette[size_t(3 * i)], p.palette[size_t(3 * i + 1)],
+                       p.palette[size_t(3 * i + 2)]);
 }
 
 // ------------------------------------------------------------------ canvas
@@ -510,8 +506,7 @@ int message_box(const Font& font, const std::string& caption, const std::vector<
             code = pc::getch();
             scan = code == 0 ? pc::getch() : 0;
             for (size_t i = 0; i < buttons.size(); ++i)
-                if (code > 32 && !buttons[i].empty() &&
-                    std::toupper(code) == std::toupper(static_cast<unsigned char>(buttons[i][0])))
+                if (code > 32 && !buttons[i].empty() && pc::ascii_upper(char(code)) == pc::ascii_upper(buttons[i][0]))
                     return int(i);
             e = box.key(code, scan);
             dirty = true;

@@ -21,6 +21,7 @@
 #include "filmstage/setup.h"
 #include "filmstage/shoot_scene.h"
 #include "filmstage/stage_render.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "scene/store.h"
 
@@ -29,18 +30,10 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v);
-    put16(b, v >> 16);
-}
 void putf(Bytes& b, float f) {
     uint32_t u;
     std::memcpy(&u, &f, 4);
-    put32(b, u);
+    pc::append_u32le(b, u);
 }
 
 // A faceted ball of radius 40: 12 x 8 quads.
@@ -61,17 +54,17 @@ Bytes ball_model() {
             f.push_back({a, d, c});
         }
     Bytes out;
-    put16(out, uint32_t(v.size()));
-    put16(out, uint32_t(f.size()));
+    pc::append_u16le(out, uint32_t(v.size()));
+    pc::append_u16le(out, uint32_t(f.size()));
     for (auto& p : v)
         for (float c : p) putf(out, c);
     for (auto& t : f) {
-        for (int k : t) put16(out, uint32_t(k));
-        put16(out, 0);
+        for (int k : t) pc::append_u16le(out, uint32_t(k));
+        pc::append_u16le(out, 0);
     }
     for (size_t k = 0; k < f.size(); ++k) {
-        for (uint32_t u : {0u, 250u, 125u}) put32(out, u);
-        for (uint32_t w : {0u, 0u, 250u}) put32(out, w);
+        for (uint32_t u : {0u, 250u, 125u}) pc::append_u32le(out, u);
+        for (uint32_t w : {0u, 0u, 250u}) pc::append_u32le(out, w);
     }
     return out;
 }

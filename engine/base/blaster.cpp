@@ -21,7 +21,7 @@ std::optional<uint32_t> scan_number(std::string_view v, int base) {
     size_t first = i;
     for (; i < v.size(); ++i) {
         int c = static_cast<unsigned char>(v[i]);
-        int d = std::isdigit(c) ? c - '0' : base == 16 && std::isxdigit(c) ? std::tolower(c) - 'a' + 10 : -1;
+        int d = std::isdigit(c) ? c - '0' : base == 16 && std::isxdigit(c) ? pc::ascii_lower(char(c)) - 'a' + 10 : -1;
         if (d < 0) break;
         n = n * uint32_t(base) + uint32_t(d);
     }

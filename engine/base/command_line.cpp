@@ -12,22 +12,6 @@ namespace {
 
 using pc::lower;
 
-// "C:\DOS\COMMAND.COM" -> "command"; "Hall.exe" -> "hall".
-std::string program_base(const std::string& word) {
-    std::string s = word;
-    size_t cut = s.find_last_of("\\/:");
-    if (cut != std::string::npos) s = s.substr(cut + 1);
-    s = lower(s);
-    for (const char* ext : {".exe", ".com", ".bat"}) {
-        size_t n = std::char_traits<char>::length(ext);
-        if (s.size() > n && s.compare(s.size() - n, n, ext) == 0) {
-            s.resize(s.size() - n);
-            break;
-        }
-    }
-    return s;
-}
-
 bool bare_name(std::string_view word) {
     if (word.empty()) return false;
     for (char ch : word) {
@@ -39,14 +23,16 @@ bool bare_name(std::string_view word) {
 
 std::string interpreter_name() {
     auto comspec = pc::getenv("COMSPEC");
-    return program_base(comspec && !comspec->empty() ? *comspec : "COMMAND.COM");
+    return pc::program_base_name(comspec && !comspec->empty() ? *comspec : "COMMAND.COM");
 }
 
 // How many leading words hand the rest of the line to the interpreter
 // ("command.com /c", repeated).
 size_t interpreter_words(const std::vector<std::string>& words) {
     size_t n = 0;
-    while (words.size() >= n + 2 && program_base(words[n]) == interpreter_name() && lower(words[n + 1]) == "/c") n += 2;
+    while (words.size() >= n + 2 && pc::program_base_name(words[n]) == interpreter_name() &&
+           lower(words[n + 1]) == "/c")
+        n += 2;
     return n;
 }
 
@@ -75,11 +61,11 @@ std::optional<Command> command_parse(std::string_view line) {
     Command cmd;
     std::string_view word = words[0];
     if (word.size() > 2 && word[1] == ':' && std::isalpha(static_cast<unsigned char>(word[0]))) {
-        cmd.drive = char(std::toupper(static_cast<unsigned char>(word[0])));
+        cmd.drive = pc::ascii_upper(word[0]);
         word.remove_prefix(2);
     }
     if (!bare_name(word)) return std::nullopt;
-    cmd.program = program_base(std::string(word));
+    cmd.program = pc::program_base_name(std::string(word));
     if (cmd.program.empty() || cmd.program == interpreter_name()) return std::nullopt;
     cmd.args.assign(words.begin() + 1, words.end());
     return cmd;

@@ -97,6 +97,13 @@ int32_t image_list_load(const std::string& dos_path, ImageSlot** slots, int32_t 
     return count;
 }
 
+void image_list_free(ImageSlot** slots, int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+        image_slot_free(slots[i]);
+        slots[i] = nullptr;
+    }
+}
+
 static void load_font(const char* name, ImageSlot** table) {
     std::fill(table, table + kGlyphFontSize, nullptr);
     image_list_load(name, table, kGlyphFontSize);
@@ -109,11 +116,8 @@ void glyph_fonts_load() {
 }
 
 void glyph_fonts_free() {
-    for (ImageSlot** table : {glyph_font1, glyph_font2})
-        for (int i = 0; i < kGlyphFontSize; ++i) {
-            image_slot_free(table[i]);
-            table[i] = nullptr;
-        }
+    image_list_free(glyph_font1, kGlyphFontSize);
+    image_list_free(glyph_font2, kGlyphFontSize);
     glyph_fonts_loaded = 0;
 }
 

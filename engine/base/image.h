@@ -31,6 +31,8 @@ void image_slot_free(ImageSlot* slot);
 int32_t image_list_read(FILE* file, ImageSlot** slots, int32_t n);
 // The same from a DOS path; none when the file cannot be opened.
 int32_t image_list_load(const std::string& dos_path, ImageSlot** slots, int32_t n);
+// Frees the slots of slots[0..n) and leaves them null (null ones are fine).
+void image_list_free(ImageSlot** slots, int32_t n);
 
 // A bare picture file (16-bit width, height, pixels, no size in front) read
 // whole: the slot's size is the file's length and its data the file.  A

@@ -27,9 +27,11 @@ bool read_palette_file(const char* name, uint8_t* palette) {
 
 }  // namespace
 
-void dac_write_palette(const uint8_t* palette) {
-    pc::outp(kDacWriteIndex, 0);
-    for (int i = 0; i < kPaletteSize; ++i) pc::outp(kDacData, palette[i]);
+void dac_write_palette(const uint8_t* palette) { dac_write_range(0, 256, palette); }
+
+void dac_write_range(int first, int count, const uint8_t* rgb) {
+    pc::outp(kDacWriteIndex, uint8_t(first));
+    for (int i = 0; i < 3 * count; ++i) pc::outp(kDacData, rgb[i]);
 }
 
 void dac_set_colour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
@@ -41,8 +43,7 @@ void dac_set_colour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue) {
 
 void palette_load_default() {
     if (!read_palette_file("myp.pal", working_palette)) return;
-    pc::outp(kDacWriteIndex, 0);
-    for (int i = 0; i < kPaletteSize - 3; ++i) pc::outp(kDacData, working_palette[i]);
+    dac_write_range(0, 255, working_palette);
     for (int i = 0; i < 3; ++i) pc::outp(kDacData, 0);  // colour 255 shows black
 }
 

@@ -29,4 +29,6 @@ void palette_fade_out_step();
 // Fade palette 2 steps toward the working palette, then DAC from it.
 void palette_fade_in_step();
 void dac_write_palette(const uint8_t* palette);
+// DAC colours first .. first + count - 1 from rgb (3 bytes each).
+void dac_write_range(int first, int count, const uint8_t* rgb);
 void dac_set_colour(uint8_t index, uint8_t red, uint8_t green, uint8_t blue);

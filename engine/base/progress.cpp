@@ -3,6 +3,7 @@
 
 #include <cstdio>
 
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -52,8 +53,7 @@ void progress_load(const char* path) {
     for (int i = 0; i < kProgressValues; ++i) {
         uint8_t b[4];
         if (std::fread(b, 1, 4, f) != 4) break;
-        *file_field(progress, i) =
-            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        *file_field(progress, i) = pc::i32le(b);
     }
     std::fclose(f);
 }
@@ -70,8 +70,7 @@ int32_t boss_progress_load(const char* path) {
     for (int i = 0; i < kProgressValues; ++i) {
         uint8_t b[4];
         if (std::fread(b, 1, 4, f) != 4) continue;
-        *file_field(progress, i) =
-            int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+        *file_field(progress, i) = pc::i32le(b);
         if (i == kProgressValues - 1) experience_read = true;
     }
     if (!experience_read) progress.experience = 0;
@@ -111,8 +110,7 @@ bool kttool_read(const std::string& dos_path) {
     if (!data) return false;
     for (size_t i = 0; i < 9 && (i + 1) * 4 <= data->size(); ++i) {
         const uint8_t* p = data->data() + i * 4;
-        *kttool_field(int(i)) =
-            int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24);
+        *kttool_field(int(i)) = pc::i32le(p);
     }
     return true;
 }

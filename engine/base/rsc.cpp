@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -20,7 +21,7 @@ char decode_buffer[kRscNameField];
 bool read_i32(FILE* f, int32_t* out) {
     uint8_t b[4];
     if (std::fread(b, 1, 4, f) != 4) return false;
-    *out = int32_t(uint32_t(b[0]) | uint32_t(b[1]) << 8 | uint32_t(b[2]) << 16 | uint32_t(b[3]) << 24);
+    *out = pc::i32le(b);
     return true;
 }
 

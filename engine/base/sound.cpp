@@ -4,6 +4,7 @@
 #include "engine/base/install_config.h"
 #include "engine/base/rsc.h"
 #include "engine/base/timer.h"
+#include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 #include "platform/soundkit/modkit.h"
@@ -109,9 +110,8 @@ ModSample* sample_load(const char* name) {
     };
     uint8_t head[kWavHeader];
     if (!f || avail < long(kWavHeader) || std::fread(head, 1, kWavHeader, f) != kWavHeader) return done(nullptr);
-    uint32_t rate, length;
-    std::memcpy(&rate, head + 24, 4);
-    std::memcpy(&length, head + 40, 4);
+    const uint32_t rate = pc::u32le(head + 24);
+    uint32_t length = pc::u32le(head + 40);
     if (rate == 0) return done(nullptr);
     // The data chunk cannot be longer than what follows the header.
     uint32_t room = uint32_t(avail - long(kWavHeader));

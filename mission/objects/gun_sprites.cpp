@@ -22,12 +22,7 @@ void GunSprites::load(FILE* file) {
     fired = 0;
 }
 
-GunSprites::~GunSprites() {
-    for (int i = 0; i < kMaxFrames; ++i) {
-        image_slot_free(frames[i]);
-        frames[i] = nullptr;
-    }
-}
+GunSprites::~GunSprites() { image_list_free(frames, kMaxFrames); }
 
 void GunSprites::start_tracer() {
     if (fired) return;

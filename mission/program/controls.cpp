@@ -1,6 +1,7 @@
 #include "mission/program/controls.h"
 
 #include "engine/base/scan_codes.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 
 const int32_t kControlDefaults[ControlSetup::kValues] = {
@@ -18,8 +19,7 @@ int controls_parse(ControlSetup& c, const uint8_t* data, size_t size) {
     int n = 0;
     for (; n < ControlSetup::kValues && size_t(n + 1) * 4 <= size; ++n) {
         const uint8_t* p = data + n * 4;
-        int32_t v = int32_t(uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 |
-                            uint32_t(p[3]) << 24);
+        int32_t v = pc::i32le(p);
         if (n < ControlSetup::kOptions) {
             c.option[n] = v;
         } else {
@@ -40,13 +40,7 @@ void controls_serialise(const ControlSetup& c, uint8_t out[ControlSetup::kFileBy
     int32_t values[ControlSetup::kValues];
     for (int n = 0; n < ControlSetup::kOptions; ++n) values[n] = c.option[n];
     for (int n = 0; n < ControlSetup::kKeys; ++n) values[ControlSetup::kOptions + n] = c.key[n];
-    for (int n = 0; n < ControlSetup::kValues; ++n) {
-        const uint32_t v = uint32_t(values[n]);
-        out[n * 4 + 0] = uint8_t(v);
-        out[n * 4 + 1] = uint8_t(v >> 8);
-        out[n * 4 + 2] = uint8_t(v >> 16);
-        out[n * 4 + 3] = uint8_t(v >> 24);
-    }
+    for (int n = 0; n < ControlSetup::kValues; ++n) pc::put_u32le(out + n * 4, uint32_t(values[n]));
 }
 
 bool controls_write(const ControlSetup& c, const std::string& dos_path) {

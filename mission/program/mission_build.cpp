@@ -119,9 +119,6 @@ void mission_teardown(MissionState& s, const std::string& campaign) {
         m = nullptr;
     }
     destroy_combat_objects(s);
-    for (int i = 0; i < s.image_count; ++i) {
-        image_slot_free(s.images[i]);
-        s.images[i] = nullptr;
-    }
+    image_list_free(s.images, s.image_count);
     s.image_count = 0;
 }

@@ -88,14 +88,8 @@ bool shut_down = false;
 
 void swap_gun_colours() {
     // Gun level 1 shows its colours 41..47 with red and blue exchanged.
-    pc::outp(0x3C8, 41);
-    for (int c = 41; c <= 47; ++c) {
-        uint8_t* e = &working_palette[c * 3];
-        std::swap(e[0], e[2]);
-        pc::outp(0x3C9, e[0]);
-        pc::outp(0x3C9, e[1]);
-        pc::outp(0x3C9, e[2]);
-    }
+    for (int c = 41; c <= 47; ++c) std::swap(working_palette[c * 3], working_palette[c * 3 + 2]);
+    dac_write_range(41, 7, working_palette + 41 * 3);
 }
 
 void install_quit_hook() {

@@ -30,11 +30,6 @@ int32_t grey_of(int c) {
     return (working_palette[3 * c] + working_palette[3 * c + 1] + working_palette[3 * c + 2]) / 3;
 }
 
-void dac_colours(int first, const uint8_t* values, int count) {
-    pc::outp(0x3C8, uint8_t(first));
-    for (int i = 0; i < count; ++i) pc::outp(0x3C9, values[i]);
-}
-
 // A copy of the 640 x 400 view; empty when it cannot be had.
 std::vector<uint8_t> save_frame() {
     std::vector<uint8_t> saved;
@@ -111,20 +106,20 @@ void stage_complete_screen(int32_t m, const WonScreen& w) {
     std::vector<uint8_t> saved = save_frame();
     cd_stop();
     const uint8_t black[9] = {};
-    dac_colours(249, black, 9);
+    dac_write_range(249, 3, black);
     draw_picture(picture);
     backbuf_present();
 
     uint8_t v[9] = {};
     for (int t = 0; t < 64; ++t) {
         for (uint8_t& x : v) x = uint8_t(t + 1);
-        dac_colours(249, v, 9);
+        dac_write_range(249, 3, v);
     }
     // Each step lowers every colour by 1, not below its target.
     for (int32_t t = 0; t < w.flash_down_steps; ++t) {
         for (int k = 0; k < 9; ++k)
             if (v[k] > kHighlight[k]) v[k] -= 1;
-        dac_colours(249, v, 9);
+        dac_write_range(249, 3, v);
     }
 
     char kills[16];
@@ -165,15 +160,15 @@ void stage_complete_screen(int32_t m, const WonScreen& w) {
 int32_t mission_failed_screen() {
     int32_t outcome = 5, blink = 0;
     red_fade();
-    dac_colours(252, working_palette + 3 * 252, 12);
+    dac_write_range(252, 4, working_palette + 3 * 252);
     ImageSlot* picture = bare_picture_load("fail.ktf");
     std::vector<uint8_t> saved = save_frame();
     cd_stop();
     const uint8_t black[9] = {};
-    dac_colours(249, black, 9);
+    dac_write_range(249, 3, black);
     draw_picture(picture);
     backbuf_present();
-    dac_colours(249, kHighlight, 9);
+    dac_write_range(249, 3, kHighlight);
 
     const uint32_t t0 = pc::clock_hundredths();
     while (hundredths_since(t0) <= 12000) {

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "engine/base/palette.h"
 #include "platform/pc.h"
 
 namespace standin {
@@ -44,13 +45,6 @@ const Glyph* glyph(char ch) {
     return nullptr;  // blank
 }
 
-void dac_set(uint8_t index, uint8_t r, uint8_t g, uint8_t b) {
-    pc::outp(0x3C8, index);
-    pc::outp(0x3C9, r);
-    pc::outp(0x3C9, g);
-    pc::outp(0x3C9, b);
-}
-
 void set_mode(uint16_t mode) {
     pc::Regs r;
     r.eax = mode;
@@ -62,16 +56,16 @@ void set_mode(uint16_t mode) {
 void screen_open() {
     set_mode(0x13);
     for (int i = 0; i < 64; ++i) {
-        dac_set(uint8_t(i), uint8_t(i / 4), uint8_t(i / 2), uint8_t(i));                  // blue ramp
-        dac_set(uint8_t(64 + i), uint8_t(i), uint8_t(i * 2 / 3), uint8_t(i / 5));         // orange ramp
-        dac_set(uint8_t(128 + i), uint8_t(i), uint8_t(i), uint8_t(i));                    // grey ramp
+        dac_set_colour(uint8_t(i), uint8_t(i / 4), uint8_t(i / 2), uint8_t(i));           // blue ramp
+        dac_set_colour(uint8_t(64 + i), uint8_t(i), uint8_t(i * 2 / 3), uint8_t(i / 5));  // orange ramp
+        dac_set_colour(uint8_t(128 + i), uint8_t(i), uint8_t(i), uint8_t(i));             // grey ramp
     }
-    dac_set(kDim, 24, 24, 30);
-    dac_set(kGreen, 10, 50, 16);
-    dac_set(kRed, 58, 12, 8);
-    dac_set(kCyan, 16, 52, 60);
-    dac_set(kYellow, 63, 56, 12);
-    dac_set(kWhite, 63, 63, 63);
+    dac_set_colour(kDim, 24, 24, 30);
+    dac_set_colour(kGreen, 10, 50, 16);
+    dac_set_colour(kRed, 58, 12, 8);
+    dac_set_colour(kCyan, 16, 52, 60);
+    dac_set_colour(kYellow, 63, 56, 12);
+    dac_set_colour(kWhite, 63, 63, 63);
     std::memset(pc::video_window(), 0, kWidth * kHeight);
 }
 

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +17,7 @@
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
 #include "tests/support/replay.h"
+#include "tests/support/stand_ins.h"
 
 namespace fs = std::filesystem;
 
@@ -285,26 +285,16 @@ TEST_F(BossReplay, SequencerTakesTheHallsTenToTheFightAndTheWinToTheEnding) {
     // kt2 deletes kttool.ktd when it starts: the default loadout fights.
     const fs::path dir = prepare("kt2");
     write_arena(dir / "d" / "KT" / "boss.lnd", kReachableBoss);
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    const fs::path build_bin = VOSK_BIN_DIR;
     // Every program is the logging stub; ktboss becomes the real one.
-    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"})
-        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    testing_support::StandIns programs(dir);
+    programs.stubs({"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"});
+    programs.real("ktboss");
     std::vector<std::string> env = environment(dir, "[ktboss]\n" + launches_every_800ms(), "400", "");
-    env.push_back("VOSK_BIN=" + bin.string());
-    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
     env.push_back("SEQ_STUB_TITLE=0,2");
     env.push_back("SEQ_STUB_HALL=10");
-    env.push_back("SEQ_STUB_REAL_KTBOSS=" + (build_bin / "ktboss").string());
-    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
-                                                     testing_support::clean_environment(env));
-    EXPECT_EQ(code, 0);
-    std::vector<std::string> log;
-    {
-        std::ifstream f(dir / "log.txt");
-        for (std::string line; std::getline(f, line);) log.push_back(line);
-    }
+    const testing_support::ProgramRun run = programs.run("kt2", env);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<std::string> log = programs.log();
     auto at = std::find(log.begin(), log.end(), "ktboss vosk");
     ASSERT_NE(at, log.end());
     ASSERT_GE(log.end() - at, 3);
@@ -336,10 +326,9 @@ TEST_F(BossReplay, HallsFinalMissionLeadsThroughKt2ToTheFightAndTheEnding) {
         std::ofstream(campaign_dir(dir) / "save000.ktd", std::ios::binary)
             .write(reinterpret_cast<const char*>(slot.data()), std::streamsize(slot.size()));
     }
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"})
-        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    testing_support::StandIns programs(dir);
+    programs.stubs({"vosk", "prologue", "title", "hall", "mofli", "ktboss", "epilogue", "staff"});
+    for (const char* p : {"title", "hall", "ktboss"}) programs.real(p);
     // Title: start.  Hall: Space on the map, Space into the DATA ROOM, LOAD,
     // slot 0; back on the map the final mission is announced (Space), then
     // Right twice to MISSION PLAY.  Fight: a missile every 0.8 s.  Then the
@@ -349,22 +338,9 @@ TEST_F(BossReplay, HallsFinalMissionLeadsThroughKt2ToTheFightAndTheEnding) {
                              "@1300 tap space\n@2300 tap space\n@3100 tap right\n@3200 tap right\n"
                              "@3300 tap space\n"
                              "[ktboss]\n" + launches_every_800ms() + "[title:2]\n@50 tap esc\n";
-    std::vector<std::string> env = environment(dir, keys, "300", "");
-    env.push_back("VOSK_BIN=" + bin.string());
-    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
-    for (const char* p : {"title", "hall", "ktboss"}) {
-        std::string name = p;
-        for (char& ch : name) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        env.push_back("SEQ_STUB_REAL_" + name + "=" + (build_bin / p).string());
-    }
-    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
-                                                     testing_support::clean_environment(env));
-    EXPECT_EQ(code, 0);
-    std::vector<std::string> log;
-    {
-        std::ifstream f(dir / "log.txt");
-        for (std::string line; std::getline(f, line);) log.push_back(line);
-    }
+    const testing_support::ProgramRun run = programs.run("kt2", environment(dir, keys, "300", ""));
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<std::string> log = programs.log();
     std::string all;
     for (const std::string& line : log) all += line + "\n";
     const auto hall = std::find(log.begin(), log.end(), "hall vosk");

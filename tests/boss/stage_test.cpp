@@ -470,9 +470,6 @@ TEST_F(BossStage, DyingObjectsInTheOutsideViewsShowTheScreenImageOfTheirHitPoint
         draw_view(s_);
         EXPECT_EQ(viewport.buffer[100 * 640 + 200], c.want) << "view " << c.mode << " hit points " << c.hp;
     }
-    for (int k = 0; k < 12; ++k) {
-        image_slot_free(s_.images[k]);
-        s_.images[k] = nullptr;
-    }
+    image_list_free(s_.images, 12);
     s_.image_count = 0;
 }

@@ -66,9 +66,7 @@ struct Frames {
         KtfFile file(list);
         for (int n = 0; n < count; ++n) table[46 + n] = file.next();
     }
-    ~Frames() {
-        for (ImageSlot* s : table) image_slot_free(s);
-    }
+    ~Frames() { image_list_free(table, CombatWorld::kImages); }
 };
 
 using ExplosionDraw = Screen;

@@ -18,6 +18,7 @@
 #include "tests/support/golden.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/replay.h"
+#include "tests/support/stand_ins.h"
 #include "tools/rscpack/rsc_writer.h"
 
 namespace fs = std::filesystem;
@@ -267,11 +268,9 @@ TEST_F(StageReplay, GuardWord) {
 // film, the hall again (left with F10), and the title that quits.
 TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
     const fs::path dir = prepare("kt2");
-    const fs::path bin = dir / "bin";
-    fs::create_directories(bin);
-    const fs::path build_bin = VOSK_BIN_DIR;
-    for (const char* p : {"vosk", "prologue", "title", "hall", "mofli", "ktli0", "epilogue", "staff"})
-        fs::create_symlink(build_bin / "seq_stub_stage", bin / p);
+    testing_support::StandIns programs(dir);
+    programs.stubs({"vosk", "prologue", "title", "hall", "mofli", "ktli0", "epilogue", "staff"});
+    for (const char* p : {"hall", "mofli", "ktli0"}) programs.real(p);
     const std::string keys = std::string("[hall:1]\n") +
                              // Site 0 on the map, then the briefing room and MISSION PLAY.
                              "@200 tap left\n@220 tap left\n@300 tap space\n"
@@ -279,22 +278,12 @@ TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
                              "[hall:2]\n@200 tap f10\n"
                              "[ktli0]\n" + kHoldFire;
     std::vector<std::string> env = environment(dir, keys);
-    env.push_back("VOSK_BIN=" + bin.string());
-    env.push_back("SEQ_STUB_LOG=" + (dir / "log.txt").string());
     env.push_back("SEQ_STUB_TITLE=0,2");
-    env.push_back("SEQ_STUB_REAL_HALL=" + (build_bin / "hall").string());
-    env.push_back("SEQ_STUB_REAL_MOFLI=" + (build_bin / "mofli").string());
-    env.push_back("SEQ_STUB_REAL_KTLI0=" + (build_bin / "ktli0").string());
     fs::create_directories(dir / "cap");
     env.push_back("VOSK_CAPTURE=" + (dir / "cap").string());
-    const int code = testing_support::spawn_and_wait((build_bin / "kt2").string(), {},
-                                                     testing_support::clean_environment(env));
-    EXPECT_EQ(code, 0);
-    std::vector<std::string> log;
-    {
-        std::ifstream f(dir / "log.txt");
-        for (std::string line; std::getline(f, line);) log.push_back(line);
-    }
+    const testing_support::ProgramRun run = programs.run("kt2", env);
+    EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
+    const std::vector<std::string> log = programs.log();
     const std::vector<std::string> want = {"title vosk",          "hall vosk", "mofli /start.seq 0 32", "ktli0 vosk",
                                            "mofli /end.seq 0 160", "hall vosk", "title vosk"};
     auto at = std::find(log.begin(), log.end(), "title vosk");

@@ -8,6 +8,7 @@
 #include "install/menu.h"
 #include "install/programs.h"
 #include "install/steps.h"
+#include "platform/ascii.h"
 
 #include <signal.h>
 #include <sys/resource.h>
@@ -468,10 +469,6 @@ TEST_F(Install, FolderStepsMakeOrOnlyEnter) {
         {"Q:\\VOSK", true, false, ""},
         {"VOSK", false, false, ""},
     };
-    auto upper = [](std::string t) {
-        for (char& ch : t) ch = char(std::toupper(static_cast<unsigned char>(ch)));
-        return t;
-    };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.folder) + (c.make ? " make" : " enter"));
         const bool existed = fs::exists(drive_c / "GAMES" / "NEW");
@@ -479,7 +476,7 @@ TEST_F(Install, FolderStepsMakeOrOnlyEnter) {
         const std::string why = c.make ? target_dir_make(c.folder, keeper) : drive_dir_enter(c.folder, keeper);
         EXPECT_EQ(why.empty(), c.ok) << why;
         if (c.ok) {
-            EXPECT_EQ(upper(pc::getcwd()), c.cwd);
+            EXPECT_EQ(pc::upper(pc::getcwd()), c.cwd);
         }
         if (!c.make) {
             EXPECT_EQ(fs::exists(drive_c / "GAMES" / "NEW"), existed);

@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 
+#include "platform/ascii.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch.h"
 
@@ -214,9 +215,9 @@ TEST_F(InstallRun, Kt2RunsTheInstallerFirst) {
     EXPECT_NE(r.out.find("Install  ...OK"), std::string::npos) << r.out;
     // C:\VOSK was there already, so the folder keeps that spelling.
     std::vector<std::string> got = files_on_c();
-    for (auto& n : got) std::transform(n.begin(), n.end(), n.begin(), ::tolower);
+    for (auto& n : got) n = pc::lower(n);
     std::vector<std::string> want = expected_install();
-    for (auto& n : want) std::transform(n.begin(), n.end(), n.begin(), ::tolower);
+    for (auto& n : want) n = pc::lower(n);
     std::sort(got.begin(), got.end());
     std::sort(want.begin(), want.end());
     EXPECT_EQ(got, want);

@@ -54,10 +54,7 @@ protected:
         backbuf_clear(0);
     }
     void TearDown() override {
-        for (int k = 0; k < s_.image_count; ++k) {
-            image_slot_free(s_.images[k]);
-            s_.images[k] = nullptr;
-        }
+        image_list_free(s_.images, s_.image_count);
         s_.image_count = 0;
         for (auto& e : s_.ground_objects) e = nullptr;
         s_.ground_count = 0;

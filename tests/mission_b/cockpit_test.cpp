@@ -23,10 +23,7 @@ protected:
         s_.image_count = count;
     }
     void TearDown() override {
-        for (int k = 0; k < s_.image_count; ++k) {
-            image_slot_free(s_.images[k]);
-            s_.images[k] = nullptr;
-        }
+        image_list_free(s_.images, s_.image_count);
         s_.image_count = 0;
         MissionB::TearDown();
     }

@@ -28,6 +28,7 @@
 //                     ("m12,-3 "), still: every frame the same picture until
 //                     N changes its colour
 #include <cctype>
+#include "platform/ascii.h"
 #include "platform/fatal.h"
 #include "platform/pc.h"
 
@@ -118,7 +119,7 @@ int main(int argc, char** argv) {
     if (what == "cd" && argc > 2) {
         // "D:" then "cd D:\FILMS", as a batch file would.
         const std::string arg = argv[2];
-        if (arg.size() >= 2 && arg[1] == ':' && !pc::set_current_drive(std::toupper(arg[0]) - 'A')) return 3;
+        if (arg.size() >= 2 && arg[1] == ':' && !pc::set_current_drive(pc::ascii_upper(arg[0]) - 'A')) return 3;
         return pc::chdir(arg) ? 0 : 3;
     }
     if (what == "clockwait" && argc > 2) {

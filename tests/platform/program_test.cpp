@@ -36,6 +36,24 @@ TEST_F(PcPrograms, NamesAreMatchedLikeDosNames) {
         EXPECT_EQ(pc::run_program(name, {}), -1) << name;
 }
 
+TEST(PcProgramBaseName, DropsFolderAndOneProgramExtension) {
+    const struct {
+        const char* path;
+        const char* base;
+    } cases[] = {
+        {"C:\\VOSK\\HALL.EXE", "hall"},
+        {"/opt/vosk/bin/kt2", "kt2"},
+        {"D:Setup.Bat", "setup"},
+        {"command.com", "command"},
+        {"a.b.exe", "a.b"},
+        {"x.exe.com", "x.exe"},
+        {"notes.txt", "notes.txt"},
+        {".exe", ".exe"},
+        {"C:\\DOS\\", ""},
+    };
+    for (const auto& c : cases) EXPECT_EQ(pc::program_base_name(c.path), c.base) << c.path;
+}
+
 TEST_F(PcPrograms, ChildrenInheritEnvironmentAndCurrentFolder) {
     fs::create_directories(drive_d / "Films");
     const fs::path out = tmp / "env.txt";

@@ -34,12 +34,7 @@ protected:
         set_pixel_target(PixelTarget{});
     }
     void TearDown() override {
-        for (auto* t : {glyph_font1, glyph_font2})
-            for (int i = 0; i < kGlyphFontSize; ++i) {
-                image_slot_free(t[i]);
-                t[i] = nullptr;
-            }
-        glyph_fonts_loaded = 0;
+        glyph_fonts_free();
         set_pixel_target(PixelTarget{});
     }
     // Glyph g of set s holds one pixel: row 2s + g / 16, column g % 16.

@@ -4,10 +4,6 @@
 // real program when it is built, so the log shows each command kt2 ran.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +14,7 @@
 #include <vector>
 
 #include "tests/support/scratch.h"
+#include "tests/support/stand_ins.h"
 
 namespace fs = std::filesystem;
 
@@ -33,19 +30,11 @@ std::string read_text(const fs::path& p) {
     return ss.str();
 }
 
-std::vector<std::string> read_lines(const fs::path& p) {
-    std::vector<std::string> lines;
-    std::ifstream in(p);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // A temporary machine: drive C with the campaign folder, a program folder.
 class Machine {
 public:
     Machine() {
         fs::create_directories(root_ / "c" / "VOSK");
-        fs::create_directories(root_ / "bin");
         fs::path cfg = fs::path(kDemo) / "c" / "vosk.cfg";
         if (fs::exists(cfg)) {
             fs::copy_file(cfg, root_ / "c" / "vosk.cfg");
@@ -61,16 +50,14 @@ public:
             {"VOSK_DRIVE_D", (fs::path(kDemo) / "d").string()},
             {"VOSK_START", "D:\\KT\\"},
             {"KTDIR", "C:\\VOSK\\"},
-            {"VOSK_BIN", (root_ / "bin").string()},
             {"VOSK_KEYS", (root_ / "keys.txt").string()},
             {"VOSK_MAX_VTIME", "120"},
-            {"SEQ_STUB_LOG", (root_ / "log.txt").string()},
         };
         std::ofstream(root_ / "keys.txt");
     }
 
     const fs::path& root() const { return root_; }
-    fs::path bin() const { return root_ / "bin"; }
+    fs::path bin() const { return programs_.bin(); }
     fs::path campaign(const std::string& name) const { return root_ / "c" / "VOSK" / name; }
     void set(const std::string& var, const std::string& value) { env_[var] = value; }
     void keys(const std::string& script) { std::ofstream(root_ / "keys.txt") << script; }
@@ -79,43 +66,25 @@ public:
     // program when that is built, unless forced to stay a stub.
     // Returns whether the real program is used.
     bool install(const std::string& name, bool stub_only = false) {
-        fs::create_symlink(fs::path(kBin) / "seq_stub_stage", root_ / "bin" / name);
-        fs::path real = fs::path(kBin) / name;
-        if (stub_only || !fs::exists(real)) return false;
-        std::string var = "SEQ_STUB_REAL_";
-        for (char ch : name) var += char(std::toupper(static_cast<unsigned char>(ch)));
-        env_[var] = real.string();
-        return true;
+        programs_.stubs({name});
+        return !stub_only && programs_.real(name);
     }
 
     // Runs a program of the build folder; returns its exit status.
     int run(const std::string& program, const std::vector<std::string>& args = {}) {
-        output_ = root_ / "out.txt";
-        pid_t pid = ::fork();
-        if (pid == 0) {
-            for (const auto& [k, v] : env_) ::setenv(k.c_str(), v.c_str(), 1);
-            int fd = ::open(output_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-            ::dup2(fd, 1);
-            ::dup2(fd, 2);
-            std::string path = kBin + "/" + program;
-            std::vector<char*> argv;
-            argv.push_back(const_cast<char*>(path.c_str()));
-            for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
-            ::_exit(127);
-        }
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        std::vector<std::string> env;
+        for (const auto& [k, v] : env_) env.push_back(k + "=" + v);
+        last_ = programs_.run(program, env, args);
+        return last_.exit_code;
     }
-    std::string output() const { return read_text(output_); }
-    std::vector<std::string> log() const { return read_lines(root_ / "log.txt"); }
+    std::string output() const { return last_.out + last_.err; }
+    std::vector<std::string> log() const { return programs_.log(); }
 
 private:
     testing_support::TempFolder folder_{"kt2-run"};
     fs::path root_ = folder_.path();
-    fs::path output_;
+    testing_support::StandIns programs_{root_};
+    testing_support::ProgramRun last_;
     std::map<std::string, std::string> env_;
 };
 

@@ -18,14 +18,11 @@
 
 #include <unistd.h>
 
+#include "platform/ascii.h"
 #include "platform/pc.h"
 
 namespace {
-std::string env_name(const std::string& prefix, const std::string& name) {
-    std::string var = prefix;
-    for (char ch : name) var += char(std::toupper(static_cast<unsigned char>(ch)));
-    return var;
-}
+std::string env_name(const std::string& prefix, const std::string& name) { return prefix + pc::upper(name); }
 }  // namespace
 
 int main(int argc, char** argv) {

@@ -3,19 +3,13 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/bytes.h"
+
 namespace fli_writer {
 
 namespace {
 
 void put8(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }
-void put16(Bytes& b, uint32_t v) {
-    put8(b, v);
-    put8(b, v >> 8);
-}
-void put32(Bytes& b, uint32_t v) {
-    put16(b, v);
-    put16(b, v >> 16);
-}
 
 // Length of the run of equal bytes at p, at most `limit`.
 int run_length(const uint8_t* p, int left, int limit) {
@@ -63,8 +57,8 @@ Bytes encode_lc(const uint8_t* before, const uint8_t* after) {
         }
     if (first < 0) return {};
     Bytes out;
-    put16(out, uint32_t(first));
-    put16(out, uint32_t(last - first + 1));
+    pc::append_u16le(out, uint32_t(first));
+    pc::append_u16le(out, uint32_t(last - first + 1));
     for (int y = first; y <= last; ++y) {
         const uint8_t* b = before + kWidth * y;
         const uint8_t* a = after + kWidth * y;
@@ -107,7 +101,7 @@ Bytes encode_lc(const uint8_t* before, const uint8_t* after) {
 
 Bytes encode_color(const uint8_t* before, const uint8_t* after) {
     Bytes out;
-    put16(out, 0);
+    pc::append_u16le(out, 0);
     if (!before) {
         out[0] = 1;
         put8(out, 0);
@@ -151,8 +145,7 @@ Bytes encode_color(const uint8_t* before, const uint8_t* after) {
         ++packets;
     }
     if (packets == 0) return {};
-    out[0] = uint8_t(packets);
-    out[1] = uint8_t(packets >> 8);
+    pc::put_u16le(out.data(), uint32_t(packets));
     return out;
 }
 
@@ -160,8 +153,8 @@ Bytes encode_copy(const uint8_t* picture) { return Bytes(picture, picture + kPic
 
 Bytes make_chunk(uint16_t type, const Bytes& data, size_t pad) {
     Bytes out;
-    put32(out, uint32_t(6 + data.size() + pad));
-    put16(out, type);
+    pc::append_u32le(out, uint32_t(6 + data.size() + pad));
+    pc::append_u16le(out, type);
     out.insert(out.end(), data.begin(), data.end());
     out.insert(out.end(), pad, 0);
     return out;
@@ -171,9 +164,9 @@ Bytes make_frame(const std::vector<Bytes>& chunks) {
     Bytes out;
     size_t size = 16;
     for (const Bytes& c : chunks) size += c.size();
-    put32(out, uint32_t(size));
-    put16(out, 0xF1FA);
-    put16(out, uint32_t(chunks.size()));
+    pc::append_u32le(out, uint32_t(size));
+    pc::append_u16le(out, 0xF1FA);
+    pc::append_u16le(out, uint32_t(chunks.size()));
     out.insert(out.end(), 8, 0);
     for (const Bytes& c : chunks) out.insert(out.end(), c.begin(), c.end());
     return out;
@@ -181,14 +174,14 @@ Bytes make_frame(const std::vector<Bytes>& chunks) {
 
 Bytes make_header(uint16_t frames, uint32_t body_bytes, uint16_t speed) {
     Bytes out;
-    put32(out, 128 + body_bytes);
-    put16(out, 0xAF11);
-    put16(out, frames);
-    put16(out, kWidth);
-    put16(out, kHeight);
-    put16(out, 8);
-    put16(out, 0);
-    put16(out, speed);
+    pc::append_u32le(out, 128 + body_bytes);
+    pc::append_u16le(out, 0xAF11);
+    pc::append_u16le(out, frames);
+    pc::append_u16le(out, kWidth);
+    pc::append_u16le(out, kHeight);
+    pc::append_u16le(out, 8);
+    pc::append_u16le(out, 0);
+    pc::append_u16le(out, speed);
     out.resize(128, 0);
     return out;
 }

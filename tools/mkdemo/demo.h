@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace demo {
 
 using Bytes = std::vector<uint8_t>;
@@ -53,10 +55,9 @@ struct Registrar {
     Registrar(const char* name, GeneratorFn fn);
 };
 
-// Little-endian writers for building binary files.
+// Writers for building binary files (little-endian numbers: pc::append_u16le,
+// pc::append_u32le).
 void put8(Bytes& b, uint32_t v);
-void put16(Bytes& b, uint32_t v);
-void put32(Bytes& b, uint32_t v);
 void putf(Bytes& b, float v);
 void put_str(Bytes& b, const std::string& s);
 

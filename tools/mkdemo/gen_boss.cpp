@@ -87,7 +87,7 @@ Bytes object_map(const std::vector<Record>& records) {
     std::vector<uint8_t> tiles(65536, 0);
     Bytes b = demo::picture_file(tiles);
     for (const Record& r : records)
-        for (int32_t v : {r.code, r.model, r.x, r.y, r.z, r.heading, r.roll, r.pitch}) demo::put32(b, uint32_t(v));
+        for (int32_t v : {r.code, r.model, r.x, r.y, r.z, r.heading, r.roll, r.pitch}) pc::append_u32le(b, uint32_t(v));
     return b;
 }
 

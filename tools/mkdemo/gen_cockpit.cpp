@@ -237,8 +237,8 @@ Bytes result_picture(const std::string& caption, int plate_hue) {
     // Transposed: image row i is screen column i, image column j screen row j.
     Bytes out;
     const int w = kRows, h = kCols;
-    demo::put16(out, uint32_t(w));
-    demo::put16(out, uint32_t(h));
+    pc::append_u16le(out, uint32_t(w));
+    pc::append_u16le(out, uint32_t(h));
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) demo::put8(out, px[size_t(j)][size_t(i)]);
     return out;

@@ -333,8 +333,8 @@ Picture map_picture() {
 Bytes done_mark() {
     const int n = 13;
     Bytes b;
-    demo::put16(b, n);
-    demo::put16(b, n);
+    pc::append_u16le(b, n);
+    pc::append_u16le(b, n);
     for (int r = 0; r < n; ++r)
         for (int c = 0; c < n; ++c) {
             const int d1 = std::abs(r - c), d2 = std::abs(r + c - (n - 1));
@@ -422,13 +422,13 @@ struct Wire {
     }
     Bytes file() const {
         Bytes b;
-        demo::put16(b, uint32_t(v.size()));
-        demo::put16(b, uint32_t(f.size()));
+        pc::append_u16le(b, uint32_t(v.size()));
+        pc::append_u16le(b, uint32_t(f.size()));
         for (const auto& p : v)
             for (float c : p) demo::putf(b, c);
         for (const auto& t : f) {
-            for (int i : t) demo::put16(b, uint32_t(i));
-            demo::put16(b, 0);
+            for (int i : t) pc::append_u16le(b, uint32_t(i));
+            pc::append_u16le(b, 0);
         }
         b.resize(b.size() + 24 * f.size(), 0);  // no texture coordinates
         return b;
@@ -591,12 +591,12 @@ Bytes land_file(uint32_t seed, int count) {
         for (int x = 0; x < 256; ++x) demo::put8(b, uint32_t(fractal(x / 32.0, y / 32.0, seed) * 255));
     for (int i = 0; i < count; ++i) {
         const bool target = i % 3 == 1;
-        demo::put32(b, uint32_t(target ? 101 + i % 4 : 1 + i % 8));
-        demo::put32(b, uint32_t(i % 18));
-        demo::put32(b, uint32_t(20000 + int(hash01(i, 1, seed) * 216000)));
-        demo::put32(b, uint32_t(20000 + int(hash01(i, 2, seed) * 216000)));
-        demo::put32(b, uint32_t(-1500));
-        for (int k = 0; k < 3; ++k) demo::put32(b, 0);
+        pc::append_u32le(b, uint32_t(target ? 101 + i % 4 : 1 + i % 8));
+        pc::append_u32le(b, uint32_t(i % 18));
+        pc::append_u32le(b, uint32_t(20000 + int(hash01(i, 1, seed) * 216000)));
+        pc::append_u32le(b, uint32_t(20000 + int(hash01(i, 2, seed) * 216000)));
+        pc::append_u32le(b, uint32_t(-1500));
+        for (int k = 0; k < 3; ++k) pc::append_u32le(b, 0);
     }
     return b;
 }

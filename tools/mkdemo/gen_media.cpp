@@ -61,20 +61,20 @@ demo::Bytes demo::standard_palette() {
 demo::Bytes demo::bmp8(int w, int h, const std::vector<uint8_t>& px, const std::vector<std::array<uint8_t, 3>>& rgb) {
     Bytes b;
     put_str(b, "BM");
-    put32(b, uint32_t(1078 + w * h));
-    put32(b, 0);
-    put32(b, 1078);
-    put32(b, 40);
-    put32(b, uint32_t(w));
-    put32(b, uint32_t(h));
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, uint32_t(w * h));
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 256);
-    put32(b, 0);
+    pc::append_u32le(b, uint32_t(1078 + w * h));
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, 1078);
+    pc::append_u32le(b, 40);
+    pc::append_u32le(b, uint32_t(w));
+    pc::append_u32le(b, uint32_t(h));
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 8);
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, uint32_t(w * h));
+    pc::append_u32le(b, 2835);
+    pc::append_u32le(b, 2835);
+    pc::append_u32le(b, 256);
+    pc::append_u32le(b, 0);
     for (size_t i = 0; i < 256; ++i) {
         const std::array<uint8_t, 3> c = i < rgb.size() ? rgb[i] : std::array<uint8_t, 3>{0, 0, 0};
         put8(b, c[2]);
@@ -373,9 +373,9 @@ Bytes make_glyph_font(const Unifont& u, bool bold) {
     Bytes out;
     auto record = [&](const std::array<uint8_t, 16>& g) {
         const int w = 16, h = 9;
-        demo::put32(out, uint32_t(4 + w * h));
-        demo::put16(out, w);
-        demo::put16(out, h);
+        pc::append_u32le(out, uint32_t(4 + w * h));
+        pc::append_u16le(out, w);
+        pc::append_u16le(out, h);
         for (int r = 0; r < h; ++r)        // screen column r
             for (int c = 0; c < w; ++c) {  // screen row c
                 uint16_t row = uint16_t(g[size_t(c)] << 1);
@@ -411,18 +411,18 @@ using demo::wav8;
 Bytes wav16(const std::vector<double>& s, uint32_t rate) {
     Bytes b;
     demo::put_str(b, "RIFF");
-    demo::put32(b, uint32_t(36 + 2 * s.size()));
+    pc::append_u32le(b, uint32_t(36 + 2 * s.size()));
     demo::put_str(b, "WAVEfmt ");
-    demo::put32(b, 16);
-    demo::put16(b, 1);
-    demo::put16(b, 1);
-    demo::put32(b, rate);
-    demo::put32(b, rate * 2);
-    demo::put16(b, 2);
-    demo::put16(b, 16);
+    pc::append_u32le(b, 16);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 1);
+    pc::append_u32le(b, rate);
+    pc::append_u32le(b, rate * 2);
+    pc::append_u16le(b, 2);
+    pc::append_u16le(b, 16);
     demo::put_str(b, "data");
-    demo::put32(b, uint32_t(2 * s.size()));
-    for (double v : s) demo::put16(b, uint32_t(int32_t(std::lround(32767 * std::clamp(v, -1.0, 1.0)))));
+    pc::append_u32le(b, uint32_t(2 * s.size()));
+    for (double v : s) pc::append_u16le(b, uint32_t(int32_t(std::lround(32767 * std::clamp(v, -1.0, 1.0)))));
     return b;
 }
 

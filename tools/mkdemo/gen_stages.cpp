@@ -142,7 +142,7 @@ Bytes make_cut_film(const Look& look, const std::string& caption, int frames, ui
 // ---------------------------------------------------------------- paths
 
 void put_key(Bytes& b, double x, double y, double z, int rx, int ry, int rz) {
-    for (int32_t v : {int32_t(x), int32_t(y), int32_t(z), rx, ry, rz, 0}) demo::put32(b, uint32_t(v));
+    for (int32_t v : {int32_t(x), int32_t(y), int32_t(z), rx, ry, rz, 0}) pc::append_u32le(b, uint32_t(v));
 }
 
 double ease(double t) { return t * t * (3 - 2 * t); }
@@ -170,9 +170,9 @@ double turn_toward(double a, double b, double t) {
 // out to `to`.  The nose points along the flight and turns to face the
 // viewer while hovering; the wings bank into the turns.
 void put_flight(Bytes& b, const Flight& f) {
-    demo::put32(b, uint32_t(f.start));
-    demo::put32(b, uint32_t(f.frames));
-    demo::put32(b, uint32_t(f.kind));
+    pc::append_u32le(b, uint32_t(f.start));
+    pc::append_u32le(b, uint32_t(f.frames));
+    pc::append_u32le(b, uint32_t(f.kind));
     const P3 sight{0, f.depth, f.depth / 10};
     const int travel = (f.frames - f.hover) / 2;
     const double h_in = heading_of(sight[0] - f.from[0], sight[1] - f.from[1]);
@@ -208,7 +208,7 @@ void put_flight(Bytes& b, const Flight& f) {
 // alternate sides; kinds cycle through `kinds`.
 Bytes make_paths(int first, int gap, int n, const std::vector<int>& kinds, uint32_t seed, int armoured_first = -1) {
     Bytes b;
-    demo::put32(b, uint32_t(n + (armoured_first >= 0 ? 1 : 0)));
+    pc::append_u32le(b, uint32_t(n + (armoured_first >= 0 ? 1 : 0)));
     int start = first;
     if (armoured_first >= 0) {
         // The armoured one hovers long enough for ten hits of a hot gun.
@@ -376,8 +376,8 @@ Bytes panel() {
         return ci(0, 6 + ((c / 80 + r / 20) % 2));
     };
     Bytes out;
-    demo::put16(out, rows);
-    demo::put16(out, cols);
+    pc::append_u16le(out, rows);
+    pc::append_u16le(out, cols);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r) demo::put8(out, pixel(c, r));
     return out;

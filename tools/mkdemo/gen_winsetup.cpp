@@ -57,10 +57,7 @@ demo::Bytes setup_background() {
 demo::Bytes pif_template() {
     demo::Bytes p(967, 0);
     auto text = [&](size_t at, const std::string& s) { std::copy(s.begin(), s.end(), p.begin() + std::ptrdiff_t(at)); };
-    auto w16 = [&](size_t at, uint32_t v) {
-        p[at] = uint8_t(v);
-        p[at + 1] = uint8_t(v >> 8);
-    };
+    auto w16 = [&](size_t at, uint32_t v) { pc::put_u16le(p.data() + at, v); };
     text(2, "VARNHOLT                      ");  // title, 30 characters
     w16(0x20, 640);                            // memory wanted, KB
     w16(0x22, 128);                            // memory needed
@@ -91,28 +88,28 @@ demo::Bytes pif_template() {
 // blue, transparent corners).
 demo::Bytes icon() {
     demo::Bytes b;
-    demo::put16(b, 0);
-    demo::put16(b, 1);
-    demo::put16(b, 1);
+    pc::append_u16le(b, 0);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 1);
     demo::put8(b, 32);
     demo::put8(b, 32);
     demo::put8(b, 16);
     demo::put8(b, 0);
-    demo::put16(b, 1);
-    demo::put16(b, 4);
-    demo::put32(b, 40 + 64 + 512 + 128);
-    demo::put32(b, 22);
-    demo::put32(b, 40);
-    demo::put32(b, 32);
-    demo::put32(b, 64);
-    demo::put16(b, 1);
-    demo::put16(b, 4);
-    demo::put32(b, 0);
-    demo::put32(b, 512 + 128);
-    demo::put32(b, 0);
-    demo::put32(b, 0);
-    demo::put32(b, 16);
-    demo::put32(b, 0);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 4);
+    pc::append_u32le(b, 40 + 64 + 512 + 128);
+    pc::append_u32le(b, 22);
+    pc::append_u32le(b, 40);
+    pc::append_u32le(b, 32);
+    pc::append_u32le(b, 64);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 4);
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, 512 + 128);
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, 16);
+    pc::append_u32le(b, 0);
     const uint8_t colours[16][3] = {{0, 0, 0},       {0, 0, 128},     {0, 64, 192},   {255, 255, 255},
                                     {192, 192, 192}, {128, 128, 128}, {255, 200, 0},  {200, 40, 20}};
     for (const auto& c : colours) {

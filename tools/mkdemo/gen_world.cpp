@@ -546,7 +546,7 @@ std::vector<Placement> mission_objects(World& w) {
 Bytes object_file(const World& w, const std::vector<Placement>& recs) {
     Bytes b = picture_file(w.tiles);
     for (const Placement& p : recs)
-        for (int32_t v : {p.code, p.model, p.x, p.y, p.z, p.heading, p.roll, p.pitch}) demo::put32(b, uint32_t(v));
+        for (int32_t v : {p.code, p.model, p.x, p.y, p.z, p.heading, p.roll, p.pitch}) pc::append_u32le(b, uint32_t(v));
     return b;
 }
 

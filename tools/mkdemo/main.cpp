@@ -64,16 +64,18 @@ void Output::archive_member(const std::string& name, const Bytes& data) {
 }
 
 void put8(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }
-void put16(Bytes& b, uint32_t v) { put8(b, v); put8(b, v >> 8); }
-void put32(Bytes& b, uint32_t v) { put16(b, v); put16(b, v >> 16); }
-void putf(Bytes& b, float v) { uint32_t u; std::memcpy(&u, &v, 4); put32(b, u); }
+void putf(Bytes& b, float v) {
+    uint32_t u;
+    std::memcpy(&u, &v, 4);
+    pc::append_u32le(b, u);
+}
 void put_str(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
     const int w = rows, h = cols;  // transposed
-    put32(out, uint32_t(4 + w * h));
-    put16(out, uint32_t(w));
-    put16(out, uint32_t(h));
+    pc::append_u32le(out, uint32_t(4 + w * h));
+    pc::append_u16le(out, uint32_t(w));
+    pc::append_u16le(out, uint32_t(h));
     for (int i = 0; i < h; ++i)
         for (int j = 0; j < w; ++j) put8(out, f(i, j));
 }
@@ -82,20 +84,20 @@ Bytes picture_file(const Pattern& f, const Bytes& palette) {
     constexpr int kW = 640, kH = 400;
     Bytes b;
     put_str(b, "BM");
-    put32(b, uint32_t(1078 + kW * kH));
-    put32(b, 0);
-    put32(b, 1078);
-    put32(b, 40);
-    put32(b, kW);
-    put32(b, kH);
-    put16(b, 1);
-    put16(b, 8);
-    put32(b, 0);
-    put32(b, uint32_t(kW * kH));
-    put32(b, 2835);
-    put32(b, 2835);
-    put32(b, 256);
-    put32(b, 0);
+    pc::append_u32le(b, uint32_t(1078 + kW * kH));
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, 1078);
+    pc::append_u32le(b, 40);
+    pc::append_u32le(b, kW);
+    pc::append_u32le(b, kH);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 8);
+    pc::append_u32le(b, 0);
+    pc::append_u32le(b, uint32_t(kW * kH));
+    pc::append_u32le(b, 2835);
+    pc::append_u32le(b, 2835);
+    pc::append_u32le(b, 256);
+    pc::append_u32le(b, 0);
     for (int i = 0; i < 256; ++i) {  // blue, green, red, 0
         for (int c = 2; c >= 0; --c) {
             const size_t at = size_t(i * 3 + c);
@@ -112,17 +114,17 @@ Bytes picture_file(const Pattern& f, const Bytes& palette) {
 Bytes wav8(const std::vector<double>& s, uint32_t rate) {
     Bytes b;
     put_str(b, "RIFF");
-    put32(b, uint32_t(36 + s.size()));
+    pc::append_u32le(b, uint32_t(36 + s.size()));
     put_str(b, "WAVEfmt ");
-    put32(b, 16);
-    put16(b, 1);
-    put16(b, 1);
-    put32(b, rate);
-    put32(b, rate);
-    put16(b, 1);
-    put16(b, 8);
+    pc::append_u32le(b, 16);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 1);
+    pc::append_u32le(b, rate);
+    pc::append_u32le(b, rate);
+    pc::append_u16le(b, 1);
+    pc::append_u16le(b, 8);
     put_str(b, "data");
-    put32(b, uint32_t(s.size()));
+    pc::append_u32le(b, uint32_t(s.size()));
     for (double v : s) put8(b, uint32_t(std::lround(128 + 127 * std::clamp(v, -1.0, 1.0))));
     return b;
 }

@@ -106,21 +106,21 @@ inline Bytes picture_file(const std::vector<uint8_t>& pixels) {
 // b and c exchanged when `flip`), the texture coordinates to match.
 inline Bytes model_bytes(const Mesh& m, const std::function<P3(const P3&)>& stored, bool flip) {
     Bytes b;
-    put16(b, uint32_t(m.v.size()));
-    put16(b, uint32_t(m.f.size()));
+    pc::append_u16le(b, uint32_t(m.v.size()));
+    pc::append_u16le(b, uint32_t(m.f.size()));
     for (const P3& p : m.v)
         for (double c : stored(p)) putf(b, float(c));
     for (const Mesh::Face& f : m.f) {
-        put16(b, uint32_t(f.a));
-        put16(b, uint32_t(flip ? f.c : f.b));
-        put16(b, uint32_t(flip ? f.b : f.c));
-        put16(b, 0);
+        pc::append_u16le(b, uint32_t(f.a));
+        pc::append_u16le(b, uint32_t(flip ? f.c : f.b));
+        pc::append_u16le(b, uint32_t(flip ? f.b : f.c));
+        pc::append_u16le(b, 0);
     }
     for (const Mesh::Face& f : m.f) {
         const int u[3] = {f.uv[0], f.uv[1], f.uv[2]}, v[3] = {f.uv[3], f.uv[4], f.uv[5]};
         const int o[3] = {0, flip ? 2 : 1, flip ? 1 : 2};
-        for (int k : o) put32(b, uint32_t(u[k]));
-        for (int k : o) put32(b, uint32_t(v[k]));
+        for (int k : o) pc::append_u32le(b, uint32_t(u[k]));
+        for (int k : o) pc::append_u32le(b, uint32_t(v[k]));
     }
     return b;
 }
