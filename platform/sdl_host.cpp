@@ -597,8 +597,9 @@ void audio_queue(const int16_t* frames, size_t count) {
 }
 
 // Over the window when there is one; SDL opens the box without one too.
+// The box is titled with the name of the program that could not go on.
 void show_message(const std::string& line) {
-    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "vosk", line.c_str(), H().window);
+    SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, program_label(), line.c_str(), H().window);
 }
 
 size_t audio_queued_frames() {

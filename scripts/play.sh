@@ -29,6 +29,21 @@ if [ "${VOSK_BACKEND:-}" = headless ]; then
   mkdir -p "$VOSK_CAPTURE"
   echo "Headless: $VOSK_MAX_VTIME s of game time; each program's last picture goes to $VOSK_CAPTURE."
 fi
+# Runs a program of the game as the script's last step.  Headless, the run
+# normally ends at its time limit (status 124): that is its end, not a failure.
+play() {
+  [ "${VOSK_BACKEND:-}" = headless ] || exec "$@"
+  local status=0
+  "$@" || status=$?
+  headless_end "$status"
+  exit "$status"
+}
+headless_end() {
+  if [ "${VOSK_BACKEND:-}" = headless ] && [ "$1" -eq 124 ]; then
+    echo "Headless: the $VOSK_MAX_VTIME s of game time are over; the last pictures are in $VOSK_CAPTURE."
+    exit 0
+  fi
+}
 
 # scripts/play.sh            the game: installed on the first run, then started
 #                            with start (GQ58.bat, kt2 runs the programs in order)
@@ -44,7 +59,8 @@ if [ "${1:-}" = setupwiz ]; then
     printf '[setupwiz]\n@100 tap enter\n@200 tap n\n[setup]\n@100 tap enter\n' > "$root/build/play-setupwiz-keys.txt"
     export VOSK_KEYS="$root/build/play-setupwiz-keys.txt"
   fi
-  VOSK_START='D:\' exec build/bin/setupwiz
+  export VOSK_START='D:\'
+  play build/bin/setupwiz
 fi
 if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
   if [ "${VOSK_BACKEND:-}" = headless ] && [ -z "${VOSK_KEYS:-}" ]; then
@@ -53,7 +69,10 @@ if [ ! -f "$data/c/vosk.cfg" ] || [ "${1:-}" = install ]; then
       > "$root/build/play-install-keys.txt"
     export VOSK_KEYS="$root/build/play-install-keys.txt"
   fi
-  VOSK_START='D:\' build/bin/install
+  status=0
+  VOSK_START='D:\' build/bin/install || status=$?
+  headless_end "$status"
+  [ "$status" -eq 0 ] || exit "$status"
   [ "${1:-}" = install ] && exit 0
   if [ ! -f "$data/c/vosk.cfg" ]; then
     echo "The game is not installed (the installer was left); scripts/play.sh installs it next time."
@@ -69,17 +88,17 @@ if [ -n "$bat" ]; then
 fi
 if [ "${1:-}" = ktmain ]; then
   case "${2:-2}" in
-    2|3|4|5) exec build/bin/ktmain "${2:-2}" vosk ;;
+    2|3|4|5) play build/bin/ktmain "${2:-2}" vosk ;;
     *) echo "scripts/play.sh ktmain N: the demo missions you can fly on their own are 2, 3, 4 and 5." >&2; exit 2 ;;
   esac
 fi
 if [ "${1:-}" = ktboss ]; then
-  exec build/bin/ktboss vosk
+  play build/bin/ktboss vosk
 fi
 if [ "${1:-}" = ktli0 ] || [ "${1:-}" = ktli1 ]; then
-  exec build/bin/"$1" vosk
+  play build/bin/"$1" vosk
 fi
 if [ "${1:-}" = kt2 ]; then
-  exec build/bin/kt2
+  play build/bin/kt2
 fi
-exec build/bin/start
+play build/bin/start

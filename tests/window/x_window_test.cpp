@@ -636,8 +636,10 @@ TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
     EXPECT_EQ(close_window(), 0);
 }
 
-// The ids of the message boxes on the server ("vosk" windows), by xwininfo.
-std::vector<std::string> message_boxes(const std::string& xwininfo, const std::string& display) {
+// The ids of the message boxes on the server (windows titled with the
+// program's name), by xwininfo.
+std::vector<std::string> message_boxes(const std::string& xwininfo, const std::string& display,
+                                       const std::string& program) {
     auto r = testing_support::spawn_and_capture(xwininfo, {"-root", "-tree"},
                                                 testing_support::clean_environment({"DISPLAY=" + display}));
     std::vector<std::string> ids;
@@ -645,16 +647,16 @@ std::vector<std::string> message_boxes(const std::string& xwininfo, const std::s
     std::string line;
     while (std::getline(ss, line)) {
         const size_t at = line.find("0x");
-        if (at != std::string::npos && line.find(" \"vosk\": (") != std::string::npos)
+        if (at != std::string::npos && line.find(" \"" + program + "\": (") != std::string::npos)
             ids.push_back(line.substr(at, line.find(' ', at) - at));
     }
     return ids;
 }
 
 // A program that cannot go on, started without a terminal (a desktop
-// menu's entry), says so in a message box too: once for the whole game,
-// however many of its programs end so; never headless or when stderr is a
-// terminal.
+// menu's entry), says so in a message box too, titled with its name: once
+// for the whole game, however many of its programs end so; never headless
+// or when stderr is a terminal.
 TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
     NEED_XDOTOOL();
     const std::string xwininfo = on_path("xwininfo");
@@ -683,14 +685,15 @@ TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
         Process p(argv, env("sdl"), (dir_ / "out").string(), err.string());
         ASSERT_TRUE(p.started());
         std::vector<std::string> boxes;
-        ASSERT_TRUE(wait_until([&] { return !(boxes = message_boxes(xwininfo, server_->display())).empty(); }))
-            << read_text(err);
+        ASSERT_TRUE(wait_until([&] {
+            return !(boxes = message_boxes(xwininfo, server_->display(), "platform_probe")).empty();
+        })) << read_text(err);
         EXPECT_EQ(boxes.size(), 1u);
         xdo({"windowfocus", "--sync", boxes[0]});
         xdo({"key", "Return"});
         // A second box would keep the game waiting.
         EXPECT_EQ(p.wait_exit(), std::optional<int>(1)) << read_text(err);
-        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display(), "platform_probe").empty());
         const std::string e = read_text(err);
         int said = 0;
         for (size_t at = 0; (at = e.find("platform_probe: ", at)) != std::string::npos; ++at) ++said;
@@ -708,7 +711,7 @@ TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
         SCOPED_TRACE(backend + " to " + to);
         Process p({probe, "fatal", "no data"}, env(backend), (dir_ / "out").string(), to);
         EXPECT_EQ(p.wait_exit(), std::optional<int>(1));
-        EXPECT_TRUE(message_boxes(xwininfo, server_->display()).empty());
+        EXPECT_TRUE(message_boxes(xwininfo, server_->display(), "platform_probe").empty());
     }
     ::close(pty);
 }
