@@ -288,6 +288,9 @@ void bios_int1a(Regs& r);
 void mouse_int33(Regs& r);
 void mouse_motion(int dx, int dy);
 void mouse_place(int x, int y);  // absolute, clamped to the ranges
+// The host's pointer moved from one point of the picture to another, in the
+// window's 640 x 480 units: motion by the change in the display mode's pixels.
+void mouse_pointer_moved(int from_x, int from_y, int to_x, int to_y);
 void mouse_button(int button, bool down);
 
 // DMA controller (dma.cpp): a device's request on a channel moves up to n
@@ -321,6 +324,9 @@ void video_auto_refresh();
 // counts as handed over.
 bool video_picture_changed();
 bool video_text_mode();
+// The display mode's size in pixels (the BIOS mode's: 320 x 200 for the
+// unchained page too, whose programs show each row on two lines).
+void video_mode_size(int& w, int& h);
 
 // Audio (audio.cpp)
 void audio_reset();
@@ -361,7 +367,7 @@ void pump();                                  // events: keys, close, Alt+Enter
 void show(const uint8_t* rgb, int w, int h);  // a new picture
 void refresh();                               // show the newest picture if due
 void hide_window(bool hidden);
-void mouse_capture(bool on);                  // relative motion, no pointer
+void mouse_capture(bool on);                  // the pointer hidden, kept in the window; its motion moves the mouse
 void pointer_visible(bool on);                // the host's pointer over the window
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();

@@ -1,6 +1,7 @@
 // The mouse driver (INT 33h): reset, position and buttons, ranges, motion
-// counters.  Host or scripted motion arrives through mouse_motion/mouse_button;
-// a pointer the host shows places the mouse with mouse_place.
+// counters.  Scripted motion arrives through mouse_motion, the hidden host
+// pointer's through mouse_pointer_moved; a pointer the host shows places the
+// mouse with mouse_place.
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -22,6 +23,16 @@ void mouse_place(int x, int y) {
     M.mickey_y += ny - M.mouse_y;
     M.mouse_x = nx;
     M.mouse_y = ny;
+}
+
+void mouse_pointer_moved(int from_x, int from_y, int to_x, int to_y) {
+    int w = 0, h = 0;
+    video_mode_size(w, h);
+    // Each end on the mode's pixels, so a pointer back where it was gives
+    // back the motion it gave.
+    auto px = [&](int x) { return x * w / 640; };
+    auto py = [&](int y) { return y * h / 480; };
+    mouse_motion(px(to_x) - px(from_x), py(to_y) - py(from_y));
 }
 
 void mouse_button(int button, bool down) {

@@ -59,6 +59,10 @@ struct Host {
     bool audio_up = false;
     bool audio_failed = false;  // said once; not tried again
     bool mouse_captured = false;
+    // Where the hidden pointer was last seen over the picture (640 x 480)
+    // while a program aims with it.
+    bool aim_known = false;
+    int aim_x = 0, aim_y = 0;
     std::string trace_path;  // VOSK_WINDOW_TRACE: the window's state, a line per change
     std::string traced;
     // Pictures handed over by the machine and host frames drawn, for the
@@ -213,7 +217,7 @@ void trace_state() {
     std::snprintf(line, sizeof line, "%s%ssize=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d\n",
                   who.c_str(), who.empty() ? "" : " ", w, hgt, x, y, (f & SDL_WINDOW_FULLSCREEN_DESKTOP) ? 1 : 0,
                   (f & SDL_WINDOW_SHOWN) && !(f & SDL_WINDOW_HIDDEN), SDL_ShowCursor(SDL_QUERY) == SDL_ENABLE,
-                  SDL_GetRelativeMouseMode() == SDL_TRUE);
+                  SDL_GetWindowGrab(h.window) == SDL_TRUE);
     if (h.traced == line) return;
     h.traced = line;
     if (FILE* t = std::fopen(h.trace_path.c_str(), "ab")) {
@@ -327,6 +331,51 @@ const char* init_video() {
     return why.c_str();
 }
 
+// A program that resets the mouse and shows no pointer aims with it (the
+// shooting stages): the pointer is hidden and kept in the window, and the
+// mouse moves by the pointer's change of place over the picture, so a
+// pointer that jumps (tablet, remote desktop, virtual machine) aims as well
+// as a mouse.
+bool aiming() {
+    const Host& h = H();
+    return h.video_up && h.mouse_captured && !h.pointer_visible;
+}
+
+// With the window in focus, the pointer starts from the picture's middle.
+void centre_pointer() {
+    Host& h = H();
+    if (!aiming() || !(SDL_GetWindowFlags(h.window) & SDL_WINDOW_INPUT_FOCUS)) return;
+    int w = 0, hgt = 0;
+    SDL_GetWindowSize(h.window, &w, &hgt);
+    SDL_WarpMouseInWindow(h.window, w / 2, hgt / 2);
+    float x = 0, y = 0;
+    SDL_RenderWindowToLogical(h.renderer, w / 2, hgt / 2, &x, &y);
+    h.aim_x = std::clamp(int(x), 0, 639);
+    h.aim_y = std::clamp(int(y), 0, 479);
+    h.aim_known = true;
+}
+
+void update_aim() {
+    Host& h = H();
+    if (!h.video_up) return;
+    const bool on = aiming();
+    SDL_SetWindowGrab(h.window, on ? SDL_TRUE : SDL_FALSE);  // holds while the window has the focus
+    h.aim_known = false;
+    centre_pointer();
+}
+
+// The pointer at (x, y) of the picture (the renderer's 640 x 480 units):
+// the mouse follows it from where it was last seen.
+void aim_at(int x, int y) {
+    Host& h = H();
+    x = std::clamp(x, 0, 639);
+    y = std::clamp(y, 0, 479);
+    if (h.aim_known) mouse_pointer_moved(h.aim_x, h.aim_y, x, y);
+    h.aim_x = x;
+    h.aim_y = y;
+    h.aim_known = true;
+}
+
 bool video_up() {
     Host& h = H();
     if (h.video_up) return true;
@@ -338,10 +387,6 @@ bool video_up() {
     const char* asked = ::getenv("SDL_VIDEODRIVER");
     if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
         no_window("no display");
-    // X gives an absolute pointer (tablet, remote desktop, virtual machine)
-    // no relative motion: the capture takes motion from the pointer's
-    // position, kept in the window's middle.
-    if (drv && !std::strcmp(drv, "x11")) SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_MODE_WARP, "1");
     h.settings = load_window_settings();
     const char* env_scale = ::getenv("VOSK_SCALE");
     // The display the window was left on, if some display still shows its
@@ -393,7 +438,7 @@ bool video_up() {
         h.host_period_ms = uint32_t(1000 / dm.refresh_rate);
     SDL_StartTextInput();  // typed text follows the host's layout
     h.video_up = true;
-    if (h.mouse_captured && !h.pointer_visible) SDL_SetRelativeMouseMode(SDL_TRUE);
+    update_aim();
     if (const char* t = ::getenv("VOSK_WINDOW_TRACE"); t && *t) h.trace_path = t;
     return true;
 }
@@ -436,6 +481,10 @@ void pump() {
                 // Keys held while the window loses focus are let go.
                 send_keys(h.keys.release_all());
             }
+            // The pointer may come back anywhere, or the picture have moved
+            // under it.
+            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                centre_pointer();
             // The machine hands over only changed pictures: what the desktop
             // lost or scaled is drawn again from the one kept.
             if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
@@ -486,9 +535,9 @@ void pump() {
         }
         case SDL_MOUSEMOTION:
             // Dialog-style programs show the host's pointer and follow it
-            // (logical 640 x 480 coordinates); the game's are relative.
+            // (logical 640 x 480 coordinates).
             if (h.pointer_visible) mouse_place(e.motion.x, e.motion.y);
-            else if (h.mouse_captured) mouse_motion(e.motion.xrel, e.motion.yrel);
+            else if (aiming()) aim_at(e.motion.x, e.motion.y);
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
@@ -541,9 +590,8 @@ void hide_window(bool hidden) {
 }
 
 void mouse_capture(bool on) {
-    Host& h = H();
-    h.mouse_captured = on;
-    if (h.video_up) SDL_SetRelativeMouseMode(on && !h.pointer_visible ? SDL_TRUE : SDL_FALSE);
+    H().mouse_captured = on;
+    update_aim();
 }
 
 void pointer_visible(bool on) {
@@ -551,7 +599,7 @@ void pointer_visible(bool on) {
     h.pointer_visible = on;
     if (h.video_up) {
         SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
-        SDL_SetRelativeMouseMode(h.mouse_captured && !on ? SDL_TRUE : SDL_FALSE);
+        update_aim();
     }
 }
 

@@ -674,6 +674,12 @@ void video_auto_refresh() {
 
 bool video_text_mode() { return V().mode == 3; }
 
+void video_mode_size(int& w, int& h) {
+    const Video& v = V();
+    w = v.width;
+    h = v.height;
+}
+
 }  // namespace detail
 
 using namespace detail;

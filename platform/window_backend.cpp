@@ -31,7 +31,7 @@ const PlatformCalls kPlatform = {
     kbc_key,
     host_text_learn,
     mouse_place,
-    mouse_motion,
+    mouse_pointer_moved,
     mouse_button,
     mark_user_quit,
     mark_no_window,

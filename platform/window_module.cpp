@@ -15,7 +15,9 @@ void kbc_push(const std::vector<uint8_t>& bytes) { g_calls->kbc_push(bytes); }
 void kbc_key(const std::vector<uint8_t>& bytes, Units quick) { g_calls->kbc_key(bytes, quick); }
 const char* program_label() { return g_calls->program_label(); }
 void mouse_place(int x, int y) { g_calls->mouse_place(x, y); }
-void mouse_motion(int dx, int dy) { g_calls->mouse_motion(dx, dy); }
+void mouse_pointer_moved(int from_x, int from_y, int to_x, int to_y) {
+    g_calls->mouse_pointer_moved(from_x, from_y, to_x, to_y);
+}
 void mouse_button(int button, bool down) { g_calls->mouse_button(button, down); }
 void mark_user_quit() { g_calls->mark_user_quit(); }
 void mark_no_window() { g_calls->mark_no_window(); }

@@ -22,7 +22,7 @@ struct PlatformCalls {
     void (*kbc_key)(const std::vector<uint8_t>& bytes, Units quick);
     void (*host_text_learn)(uint8_t scan, int level, char ch);
     void (*mouse_place)(int x, int y);
-    void (*mouse_motion)(int dx, int dy);
+    void (*mouse_pointer_moved)(int from_x, int from_y, int to_x, int to_y);
     void (*mouse_button)(int button, bool down);
     void (*mark_user_quit)();
     void (*mark_no_window)();

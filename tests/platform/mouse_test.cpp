@@ -91,6 +91,44 @@ TEST_F(PcMouse, PressAndReleaseCountsKeepQuickClicks) {
     EXPECT_EQ(int16_t(int33({0x000B}).cx()), 639 - 320);
 }
 
+// The window's hidden pointer moves the mouse by its change of place on the
+// display mode's pixels; the unchained 400-line page counts the 200 rows of
+// its BIOS mode, which its programs show on two lines each.
+TEST_F(PcMouse, PointerMotionIsCountedInTheModesPixels) {
+    struct Case {
+        const char* what;
+        uint16_t ax, bx;
+        bool unchained;
+        int dx, dy;            // for the pointer from (320, 240) to (400, 300) of the window's 640 x 480
+        int back_dx, back_dy;  // and from there to (321, 241)
+    } cases[] = {
+        {"320 x 200", 0x0013, 0, false, 40, 25, -40, -25},
+        {"unchained page", 0x0013, 0, true, 40, 25, -40, -25},
+        {"640 x 480", 0x4F02, 0x101, false, 80, 60, -79, -59},
+        {"800 x 600", 0x4F02, 0x103, false, 100, 75, -99, -74},
+    };
+    for (const Case& c : cases) {
+        pc::reset();
+        pc::Regs mode;
+        mode.eax = c.ax;
+        mode.ebx = c.bx;
+        pc::int386(0x10, mode);
+        if (c.unchained) {
+            pc::outpw(0x3D4, 0x0009);  // one scan line a row: 400 lines
+            pc::outpw(0x3C4, 0x0604);  // chain-4 off
+        }
+        int33({0x0000});
+        pc::detail::mouse_pointer_moved(320, 240, 400, 300);
+        pc::Regs r = int33({0x000B});
+        EXPECT_EQ(int16_t(r.cx()), c.dx) << c.what;
+        EXPECT_EQ(int16_t(r.dx()), c.dy) << c.what;
+        pc::detail::mouse_pointer_moved(400, 300, 321, 241);
+        r = int33({0x000B});
+        EXPECT_EQ(int16_t(r.cx()), c.back_dx) << c.what;
+        EXPECT_EQ(int16_t(r.dx()), c.back_dy) << c.what;
+    }
+}
+
 TEST_F(PcMouse, ResetReportsTheDriverAndItsButtons) {
     pc::detail::mouse_button(0, true);
     pc::detail::mouse_button(0, false);

@@ -580,14 +580,22 @@ TEST_F(XWindow, FastTypingKeepsEveryKey) {
     EXPECT_EQ(close_window(), 0);
 }
 
-// An absolute pointer (xdotool jumps it) aims as well as a relative one.
-TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
+// A program that aims with the mouse (the shooting stages' crosshair) moves
+// it by the pointer's change of place over the picture, in the mode's pixels
+// (320 x 200): a pointer that jumps (xdotool) aims one for one, the first
+// move too, and the pointer stays in the window.
+TEST_F(XWindow, MouseMotionIsThePointersChangeOverThePicture) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
     open_window("mousemotion");
     const std::string id = window_id();
     xdo({"windowfocus", "--sync", id});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.capture; })) << read_text(trace_);
+    // The window at scale 2, centred: screen (x, y) is picture (x / 4, (y - 32) * 200 / 960).
+    ASSERT_EQ(state()->w, 1280);
+    ASSERT_EQ(state()->h, 960);
+    ASSERT_EQ(state()->x, 0);
+    ASSERT_EQ(state()->y, 32);
     // Sums of the motion counts so far.
     auto motion = [&] {
         std::pair<long, long> sum{0, 0};
@@ -599,11 +607,7 @@ TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
         }
         return sum;
     };
-    // The pointer is kept in the window's middle (the screen's, 640,512):
-    // each jump moves the mouse that way, counted in 640 x 480 pixels.
-    // The counts once no more motion comes for a while (a jump and the
-    // pointer's return to the middle may reach the program in more than one
-    // frame).
+    // The counts once no more motion comes for a while.
     auto settled = [&] {
         auto last = motion();
         for (int i = 0; i < 100; ++i) {
@@ -614,25 +618,38 @@ TEST_F(XWindow, AbsolutePointerJumpsGiveMouseMotion) {
         }
         return last;
     };
-    xdo({"mousemove", "--sync", "640", "500"});  // the first motion only tells where it is
-    settled();
-    const std::vector<std::pair<int, int>> jumps = {{1000, 800}, {200, 100}, {900, 300}, {300, 900}};
-    for (const auto& [x, y] : jumps) {
-        SCOPED_TRACE("to " + std::to_string(x) + "," + std::to_string(y));
+    auto pointer = [&] {
+        int x = -1, y = -1;
+        std::sscanf(xdo({"getmouselocation"}).c_str(), "x:%d y:%d", &x, &y);
+        return std::pair<int, int>{x, y};
+    };
+    // The pointer starts from the picture's middle, (160, 100).
+    EXPECT_EQ(pointer(), (std::pair<int, int>{640, 512}));
+    struct Step {
+        const char* what;
+        std::vector<std::string> move;
+        long dx, dy;
+    } steps[] = {
+        {"the first move, to A (100, 50)", {"mousemove", "--sync", "400", "272"}, -60, -50},
+        {"to B (250, 150)", {"mousemove", "--sync", "1000", "752"}, 150, 100},
+        {"to B again", {"mousemove", "1000", "752"}, 0, 0},  // --sync would wait for a motion
+        {"back to A", {"mousemove", "--sync", "400", "272"}, -150, -100},
+        {"to the middle", {"mousemove", "--sync", "640", "512"}, 60, 50},
+        {"by (40, -24): (10, -5)", {"mousemove_relative", "--sync", "--", "40", "-24"}, 10, -5},
+        {"past the window's bottom right: kept at its last pixel", {"mousemove", "1279", "1020"}, 319 - 170, 199 - 95},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
         const auto before = settled();
-        xdo({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
-        ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+        xdo(s.move);
+        if (s.dx || s.dy) {
+            ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
+        }
         const auto after = settled();
-        EXPECT_EQ(after.first - before.first, (x - 640) / 2) << scans();
-        EXPECT_EQ(after.second - before.second, (y - 512) / 2) << scans();
+        EXPECT_EQ(after.first - before.first, s.dx) << scans();
+        EXPECT_EQ(after.second - before.second, s.dy) << scans();
     }
-    // Relative motion still counts one for one.
-    const auto before = settled();
-    xdo({"mousemove_relative", "--sync", "--", "40", "-20"});
-    ASSERT_TRUE(wait_until([&] { return motion() != before; })) << scans();
-    const auto after = settled();
-    EXPECT_EQ(after.first - before.first, 20) << scans();
-    EXPECT_EQ(after.second - before.second, -10) << scans();
+    EXPECT_EQ(pointer(), (std::pair<int, int>{1279, 991}));
     EXPECT_EQ(close_window(), 0);
 }
 
