@@ -68,6 +68,7 @@ int hangul_fonts_load_named(const char* hangul_file, const char* english_file) {
 JamoChoice hangul_jamo_choice(uint16_t code) {
     int i = (code >> 10) & 31, m = (code >> 5) & 31, f = code & 31;
     int e = 0, g = 0, ms = 0;
+    // clang-format off
     switch (m) {
     case 13: case 19: case 27: e = 1; break;
     case 20: case 26: e = 2; break;
@@ -79,6 +80,7 @@ JamoChoice hangul_jamo_choice(uint16_t code) {
     case 13: case 19: case 20: case 26: case 27: g = 2; break;
     default: break;
     }
+    // clang-format on
     if (f != 1) {
         e = e == 0 ? 4 : e == 3 ? 6 : 5;
         ms = (i == 2 || i == 17) ? 1 : 2;

@@ -95,6 +95,7 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
     const int32_t W = kWidth, L = last_drawn_row, F = first_drawn_row;
     int32_t left, top, cols, rows, rclamp, bclamp;
     bool transposed = true;
+    // clang-format off
     switch (mode) {
     case 0: left = x - w / 2; top = y - h / 2; cols = w; rows = h; rclamp = W - 1; bclamp = L; transposed = false; break;
     case 1: left = x - h / 2; top = y - w / 2; cols = h; rows = w; rclamp = W; bclamp = L; break;
@@ -103,6 +104,7 @@ void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t 
     case 5: left = x - h; top = y - w; cols = h; rows = w; rclamp = W - 1; bclamp = L - 1; break;
     default: return;
     }
+    // clang-format on
     const int32_t right = std::min(left + cols, rclamp);
     const int32_t bottom = std::min({top + rows, bclamp, kMaxRows});
     const int32_t x0 = std::max(left, 0);

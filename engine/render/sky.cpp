@@ -88,6 +88,7 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
         ground_seen = depth >= 1;
     }
     int32_t gx[4], gy[4];
+    // clang-format off
     if (roll > -45 && roll < 45) {
         gx[0] = 640; gy[0] = 400; gx[1] = 0; gy[1] = 400;
     } else if (roll > -135 && roll <= -45) {
@@ -99,6 +100,7 @@ void sky_draw(Sky* s, int32_t, int32_t, int32_t z, int32_t heading, int32_t roll
     }
     gx[2] = bx[2]; gy[2] = by[2];
     gx[3] = bx[3]; gy[3] = by[3];
+    // clang-format on
     const bool band_drawn = band_seen && s->band, ground_drawn = ground_seen && pitch < 45;
 
     // Sun billboard, turned with the roll, where the band and the ground

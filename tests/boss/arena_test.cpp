@@ -188,6 +188,7 @@ struct ShellCase {
 };
 
 TEST_F(Arena, ShellsWarnAndBounce) {
+    // clang-format off
     const ShellCase cases[] = {
         {{16000, 16000 + 10000, 0}, 0, false},
         {{16000 + 15000, 16000, 0}, kWarnShake, false},  // 15 R: warning
@@ -199,6 +200,7 @@ TEST_F(Arena, ShellsWarnAndBounce) {
         {{16000, 16000, 3001}, 0, false},
         {{16000 + 3000, 16000 + 4000, 0}, 0, false},     // 5000 exactly
     };
+    // clang-format on
     for (const ShellCase& c : cases) {
         QuietBoss s;
         warning_code = 0;

@@ -164,6 +164,7 @@ TEST_F(BossStage, SpeedBandsOfTheArena) {
         Vec3 player;  // relative to the object at (16000, 20000, 2000)
         int32_t factor;  // 0: does not act
     };
+    // clang-format off
     const Case cases[] = {
         {1, {8000, 0, 0}, 1},     {1, {0, -8001, 0}, 2},  {1, {0, 0, 15000}, 2},
         {1, {15001, 0, 0}, 4},    {1, {60000, 0, 0}, 4},
@@ -171,6 +172,7 @@ TEST_F(BossStage, SpeedBandsOfTheArena) {
         {5, {-15001, 0, 0}, 4},   {5, {20000, 0, 0}, 4},  {5, {20001, 0, 0}, 0},
         {5, {1000, 0, 30000}, 1},  // the height is not compared
     };
+    // clang-format on
     for (const Case& c : cases) {
         QuietBoss s;
         PlacementValues v;
@@ -452,6 +454,7 @@ TEST_F(BossStage, DyingObjectsInTheOutsideViewsShowTheScreenImageOfTheirHitPoint
     auto* dying = new PlacedEntity(-10, {200, 100, 50});
     s_.ground_objects[0] = dying;
     s_.ground_count = 1;
+    // clang-format off
     struct Case {
         int32_t mode, hp;
         int want;  // colour at the object's place; 0: no burst
@@ -463,6 +466,7 @@ TEST_F(BossStage, DyingObjectsInTheOutsideViewsShowTheScreenImageOfTheirHitPoint
         {kViewRight, -17, 0},  // below image 0
         {kViewLookAround, -40, 0},
     };
+    // clang-format on
     for (const Case& c : cases) {
         backbuf_clear(0);
         s_.view_mode = c.mode;

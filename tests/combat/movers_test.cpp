@@ -100,6 +100,7 @@ TEST(MaxAxisDistance, LargestAbsoluteDifference) {
 
 TEST(PlayerMissile, VelocityFromHeadingAndPitch) {
     need_tables();
+    // clang-format off
     const struct {
         int32_t speed, heading, pitch;
         Vec3 want;
@@ -111,6 +112,7 @@ TEST(PlayerMissile, VelocityFromHeadingAndPitch) {
         {300, -135, 85, {-18, 18, -510}},
         {0, 0, 30, {0, 0, -254}},
     };
+    // clang-format on
     for (const auto& c : cases) {
         PlayerMissile m;
         m.speed = c.speed;

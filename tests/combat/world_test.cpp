@@ -46,6 +46,7 @@ struct World {
             for (int c = 0; c < 256; ++c) heights->rows[r][c] = uint8_t(r);  // falls 20 a cell along x
         terrain.heights = heights;
         w.terrain = &terrain;
+        // clang-format off
         const int32_t recs[][6] = {
             // code, model, x, y, z, heading
             {107, 0, 12345, 5000, 999, 0},
@@ -56,6 +57,7 @@ struct World {
             {112, 5, 0, 0, 0, 0},
             {201, 6, 150000, 150000, 3000, 0},
         };
+        // clang-format on
         int i = 0;
         for (const auto& r : recs) {
             PlacementRecord* p = new PlacementRecord();

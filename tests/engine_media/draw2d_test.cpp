@@ -181,6 +181,7 @@ TEST_F(Draw2dTest, BlitRectCopiesTheClippedRectangleOnly) {
     blit_rect(saved.data(), 0, 0, 639, 399);
     EXPECT_EQ(pic, saved) << "the same corners restore the whole Viewport";
 
+    // clang-format off
     struct Case {
         int x1, y1, x2, y2;
         int left, right, top, bottom;
@@ -192,6 +193,7 @@ TEST_F(Draw2dTest, BlitRectCopiesTheClippedRectangleOnly) {
         {-30, 0, -1, 10, 0, -1, 0, -1},       // wholly left: nothing
         {10, 20, 30, 10, 0, -1, 0, -1},       // y1 > y2: nothing
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);
         blit_rect(saved.data(), c.x1, c.y1, c.x2, c.y2);

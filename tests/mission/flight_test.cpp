@@ -136,6 +136,7 @@ TEST_F(Flight, BankAndLevelling) {
 }
 
 TEST_F(Flight, ThrottleBrakeAndCruiseDrift) {
+    // clang-format off
     struct Case { int key; int32_t speed, top, want_speed, want_turn; };
     const Case cases[] = {
         {sc::kLShift, 30, 200, 34, 2},
@@ -146,6 +147,7 @@ TEST_F(Flight, ThrottleBrakeAndCruiseDrift) {
         {0, 41, 166, 41, 2},
         {0, 50, 166, 49, 2},
     };
+    // clang-format on
     for (const Case& c : cases) {
         release_all();
         if (c.key) hold(c.key);
@@ -167,6 +169,7 @@ TEST_F(Flight, ThrottleBrakeAndCruiseDrift) {
 }
 
 TEST_F(Flight, OutOfRangeAndPullUp) {
+    // clang-format off
     struct Case { int32_t x, y, z; int32_t want_code; };
     const Case cases[] = {
         {-1, 5000, 1000, kWarnOutOfRange},
@@ -178,6 +181,7 @@ TEST_F(Flight, OutOfRangeAndPullUp) {
         {5000, 5000, 499, kWarnPullUp},
         {-1, 5000, 499, kWarnPullUp},  // both: PULL UP is the one left
     };
+    // clang-format on
     for (const Case& c : cases) {
         warning_code = 0;
         warning_timer = 0;

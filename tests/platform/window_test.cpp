@@ -172,6 +172,7 @@ TEST(WindowSettings, FileIsWrittenWholeUnderTheConfigFolder) {
 }
 
 TEST(WindowSettings, ScaleChoice) {
+    // clang-format off
     struct Case {
         const char* env;
         int saved, w, h;
@@ -194,6 +195,7 @@ TEST(WindowSettings, ScaleChoice) {
         {"0", 0, 1920, 1080, 2, true},
         {"2x", 0, 1920, 1080, 2, true},
     };
+    // clang-format on
     for (const auto& c : cases) {
         std::string msg;
         EXPECT_EQ(pc::detail::choose_window_scale(c.env, c.saved, c.w, c.h, &msg), c.want)

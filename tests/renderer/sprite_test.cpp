@@ -123,6 +123,7 @@ void anchored_by_the_rule(const TestImage& img, int x, int y, int mode, int offs
     const int w = img.slot.width, h = img.slot.height, L = last_drawn_row, F = first_drawn_row;
     int left, top, cols, rows, rclamp, bclamp;
     bool transposed = true;
+    // clang-format off
     switch (mode) {
     case 0: left = x - w / 2; top = y - h / 2; cols = w; rows = h; rclamp = 639; bclamp = L; transposed = false; break;
     case 1: left = x - h / 2; top = y - w / 2; cols = h; rows = w; rclamp = 640; bclamp = L; break;
@@ -131,6 +132,7 @@ void anchored_by_the_rule(const TestImage& img, int x, int y, int mode, int offs
     case 5: left = x - h; top = y - w; cols = h; rows = w; rclamp = 639; bclamp = L - 1; break;
     default: return;
     }
+    // clang-format on
     const int right = std::min(left + cols, rclamp), bottom = std::min({top + rows, bclamp, 400});
     for (int sy = std::max({top, F, 0}); sy < bottom; ++sy)
         for (int sx = std::max(left, 0); sx < right; ++sx) {

@@ -24,6 +24,7 @@ TEST_F(SbDriver, TimeConstants) {
         uint32_t rate;
         uint8_t normal, high;
     };
+    // clang-format off
     const Case cases[] = {
         {22050, 0xD3, 0xD2},  // 22051 and up for high speed
         {11025, 0xA6, 0xD2},
@@ -32,6 +33,7 @@ TEST_F(SbDriver, TimeConstants) {
         {3000, 0x06, 0xD2},
         {200000, 0xD3, 0xE9},  // held to 22050 Hz / 44100 Hz
     };
+    // clang-format on
     for (const Case& c : cases) {
         EXPECT_EQ(sb_time_constant(c.rate), c.normal) << c.rate;
         EXPECT_EQ(sb_time_constant_hs(c.rate), c.high) << c.rate;

@@ -31,6 +31,7 @@ protected:
 }  // namespace
 
 TEST_F(SceneDraw, LineLimits) {
+    // clang-format off
     struct Case {
         int32_t x0, y0, x1, y1;
         int points;  // pixels drawn on the 640 x 400 view
@@ -46,6 +47,7 @@ TEST_F(SceneDraw, LineLimits) {
         {100, 401, 120, 450, 0},   // both below it
         {639, 399, 650, 405, 1},
     };
+    // clang-format on
     for (auto& c : cases) {
         screen_setup();
         draw_line_hall(c.x0, c.y0, c.x1, c.y1, 9);

@@ -117,6 +117,7 @@ TEST_F(ScenePicture, BadPicturesLeaveTheBufferAlone) {
 
 TEST_F(ScenePicture, AnchorModes) {
     make(20, 10);
+    // clang-format off
     struct Case {
         int mode, x, y;
         int left, top, right, bottom;  // covered area; left < 0 for nothing
@@ -135,6 +136,7 @@ TEST_F(ScenePicture, AnchorModes) {
         {7, 100, 100, -1, 0, 0, 0},
         {-1, 100, 100, -1, 0, 0, 0},
     };
+    // clang-format on
     for (auto& c : cases) {
         screen_setup();
         sprite_draw_modes(image, c.x, c.y, c.mode, nullptr);

@@ -37,6 +37,7 @@ uint8_t SceneRaster::texture[256 * 256];
 }  // namespace
 
 TEST_F(SceneRaster, LookUps) {
+    // clang-format off
     struct Case {
         int32_t (*fn)(int32_t);
         int32_t angle, value;
@@ -46,6 +47,7 @@ TEST_F(SceneRaster, LookUps) {
         // Beyond -360..360 the angle is folded, never read outside the table.
         {sin_i_hall, 450, -255}, {sin_i_hall, -450, 255}, {cos_i_hall, 720, 256}, {cos_i_hall, -1080, 256},
     };
+    // clang-format on
     for (auto& c : cases) EXPECT_EQ(c.fn(c.angle), c.value) << c.angle;
     EXPECT_EQ(sin_f_hall(0), 0.0f);
     EXPECT_GT(sin_f_hall(360), 0.0f);  // entry 720, the value at -360 degrees
@@ -185,6 +187,7 @@ TEST_F(SceneRaster, TexturedSpanClipsAndTestsDepth) {
 }
 
 TEST_F(SceneRaster, ShadeKeepsTheHueAndHoldsTheLevel) {
+    // clang-format off
     struct Case {
         uint8_t texel;
         int32_t shade;
@@ -192,6 +195,7 @@ TEST_F(SceneRaster, ShadeKeepsTheHueAndHoldsTheLevel) {
     } cases[] = {{0x25, 3, 0x28}, {0x2E, 3, 0x2F}, {0x20, 0, 0x20}, {0x4C, 40, 0x4F},
                  {0x21, -5, 0x20},  // below the darkest level: the darkest, not the brightest
                  {0x7F, -15, 0x70}};
+    // clang-format on
     for (auto& c : cases) EXPECT_EQ(shade_texel_hall(c.texel, c.shade), c.out) << int(c.texel) << " " << c.shade;
     for (int v = 0; v < 256; ++v)
         for (int u = 0; u < 256; ++u) texture[v * 256 + u] = 0x25;

@@ -105,6 +105,7 @@ TEST_F(SceneRender, FlatShadeFollowsTheScreenNormal) {
     model_draw_shaded(&x, &y, &d, 0, 1000, 0, 0, 0, 0, 0, 0, 0, 1);
     EXPECT_EQ(pixel(325, 195), 16 + 11);
 
+    // clang-format off
     struct Case {
         int32_t nx, ny, nz, shade;
     } cases[] = {
@@ -113,6 +114,7 @@ TEST_F(SceneRender, FlatShadeFollowsTheScreenNormal) {
         {5000000, 5000000, 5000000, 15},  // straight at the light: still hue 1
         {-5000000, -5000000, -5000000, 0},
     };
+    // clang-format on
     for (auto& c : cases) EXPECT_EQ(flat_shade_hall(c.nx, c.ny, c.nz), c.shade) << c.nx;
 }
 

@@ -242,6 +242,7 @@ TEST(SequencerRun, EveryFilmCommandRunsTheRealPlayer) {
     std::vector<std::string> films;
     for (const auto& line : m.log())
         if (line.rfind("mofli ", 0) == 0) films.push_back(line);
+    // clang-format off
     const std::vector<std::string> want = {
         "mofli /start.seq 0 32", "mofli /myt.seq 0 48",      "mofli /end.seq 0 160",
         "mofli /start.seq 0 32", "mofli /sum.seq 0 48",      "mofli /end.seq 0 160",
@@ -250,6 +251,7 @@ TEST(SequencerRun, EveryFilmCommandRunsTheRealPlayer) {
         "mofli /start.seq 0 32", "mofli /beforebw.seq 0 33", "mofli /bom.seq 0 32",
         "mofli /start.seq 0 32", "mofli /die.seq 0 32",
     };
+    // clang-format on
     EXPECT_EQ(films, want) << m.output();
     // Each run of the players presented pictures of its own.
     EXPECT_TRUE(fs::exists(cap / "vosk-1-last.png"));

@@ -219,6 +219,7 @@ protected:
 
 TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
     NEED_XDOTOOL();
+    // clang-format off
     struct Case {
         int w, h;
         int usable_h;  // a desktop panel's work area (0: the whole screen)
@@ -229,6 +230,7 @@ TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
         {1280, 1024, 980, 640, 480},  // a panel leaves no room for the frame at scale 2
         {1920, 1080, 1040, 1280, 960},
     };
+    // clang-format on
     const std::string xprop = on_path("xprop");
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h) + " usable " + std::to_string(c.usable_h));

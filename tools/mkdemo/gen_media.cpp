@@ -188,6 +188,7 @@ struct JamoFont {
 
 // The sets a syllable's three glyphs come from (the engine's rule).
 void syllable_sets(int v, int t, int l, int& e, int& m, int& g) {
+    // clang-format off
     switch (v) {
     case 8: case 12: case 18: e = 1; break;                              // o yo eu
     case 13: case 17: e = 2; break;                                      // u yu
@@ -199,6 +200,7 @@ void syllable_sets(int v, int t, int l, int& e, int& m, int& g) {
     case 8: case 12: case 13: case 17: case 18: g = 2; break;          // o yo u yu eu
     default: g = 0;
     }
+    // clang-format on
     m = 0;
     if (t != 0) {
         e = e == 0 ? 4 : e == 3 ? 6 : 5;

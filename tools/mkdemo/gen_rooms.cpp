@@ -143,6 +143,7 @@ struct Theme {
     std::vector<std::string> text;
 };
 
+// clang-format off
 const Theme kThemes[6] = {
     {"TAIRIA FIELD", 11, 0.30, 0.78, {2, 6, 18}, {10, 24, 44}, {8, 20, 6}, {30, 46, 18}, {30, 26, 16}, {52, 48, 36},
      {"Mission 0: the Tairia field run.",
@@ -190,6 +191,7 @@ const Theme kThemes[6] = {
       "This is the last strike before their home world.",
       "Bring everyone back."}},
 };
+// clang-format on
 
 // Briefing palette: 1..10 the fading tail up to the description's green,
 // 12 the marker yellow, 14 the visited-target red (pulsed by the room),

@@ -95,6 +95,7 @@ Rgb ground_mean(const Theme& t) {
 
 Theme theme_colours(int mission) {
     Theme t{};
+    // clang-format off
     switch (mission) {
     case 2:  // green valley, day
         t = {false, 6, {8, 16, 40}, {26, 32, 42}, {24, 28, 34}, {}, {}};
@@ -141,6 +142,7 @@ Theme theme_colours(int mission) {
         t.light[kConcrete] = {28, 28, 32}; t.dark[kConcrete] = {7, 7, 9};
         break;
     }
+    // clang-format on
     return t;
 }
 
