@@ -23,7 +23,7 @@ format_failed=0
 if ! format_errors=$(list_sources | xargs -0 clang-format --dry-run --Werror 2>&1); then
   format_failed=1
   unformatted=$(echo "$format_errors" | sed -n 's/^\(.*\):[0-9]*:[0-9]*: error: code should be clang-formatted.*/\1/p' | sort -u)
-  echo "Sources not laid out as .clang-format says ($(echo "$unformatted" | grep -c . || true) files; the first 100):"
+  echo "Sources not laid out as .clang-format says ($(echo "$unformatted" | grep -c . || true) files):"
   echo "${unformatted:-$format_errors}" | sed -n '1,100s/^/  /p'
   echo "Mend them with:  $mend"
   clang-format --version | grep -q ' 14\.' ||
