@@ -157,9 +157,9 @@ TEST_F(BossReplay, DemoFightIsWonFromTheCockpitInUnderThreeMinutes) {
         int at, hundredths;
         const char* key;
     } holds[] = {
-        {97, 34, "down"},   {713, 12, "lalt"},   {853, 538, "space"}, {1093, 12, "lalt"},  {1187, 12, "up"},
-        {1331, 14, "up"},   {1459, 12, "lalt"},  {1583, 128, "down"}, {2911, 598, "left"}, {3557, 74, "up"},
-        {3671, 12, "lalt"}, {3703, 694, "space"}, {3719, 20, "left"}, {3949, 14, "up"},    {4049, 12, "lalt"},
+        {97, 34, "down"},   {713, 12, "lalt"},    {853, 538, "space"}, {1093, 12, "lalt"},  {1187, 12, "up"},
+        {1331, 14, "up"},   {1459, 12, "lalt"},   {1583, 128, "down"}, {2911, 598, "left"}, {3557, 74, "up"},
+        {3671, 12, "lalt"}, {3703, 694, "space"}, {3719, 20, "left"},  {3949, 14, "up"},    {4049, 12, "lalt"},
     };
     std::vector<std::pair<int, std::string>> events;
     for (const auto& h : holds) {
