@@ -144,24 +144,22 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
 }
 
 // The demo fight as built, with the default loadout (no equipment or
-// campaign file): Left and a steeper dive take the aircraft west of the
-// arena's inner shell, down to the floor and slowed (Ctrl) to 10; Down
-// raises the nose and Right turns it east, so it flies along y 19360 at the
-// core 7000 away, which then stands inside the lock window.  A missile goes
-// at the core and the right-side view (F2) follows: there a spent missile
-// strikes again every step (100 a strike), and the core falls.  Back in the
-// cockpit the pool gives the core the spire's share; with the nose lowered
-// a second missile and F2 again take it, and F1 lets the pool see the win.
-// The times were found by trying; a change to the flight or the homing means
-// finding them again.
-TEST_F(BossReplay, DemoFightIsWonWithTheDefaultLoadout) {
+// campaign file), flown as a player would: only the cockpit, the arrow keys,
+// the gun and the missiles, no key pressed or let go on a world step.  Down
+// brings the fortress's eye onto the sight, missiles go when the lock
+// arrows frame it and the gun is held while the eye sits on the sight, with
+// a tap of Up now and then to keep it there; over the fortress Down levels
+// out, the aircraft flies on and turns back with Left, and a second run at
+// the eye ends the fight in about 40 s.  The times were found by trying; a
+// change to the flight, the homing or the arena means finding them again.
+TEST_F(BossReplay, DemoFightIsWonFromTheCockpitInUnderThreeMinutes) {
     const struct {
         int at, hundredths;
         const char* key;
     } holds[] = {
-        {10, 144, "left"},  {160, 120, "up"},   {1430, 28570, "lctrl"}, {1440, 552, "down"}, {2700, 558, "right"},
-        {3300, 10, "lalt"}, {3312, 10, "f2"},   {3700, 10, "f1"},       {3720, 108, "up"},   {3850, 10, "lalt"},
-        {3862, 10, "f2"},   {4200, 10, "f1"},
+        {97, 34, "down"},   {713, 12, "lalt"},    {853, 538, "space"}, {1093, 12, "lalt"},  {1187, 12, "up"},
+        {1331, 14, "up"},   {1459, 12, "lalt"},   {1583, 128, "down"}, {2911, 598, "left"}, {3557, 74, "up"},
+        {3671, 12, "lalt"}, {3703, 694, "space"}, {3719, 20, "left"},  {3949, 14, "up"},    {4049, 12, "lalt"},
     };
     std::vector<std::pair<int, std::string>> events;
     for (const auto& h : holds) {
@@ -170,9 +168,13 @@ TEST_F(BossReplay, DemoFightIsWonWithTheDefaultLoadout) {
     }
     std::stable_sort(events.begin(), events.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     std::string keys;
-    for (const auto& e : events) keys += "@" + std::to_string(e.first) + " " + e.second + "\n";
+    for (const auto& e : events) {
+        ASSERT_NE(e.first % 6, 0) << e.first << " falls on a world step";
+        keys += "@" + std::to_string(e.first) + " " + e.second + "\n";
+    }
     const fs::path dir = prepare("demo_win");
-    const ReplayRun r = run(dir, keys, {"vosk"}, "", "150");
+    // Three minutes of game time, then the time limit would end the run.
+    const ReplayRun r = run(dir, keys, {"vosk"}, "", "180");
     EXPECT_EQ(r.exit_code, 0) << r.err;
     EXPECT_EQ(r.kt, "0");
     ASSERT_EQ(r.progress.size(), 26u);

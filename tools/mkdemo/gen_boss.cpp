@@ -2,12 +2,14 @@
 // the missions, and the three parts of the boss fortress), boss.pal and
 // boss.lnd with the boss's parts at the head of the ground list.
 //
-// The boss: a core (a structure, 2000 hit points), a spire (kind 4, 50: it
-// stands and only turns) and a third part without a model (kind 5, 10), so
-// the pool holds 2060.  The pool deals 2000 to the core and 60 to the spire,
-// and the hidden part, dealt nothing, is gone from the first step before it
-// could move.  The default twenty missiles followed in the missile camera
-// (100 each there) leave a few dozen hits for the gun: two to three minutes.
+// The boss: a core (a structure of 100 hit points) and two parts without a
+// model (structures too, 100 each), so the pool holds 300 and deals it all
+// to the core; the hidden parts, dealt nothing, are gone from the first
+// step.  The gun counts a hit when an object's centre lies within 20 pixels
+// of the sight and nearer than 8000, and a missile homes on that centre, so
+// the core's model is built about the middle of its eye: the eye is what
+// the sight, the lock marker and the missiles go for.  Six missiles (50
+// each) or 300 gun hits win.
 #include <cmath>
 #include <string>
 #include <vector>
@@ -42,13 +44,20 @@ void ball(Mesh& mesh, double r, double z0, int n, int m, int mat_a, int mat_b) {
         }
 }
 
+// The core, built about the middle of its eye, which stands kCoreEye above
+// the floor: the plinth reaches down to the floor, four horns rise beside
+// the eye to 1500 above its middle.  The horns' tips make the model's radius
+// 1500, the reach within which a missile strikes it.
+constexpr int kCoreEye = 960;
+
 Mesh core() {
     Mesh m;
-    m.tube_z(0, 0, -20, 120, 700, 600, 8, 0);   // plinth
-    ball(m, 520, 640, 10, 6, 1, 2);             // the eye
-    for (int k = 0; k < 4; ++k) {               // four fins
+    const double floor = -kCoreEye;
+    m.tube_z(0, 0, floor - 30, floor + 180, 1050, 900, 8, 0);  // plinth
+    ball(m, 780, 0, 10, 6, 1, 2);                              // the eye
+    for (int k = 0; k < 4; ++k) {                              // four horns
         const double a = 1.5707963 * k + 0.785398, c = std::cos(a), s = std::sin(a);
-        m.both({560 * c, 560 * s, 120}, {900 * c, 900 * s, 120}, {560 * c, 560 * s, 900}, 3);
+        m.both({840 * c, 840 * s, floor + 180}, {1350 * c, 1350 * s, floor + 180}, {840 * c, 840 * s, 1500}, 3);
     }
     return m;
 }
@@ -112,12 +121,14 @@ void generate(demo::Output& out) {
 
     out.disc_file("boss.pal", demo::with_text_colours(demo::standard_palette()));
 
-    // The parts first (they form the pool), on the far side of the centre
-    // from the start at (12000, 12000); then the guards.
+    // The parts first (they form the pool), ahead of the start at (12000,
+    // 12000, 5000) beyond the arena's centre, far enough out that the line
+    // from the start to the eye keeps clear of the inner shell; then the
+    // guards.
     const std::vector<Record> records = {
-        {107, kCore, 19500, 19500, 0, 0, 0, 0},
-        {104, kSpire, 17500, 22000, 0, 0, 0, 0},
-        {105, kHidden, 19500, 19500, 0, 0, 0, 0},
+        {111, kCore, 21000, 21000, kCoreEye, 0, 0, 0},
+        {111, kHidden, 21000, 21000, kCoreEye, 0, 0, 0},
+        {111, kHidden, 21000, 21000, kCoreEye, 0, 0, 0},
         {2, kFlakTank, 20500, 16500, 20, 180, 0, 0},
         {2, kFlakTank, 16500, 20500, 20, -90, 0, 0},
         {1, kFighter, 24000, 24000, 3000, -135, 0, 0},
