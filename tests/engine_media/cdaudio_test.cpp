@@ -1,5 +1,6 @@
 #include "engine/base/cdaudio.h"
 #include "media_env.h"
+#include "platform/bytes.h"
 #include "platform/cdrom/cdrom.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,7 @@ using Bytes = std::vector<uint8_t>;
 using pc::CdromTestTrack;
 
 uint32_t rd32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
+    return pc::u32le(b.data() + at);
 }
 
 TEST(CdAddresses, RedBookAddressesToSectors) {
@@ -275,9 +276,15 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
         Bytes w(44, 0);
         std::memcpy(w.data(), "RIFF", 4);
         std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-        w[16] = 16, w[20] = 1, w[22] = 1, w[24] = 1, w[28] = 1, w[32] = 1, w[34] = 8;
+        pc::put_u32le(w.data() + 16, 16);
+        pc::put_u16le(w.data() + 20, 1);
+        pc::put_u16le(w.data() + 22, 1);
+        pc::put_u32le(w.data() + 24, 1);
+        pc::put_u32le(w.data() + 28, 1);
+        pc::put_u16le(w.data() + 32, 1);
+        pc::put_u16le(w.data() + 34, 8);
         std::memcpy(w.data() + 36, "data", 4);
-        w[40] = 0x10, w[41] = 0x27;  // 10000 bytes at 1 Hz
+        pc::put_u32le(w.data() + 40, 10000);  // 10000 bytes at 1 Hz
         w.resize(44 + 10000, 0x80);
         std::ofstream(folder / "slow.wav", std::ios::binary).write(reinterpret_cast<const char*>(w.data()),
                                                                    std::streamsize(w.size()));
@@ -297,10 +304,14 @@ void write_wav(const std::filesystem::path& path, uint32_t claimed, size_t held)
     Bytes w(44, 0);
     std::memcpy(w.data(), "RIFF", 4);
     std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-    w[16] = 16, w[20] = 1, w[22] = 1, w[32] = 2, w[34] = 16;
-    w[24] = 0x22, w[25] = 0x56;  // 22050
+    pc::put_u32le(w.data() + 16, 16);
+    pc::put_u16le(w.data() + 20, 1);
+    pc::put_u16le(w.data() + 22, 1);
+    pc::put_u32le(w.data() + 24, 22050);
+    pc::put_u16le(w.data() + 32, 2);
+    pc::put_u16le(w.data() + 34, 16);
     std::memcpy(w.data() + 36, "data", 4);
-    for (int i = 0; i < 4; ++i) w[size_t(40 + i)] = uint8_t(claimed >> (8 * i));
+    pc::put_u32le(w.data() + 40, claimed);
     w.resize(44 + held, 0x11);
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
 }

@@ -136,10 +136,8 @@ ImageSlot* image_new(int w, int h) {
     s->height = h;
     s->size = 4 + w * h;
     s->data = static_cast<uint8_t*>(std::calloc(size_t(s->size), 1));
-    s->data[0] = uint8_t(w);
-    s->data[1] = uint8_t(w >> 8);
-    s->data[2] = uint8_t(h);
-    s->data[3] = uint8_t(h >> 8);
+    pc::put_u16le(s->data, uint32_t(w));
+    pc::put_u16le(s->data + 2, uint32_t(h));
     return s;
 }
 
