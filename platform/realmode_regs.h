@@ -47,12 +47,8 @@ struct RealModeRegs {
     }
 
     // EAX..EDI from and to a register set (segments and flags apart).
-    void set_general(const Regs& r) {
-        edi = r.edi, esi = r.esi, ebx = r.ebx, edx = r.edx, ecx = r.ecx, eax = r.eax;
-    }
-    void get_general(Regs& r) const {
-        r.edi = edi, r.esi = esi, r.ebx = ebx, r.edx = edx, r.ecx = ecx, r.eax = eax;
-    }
+    void set_general(const Regs& r) { edi = r.edi, esi = r.esi, ebx = r.ebx, edx = r.edx, ecx = r.ecx, eax = r.eax; }
+    void get_general(Regs& r) const { r.edi = edi, r.esi = esi, r.ebx = ebx, r.edx = edx, r.ecx = ecx, r.eax = eax; }
 };
 
 }  // namespace pc

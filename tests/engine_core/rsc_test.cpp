@@ -22,9 +22,7 @@ Bytes filled(size_t n, uint8_t seed) {
     return b;
 }
 
-void put_i32(Bytes& b, size_t at, int32_t v) {
-    pc::put_u32le(b.data() + at, uint32_t(v));
-}
+void put_i32(Bytes& b, size_t at, int32_t v) { pc::put_u32le(b.data() + at, uint32_t(v)); }
 
 const Members& sample_members() {
     // Given out of order: the writer sorts the directory.

@@ -14,9 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using pc::CdromTestTrack;
 
-uint32_t rd32(const Bytes& b, size_t at) {
-    return pc::u32le(b.data() + at);
-}
+uint32_t rd32(const Bytes& b, size_t at) { return pc::u32le(b.data() + at); }
 
 TEST(CdAddresses, RedBookAddressesToSectors) {
     auto packed = [](int m, int s, int f) { return uint32_t(m << 16 | s << 8 | f); };

@@ -117,7 +117,8 @@ bool read_wav(const fs::path& path, Wav& w) {
         } else if (!std::memcmp(&b[p], "data", 4) && bits == 16 && channels) {
             for (size_t i = 0; i + 2 * channels <= n; i += 2 * channels) {
                 int m = 0;
-                for (uint32_t c = 0; c < channels; ++c) m = std::max(m, std::abs(int(int16_t(pc::u16le(&b[body + i + 2 * c])))));
+                for (uint32_t c = 0; c < channels; ++c)
+                    m = std::max(m, std::abs(int(int16_t(pc::u16le(&b[body + i + 2 * c])))));
                 w.level.push_back(m);
             }
         }

@@ -55,9 +55,7 @@ ProgressRecord sample_record() {
     return p;
 }
 
-int32_t le32(const SlotBytes& b, int at) {
-    return pc::i32le(b.data() + at);
-}
+int32_t le32(const SlotBytes& b, int at) { return pc::i32le(b.data() + at); }
 
 RoomKey ext(int scan) { return RoomKey{0, scan}; }
 RoomKey key(int code) { return RoomKey{code, 0}; }

@@ -9,9 +9,7 @@ namespace {
 int g_user_ticks = 0;
 void user_tick() { ++g_user_ticks; }
 
-uint32_t time_of_day() {
-    return pc::u32le(pc::low_memory() + 0x46C);
-}
+uint32_t time_of_day() { return pc::u32le(pc::low_memory() + 0x46C); }
 
 using PcBiosTimer = Machine;
 
