@@ -234,6 +234,30 @@ TEST_F(CdTest, ARequestTheDriverNeverTookIsNotAGoodStatus) {
     EXPECT_EQ(cd_present, 0) << "a failed track request switches CD music off";
 }
 
+struct WavFormat {
+    uint32_t rate, byte_rate;
+    uint16_t block, bits;
+};
+
+// A mono PCM WAV whose data chunk claims `claimed` bytes and holds `held`
+// bytes of `fill`.
+void write_wav(const std::filesystem::path& path, const WavFormat& f, uint32_t claimed, size_t held, uint8_t fill) {
+    Bytes w(44, 0);
+    std::memcpy(w.data(), "RIFF", 4);
+    std::memcpy(w.data() + 8, "WAVEfmt ", 8);
+    pc::put_u32le(w.data() + 16, 16);
+    pc::put_u16le(w.data() + 20, 1);
+    pc::put_u16le(w.data() + 22, 1);
+    pc::put_u32le(w.data() + 24, f.rate);
+    pc::put_u32le(w.data() + 28, f.byte_rate);
+    pc::put_u16le(w.data() + 32, f.block);
+    pc::put_u16le(w.data() + 34, f.bits);
+    std::memcpy(w.data() + 36, "data", 4);
+    pc::put_u32le(w.data() + 40, claimed);
+    w.resize(44 + held, fill);
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+}
+
 TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
     media_test::root();
     // The demo disc: track 1 data, then audio tracks of two 8-second tunes.
@@ -270,23 +294,7 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
 
     // A track file whose rate makes it hours long: played as 80 minutes,
     // never decoded into memory whole.
-    {
-        Bytes w(44, 0);
-        std::memcpy(w.data(), "RIFF", 4);
-        std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-        pc::put_u32le(w.data() + 16, 16);
-        pc::put_u16le(w.data() + 20, 1);
-        pc::put_u16le(w.data() + 22, 1);
-        pc::put_u32le(w.data() + 24, 1);
-        pc::put_u32le(w.data() + 28, 1);
-        pc::put_u16le(w.data() + 32, 1);
-        pc::put_u16le(w.data() + 34, 8);
-        std::memcpy(w.data() + 36, "data", 4);
-        pc::put_u32le(w.data() + 40, 10000);  // 10000 bytes at 1 Hz
-        w.resize(44 + 10000, 0x80);
-        std::ofstream(folder / "slow.wav", std::ios::binary).write(reinterpret_cast<const char*>(w.data()),
-                                                                   std::streamsize(w.size()));
-    }
+    write_wav(folder / "slow.wav", {1, 1, 1, 8}, 10000, 10000, 0x80);  // 10000 bytes at 1 Hz
     ASSERT_TRUE(toc("1 data 300\n2 audio slow.wav\n"));
     cd_release();
     cd_state = CdState{};
@@ -299,19 +307,7 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
 // A 16-bit mono WAV at 22050 Hz whose data chunk claims `claimed` bytes and
 // holds `held`.
 void write_wav(const std::filesystem::path& path, uint32_t claimed, size_t held) {
-    Bytes w(44, 0);
-    std::memcpy(w.data(), "RIFF", 4);
-    std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-    pc::put_u32le(w.data() + 16, 16);
-    pc::put_u16le(w.data() + 20, 1);
-    pc::put_u16le(w.data() + 22, 1);
-    pc::put_u32le(w.data() + 24, 22050);
-    pc::put_u16le(w.data() + 32, 2);
-    pc::put_u16le(w.data() + 34, 16);
-    std::memcpy(w.data() + 36, "data", 4);
-    pc::put_u32le(w.data() + 40, claimed);
-    w.resize(44 + held, 0x11);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+    write_wav(path, {22050, 0, 2, 16}, claimed, held, 0x11);
 }
 
 TEST_F(CdTest, TrackFilesAreReadWhenTheyPlayOnceForEveryTrackNamingThem) {
