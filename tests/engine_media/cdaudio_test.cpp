@@ -234,27 +234,11 @@ TEST_F(CdTest, ARequestTheDriverNeverTookIsNotAGoodStatus) {
     EXPECT_EQ(cd_present, 0) << "a failed track request switches CD music off";
 }
 
-struct WavFormat {
-    uint32_t rate, byte_rate;
-    uint16_t block, bits;
-};
-
 // A mono PCM WAV whose data chunk claims `claimed` bytes and holds `held`
 // bytes of `fill`.
-void write_wav(const std::filesystem::path& path, const WavFormat& f, uint32_t claimed, size_t held, uint8_t fill) {
-    Bytes w(44, 0);
-    std::memcpy(w.data(), "RIFF", 4);
-    std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-    pc::put_u32le(w.data() + 16, 16);
-    pc::put_u16le(w.data() + 20, 1);
-    pc::put_u16le(w.data() + 22, 1);
-    pc::put_u32le(w.data() + 24, f.rate);
-    pc::put_u32le(w.data() + 28, f.byte_rate);
-    pc::put_u16le(w.data() + 32, f.block);
-    pc::put_u16le(w.data() + 34, f.bits);
-    std::memcpy(w.data() + 36, "data", 4);
-    pc::put_u32le(w.data() + 40, claimed);
-    w.resize(44 + held, fill);
+void write_wav(const std::filesystem::path& path, const media_test::WavFormat& f, uint32_t claimed, size_t held,
+               uint8_t fill) {
+    const Bytes w = media_test::wav_bytes(f, claimed, Bytes(held, fill));
     std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
 }
 

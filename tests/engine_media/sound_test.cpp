@@ -16,18 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 // A canonical 8-bit mono WAV; data_len_field < 0: the real length.
 Bytes wav(uint32_t rate, const Bytes& data, int64_t data_len_field = -1) {
-    Bytes b(44, 0);
-    std::memcpy(b.data(), "RIFF", 4);
-    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
-    pc::put_u32le(b.data() + 16, 16);
-    pc::put_u16le(b.data() + 20, 1);
-    pc::put_u16le(b.data() + 22, 1);
-    pc::put_u32le(b.data() + 24, rate);
-    pc::put_u16le(b.data() + 34, 8);
-    std::memcpy(b.data() + 36, "data", 4);
-    pc::put_u32le(b.data() + 40, uint32_t(data_len_field < 0 ? int64_t(data.size()) : data_len_field));
-    for (uint8_t v : data) b.push_back(v);
-    return b;
+    const uint32_t claimed = uint32_t(data_len_field < 0 ? int64_t(data.size()) : data_len_field);
+    return media_test::wav_bytes({rate, 0, 0, 8}, claimed, data);
 }
 
 Bytes config(uint8_t card, uint8_t port = 220, uint8_t irq = 5, uint8_t dma = 1) {
