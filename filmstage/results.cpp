@@ -4,6 +4,7 @@
 
 #include "engine/base/image.h"
 #include "engine/base/keyboard.h"
+#include "engine/base/palette.h"
 #include "engine/base/progress.h"
 #include "engine/base/scan_codes.h"
 #include "film/display.h"
@@ -26,20 +27,17 @@ void picture_show(const char* file) {
 
 // 249..251 rise to 64 in 64 passes, then fall 32 passes to their floors.
 void glow() {
-    static const int32_t floors[9] = {63, 63, 63, 63, 52, 5, 47, 26, 0};
-    int32_t c[9] = {};
-    pc::outp(0x3C8, 249);
-    for (int i = 0; i < 9; ++i) pc::outp(0x3C9, 0);
+    static const uint8_t floors[9] = {63, 63, 63, 63, 52, 5, 47, 26, 0};
+    uint8_t c[9] = {};
+    dac_write_range(249, 3, c);
     for (int pass = 0; pass < 64; ++pass) {
-        pc::outp(0x3C8, 249);
-        for (int i = 0; i < 9; ++i) pc::outp(0x3C9, uint8_t(++c[i]));
+        for (uint8_t& x : c) ++x;
+        dac_write_range(249, 3, c);
     }
     for (int pass = 0; pass < 32; ++pass) {
-        pc::outp(0x3C8, 249);
-        for (int i = 0; i < 9; ++i) {
-            if (--c[i] <= floors[i]) c[i] = floors[i];
-            pc::outp(0x3C9, uint8_t(c[i]));
-        }
+        for (int i = 0; i < 9; ++i)
+            if (c[i] > floors[i]) --c[i];
+        dac_write_range(249, 3, c);
     }
 }
 

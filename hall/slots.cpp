@@ -26,10 +26,8 @@ SlotBytes slot_file_encode(const SlotName& name, const ProgressRecord& p) {
     const size_t n = strnlen(name, kSlotNameBytes - 1);
     std::memcpy(out.data(), name, n);
     ProgressRecord r = p;
-    for (int i = 0; i < kSlotValues; ++i) {
-        const uint32_t v = uint32_t(*progress_file_field(r, i));
-        for (int k = 0; k < 4; ++k) out[size_t(kSlotNameBytes + 4 * i + k)] = uint8_t(v >> (8 * k));
-    }
+    for (int i = 0; i < kSlotValues; ++i)
+        pc::put_u32le(out.data() + kSlotNameBytes + 4 * i, uint32_t(*progress_file_field(r, i)));
     return out;
 }
 

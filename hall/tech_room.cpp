@@ -112,9 +112,10 @@ void draw_frame(TechRoom& t) {
     // Fifteen colours glow, three rotate.
     blink_step(r);
     dac_scaled(96, 110, r.blink_level, 4);
-    pc::outp(0x3C8, 180);
+    uint8_t turned[9];
     for (int32_t i = 0; i < 3; ++i)
-        for (int k = 0; k < 3; ++k) pc::outp(0x3C9, working_palette[3 * (180 + (r.frame_count + i) % 3) + k]);
+        for (int k = 0; k < 3; ++k) turned[3 * i + k] = working_palette[3 * (180 + (r.frame_count + i) % 3) + k];
+    dac_write_range(180, 3, turned);
     r.frame_count = (r.frame_count + 1) % 100;
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 namespace pc {
@@ -12,6 +13,12 @@ inline uint32_t u32le(const uint8_t* p) {
     return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
 }
 inline int32_t i32le(const uint8_t* p) { return int32_t(u32le(p)); }
+inline float f32le(const uint8_t* p) {
+    const uint32_t u = u32le(p);
+    float f;
+    std::memcpy(&f, &u, 4);
+    return f;
+}
 
 inline void put_u16le(uint8_t* p, uint32_t v) {
     p[0] = uint8_t(v);
@@ -30,6 +37,11 @@ inline void append_u16le(std::vector<uint8_t>& b, uint32_t v) {
 inline void append_u32le(std::vector<uint8_t>& b, uint32_t v) {
     append_u16le(b, v);
     append_u16le(b, v >> 16);
+}
+inline void append_f32le(std::vector<uint8_t>& b, float f) {
+    uint32_t u;
+    std::memcpy(&u, &f, 4);
+    append_u32le(b, u);
 }
 
 }  // namespace pc

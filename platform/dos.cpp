@@ -5,6 +5,7 @@
 #include "platform/bytes.h"
 #include "platform/fatal.h"
 #include "platform/machine.h"
+#include "platform/realmode_regs.h"
 #include "platform/text_mode.h"
 
 #include <dirent.h>
@@ -418,30 +419,22 @@ void dpmi_int31(Regs& r) {
     }
     case 0x0300: {  // simulate a real-mode interrupt; EDI = structure (flat)
         uint32_t at = r.es ? uint32_t(r.es) * 16 + uint16_t(r.edi) : r.edi;
-        if (at >= kLowMemorySize || kLowMemorySize - at < 0x32) {
+        if (at >= kLowMemorySize || kLowMemorySize - at < RealModeRegs::kSize) {
             r.carry = true;
             return;
         }
         uint8_t* s = low_memory() + at;
+        RealModeRegs block = RealModeRegs::read(s);
         Regs rm;
-        rm.edi = u32le(s + 0x00);
-        rm.esi = u32le(s + 0x04);
-        rm.ebx = u32le(s + 0x10);
-        rm.edx = u32le(s + 0x14);
-        rm.ecx = u32le(s + 0x18);
-        rm.eax = u32le(s + 0x1C);
-        rm.es = u16le(s + 0x22);
-        rm.ds = u16le(s + 0x24);
+        block.get_general(rm);
+        rm.es = block.es;
+        rm.ds = block.ds;
         int386(r.bl(), rm);
-        put_u32le(s + 0x00, rm.edi);
-        put_u32le(s + 0x04, rm.esi);
-        put_u32le(s + 0x10, rm.ebx);
-        put_u32le(s + 0x14, rm.edx);
-        put_u32le(s + 0x18, rm.ecx);
-        put_u32le(s + 0x1C, rm.eax);
-        put_u16le(s + 0x20, (u16le(s + 0x20) & ~1u) | (rm.carry ? 1 : 0));
-        put_u16le(s + 0x22, rm.es);
-        put_u16le(s + 0x24, rm.ds);
+        block.set_general(rm);
+        block.flags = uint16_t((block.flags & ~1u) | (rm.carry ? 1 : 0));
+        block.es = rm.es;
+        block.ds = rm.ds;
+        block.write(s);
         return;
     }
     case 0x0400: r.set_ax(0x005A); r.set_bx(0x0005); r.set_cx(0x0003); return;

@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "engine/base/blaster.h"
-#include "platform/bytes.h"
+#include "platform/realmode_regs.h"
 #include "sbdriver/sb_internal.h"
 
 uint32_t sb_delay_unit = 65535 / 18;
@@ -250,42 +250,35 @@ void lowmem_write(const uint8_t* source, const LowMemBlock& block, uint32_t coun
 }
 
 void realmode_int(uint8_t n, const pc::Regs& in, pc::Regs& out, RealModeSegments& segments) {
-    // The 50-byte real-mode register block, in DOS memory for the extender.
-    LowMemBlock block = lowmem_alloc(50);
+    // The real-mode register block, in DOS memory for the extender.
+    LowMemBlock block = lowmem_alloc(pc::RealModeRegs::kSize);
     if (block.size == 0) {
         out = in;
         out.carry = true;
         return;
     }
     uint8_t* b = pc::low_memory() + size_t(block.selector) * 16;
-    std::memset(b, 0, 50);
-    pc::put_u32le(b + 0x00, in.edi);
-    pc::put_u32le(b + 0x04, in.esi);
-    pc::put_u32le(b + 0x10, in.ebx);
-    pc::put_u32le(b + 0x14, in.edx);
-    pc::put_u32le(b + 0x18, in.ecx);
-    pc::put_u32le(b + 0x1C, in.eax);
-    pc::put_u16le(b + 0x20, in.carry ? 1 : 0);
-    pc::put_u16le(b + 0x22, segments.es);
-    pc::put_u16le(b + 0x24, segments.ds);
-    pc::put_u16le(b + 0x30, segments.ss);
+    std::memset(b, 0, pc::RealModeRegs::kSize);
+    pc::RealModeRegs rm;
+    rm.set_general(in);
+    rm.flags = in.carry ? 1 : 0;
+    rm.es = segments.es;
+    rm.ds = segments.ds;
+    rm.ss = segments.ss;
+    rm.write(b);
     pc::Regs r;
     r.eax = 0x0300;
     r.ebx = n;
     r.ecx = 0;
     r.edi = block.segment * 16;
     pc::int386(0x31, r);
+    rm = pc::RealModeRegs::read(b);
     out = pc::Regs();
-    out.edi = pc::u32le(b + 0x00);
-    out.esi = pc::u32le(b + 0x04);
-    out.ebx = pc::u32le(b + 0x10);
-    out.edx = pc::u32le(b + 0x14);
-    out.ecx = pc::u32le(b + 0x18);
-    out.eax = pc::u32le(b + 0x1C);
-    out.carry = r.carry || (pc::u16le(b + 0x20) & 1);
-    segments.es = pc::u16le(b + 0x22);
-    segments.ds = pc::u16le(b + 0x24);
-    segments.ss = pc::u16le(b + 0x30);
+    rm.get_general(out);
+    out.carry = r.carry || (rm.flags & 1);
+    segments.es = rm.es;
+    segments.ds = rm.ds;
+    segments.ss = rm.ss;
     lowmem_free(block);
 }
 

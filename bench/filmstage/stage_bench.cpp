@@ -30,12 +30,6 @@ namespace {
 namespace fs = std::filesystem;
 using Bytes = std::vector<uint8_t>;
 
-void putf(Bytes& b, float f) {
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    pc::append_u32le(b, u);
-}
-
 // A faceted ball of radius 40: 12 x 8 quads.
 Bytes ball_model() {
     std::vector<std::array<float, 3>> v;
@@ -57,7 +51,7 @@ Bytes ball_model() {
     pc::append_u16le(out, uint32_t(v.size()));
     pc::append_u16le(out, uint32_t(f.size()));
     for (auto& p : v)
-        for (float c : p) putf(out, c);
+        for (float c : p) pc::append_f32le(out, c);
     for (auto& t : f) {
         for (int k : t) pc::append_u16le(out, uint32_t(k));
         pc::append_u16le(out, 0);

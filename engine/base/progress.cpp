@@ -117,10 +117,7 @@ bool kttool_read(const std::string& dos_path) {
 
 bool kttool_write(const std::string& dos_path) {
     uint8_t bytes[36];
-    for (int i = 0; i < 9; ++i) {
-        const uint32_t v = uint32_t(*kttool_field(i));
-        for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
-    }
+    for (int i = 0; i < 9; ++i) pc::put_u32le(bytes + i * 4, uint32_t(*kttool_field(i)));
     if (!pc::save_file(dos_path, bytes, sizeof bytes)) return false;
     return true;
 }
@@ -128,10 +125,7 @@ bool kttool_write(const std::string& dos_path) {
 bool progress_save(const char* path) {
     const std::string name = path ? path : "";
     uint8_t bytes[kProgressFileSize];
-    for (int i = 0; i < kProgressValues; ++i) {
-        const uint32_t v = uint32_t(*file_field(progress, i));
-        for (int k = 0; k < 4; ++k) bytes[i * 4 + k] = uint8_t(v >> (8 * k));
-    }
+    for (int i = 0; i < kProgressValues; ++i) pc::put_u32le(bytes + i * 4, uint32_t(*file_field(progress, i)));
     if (!pc::save_file(name, bytes, sizeof bytes)) return false;
     pc::set_attributes(name, pc::kHidden);
     return true;

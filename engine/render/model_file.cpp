@@ -27,23 +27,12 @@ ModelFile model_file_read(const std::vector<uint8_t>& bytes) {
 }
 
 ModelFileWriter::ModelFileWriter(uint32_t vertex_count, uint32_t face_count) {
-    uint8_t* p = grow(4);
-    pc::put_u16le(p, vertex_count);
-    pc::put_u16le(p + 2, face_count);
+    pc::append_u16le(bytes_, vertex_count);
+    pc::append_u16le(bytes_, face_count);
 }
 
-uint8_t* ModelFileWriter::grow(size_t n) {
-    bytes_.resize(bytes_.size() + n);
-    return bytes_.data() + bytes_.size() - n;
-}
+void ModelFileWriter::coord(int32_t c) { pc::append_f32le(bytes_, float(c)); }
 
-void ModelFileWriter::coord(int32_t c) {
-    const float f = float(c);
-    uint32_t u;
-    std::memcpy(&u, &f, 4);
-    pc::put_u32le(grow(4), u);
-}
+void ModelFileWriter::face_word(uint16_t w) { pc::append_u16le(bytes_, w); }
 
-void ModelFileWriter::face_word(uint16_t w) { pc::put_u16le(grow(2), w); }
-
-void ModelFileWriter::uv(int32_t t) { pc::put_u32le(grow(4), uint32_t(t)); }
+void ModelFileWriter::uv(int32_t t) { pc::append_u32le(bytes_, uint32_t(t)); }

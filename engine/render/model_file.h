@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "platform/bytes.h"
@@ -31,12 +30,7 @@ struct ModelFile {
     const uint8_t* uvs = nullptr;
 
     // Coordinate n of the vertex list (vertex n / 3; x, y, z).
-    float coord(size_t n) const {
-        const uint32_t u = pc::u32le(vertices + 4 * n);
-        float f;
-        std::memcpy(&f, &u, 4);
-        return f;
-    }
+    float coord(size_t n) const { return pc::f32le(vertices + 4 * n); }
     // Word n of the face list (face n / 4; three corners, then the unused word).
     uint16_t face_word(size_t n) const { return pc::u16le(faces + 2 * n); }
     // Texture coordinate n of the face list (face n / 6; u0 u1 u2 v0 v1 v2).
@@ -58,6 +52,5 @@ public:
     const std::vector<uint8_t>& bytes() const { return bytes_; }
 
 private:
-    uint8_t* grow(size_t n);
     std::vector<uint8_t> bytes_;
 };

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
 #include "tests/support/replay.h"
@@ -259,10 +260,8 @@ TEST_F(BossReplay, ArenaWithoutItsThreePartsOrATargetIsRefused) {
             // The demo arena with every code above 100 lowered by 100.
             std::vector<uint8_t> b = file_bytes(lnd);
             for (size_t at = 1080 + 65536; at + 32 <= b.size(); at += 32) {
-                int32_t code;
-                std::memcpy(&code, &b[at], 4);
-                if (code > 100) code -= 100;
-                std::memcpy(&b[at], &code, 4);
+                const int32_t code = pc::i32le(&b[at]);
+                if (code > 100) pc::put_u32le(&b[at], uint32_t(code - 100));
             }
             std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         }

@@ -14,6 +14,7 @@
 #include "engine/base/scan_codes.h"
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
+#include "engine/render/model_file.h"
 #include "engine/render/smoke.h"
 #include "engine/base/zbuf.h"
 #include "mission/objects/entity.h"
@@ -220,23 +221,19 @@ TEST_F(BossStage, InterceptorRangeAndFlakMoverClimb) {
 
 // A cube of side 200 in slot 0 from a .3dk file on drive C.
 void load_cube() {
-    std::vector<uint8_t> b;
-    auto p16 = [&b](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto p32 = [&](uint32_t v) { p16(v & 0xFFFF); p16(v >> 16); };
-    auto pf = [&](float f) { uint32_t u; std::memcpy(&u, &f, 4); p32(u); };
     const int v[8][3] = {{-100, -100, -100}, {100, -100, -100}, {100, 100, -100}, {-100, 100, -100},
                          {-100, -100, 100},  {100, -100, 100},  {100, 100, 100},  {-100, 100, 100}};
     const int f[12][3] = {{0, 1, 5}, {0, 5, 4}, {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6},
                           {3, 0, 4}, {3, 4, 7}, {4, 5, 6}, {4, 6, 7}, {3, 2, 1}, {3, 1, 0}};
-    p16(8);
-    p16(12);
+    ModelFileWriter out(8, 12);
     for (auto& q : v)
-        for (int c : q) pf(float(c));
+        for (int c : q) out.coord(c);
     for (auto& q : f) {
-        for (int c : q) p16(uint32_t(c));
-        p16(0);
+        for (int c : q) out.face_word(uint16_t(c));
+        out.face_word(0);
     }
-    for (int i = 0; i < 12 * 6; ++i) p32(0);
+    for (int i = 0; i < 12 * 6; ++i) out.uv(0);
+    const std::vector<uint8_t>& b = out.bytes();
     std::ofstream(drive_c() / "cube.3dk", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
                                                                    std::streamsize(b.size()));
     ASSERT_EQ(model_load("C:\\cube.3dk", 0), 1);

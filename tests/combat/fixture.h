@@ -43,6 +43,7 @@ inline void need_tables() {
 #include <vector>
 
 #include "engine/base/image.h"
+#include "platform/bytes.h"
 
 // A .ktf file (in a temporary file, rewound) of solid images: one
 // (width, height, colour) per image.
@@ -51,9 +52,10 @@ struct KtfFile {
     explicit KtfFile(const std::vector<std::array<int, 3>>& images) {
         for (const auto& im : images) {
             const int32_t size = 4 + im[0] * im[1];
-            const uint8_t head[8] = {uint8_t(size), uint8_t(size >> 8), uint8_t(size >> 16),
-                                     uint8_t(size >> 24), uint8_t(im[0]), uint8_t(im[0] >> 8),
-                                     uint8_t(im[1]), uint8_t(im[1] >> 8)};
+            uint8_t head[8];
+            pc::put_u32le(head, uint32_t(size));
+            pc::put_u16le(head + 4, uint32_t(im[0]));
+            pc::put_u16le(head + 6, uint32_t(im[1]));
             std::fwrite(head, 1, 8, f);
             std::vector<uint8_t> px(size_t(im[0] * im[1]), uint8_t(im[2]));
             std::fwrite(px.data(), 1, px.size(), f);

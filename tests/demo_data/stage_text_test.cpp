@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -122,7 +124,7 @@ TEST(DemoStageText, ResultPicturesLetterThickAndStayAboveTheText) {
         std::ifstream f(kt / name, std::ios::binary);
         const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
         ASSERT_GE(b.size(), 4u) << name;
-        const int w = b[0] | b[1] << 8, h = b[2] | b[3] << 8;  // shown h wide and w high
+        const int w = pc::u16le(&b[0]), h = pc::u16le(&b[2]);  // shown h wide and w high
         ASSERT_EQ(b.size(), size_t(4 + w * h)) << name;
         // Screen (x, y) of the picture is stored byte 4 + x * w + y.
         const int lettering = thinnest_run(h, w, [&](int x, int y) { return b[size_t(4 + x * w + y)] >= 249; });

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "engine/base/rsc.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "tests/support/scratch.h"
 
@@ -89,7 +90,7 @@ std::vector<int> font_shades(const fs::path& p) {
     const std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     bool used[256] = {};
     for (size_t at = 0; at + 8 <= b.size();) {
-        const size_t w = b[at + 4] | b[at + 5] << 8, h = b[at + 6] | b[at + 7] << 8;
+        const size_t w = pc::u16le(&b[at + 4]), h = pc::u16le(&b[at + 6]);
         if (w == 0 || h == 0 || at + 8 + w * h > b.size()) break;
         for (size_t k = 0; k < w * h; ++k) used[b[at + 8 + k]] = true;
         at += 8 + w * h;
@@ -139,8 +140,8 @@ bool film_palette(const fs::path& archive, const char* member, Palette& out) {
     f.seekg(at);
     f.read(reinterpret_cast<char*>(b.data()), size);
     if (!f) return false;
-    auto u16 = [&](size_t k) { return b[k] | b[k + 1] << 8; };
-    auto u32 = [&](size_t k) { return uint32_t(u16(k) | u16(k + 2) << 16); };
+    auto u16 = [&](size_t k) { return pc::u16le(&b[k]); };
+    auto u32 = [&](size_t k) { return pc::u32le(&b[k]); };
     const size_t frame = 128, chunks = u16(frame + 6);
     size_t c = frame + 16;
     for (size_t n = 0; n < chunks && c + 6 <= b.size(); ++n, c += u32(c)) {

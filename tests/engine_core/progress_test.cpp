@@ -7,6 +7,7 @@
 
 #include "core_fixture.h"
 #include "engine/base/progress.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -14,8 +15,7 @@ using Bytes = std::vector<uint8_t>;
 
 Bytes values_file(int n, int32_t first) {
     Bytes b;
-    for (int i = 0; i < n; ++i)
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(first + i) >> (8 * k)));
+    for (int i = 0; i < n; ++i) pc::append_u32le(b, uint32_t(first + i));
     return b;
 }
 

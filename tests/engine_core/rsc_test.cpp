@@ -8,6 +8,7 @@
 
 #include "core_fixture.h"
 #include "engine/base/rsc.h"
+#include "platform/bytes.h"
 #include "tools/rscpack/rsc_writer.h"
 
 namespace {
@@ -21,9 +22,7 @@ Bytes filled(size_t n, uint8_t seed) {
     return b;
 }
 
-void put_i32(Bytes& b, size_t at, int32_t v) {
-    for (int i = 0; i < 4; ++i) b[at + i] = uint8_t(uint32_t(v) >> (8 * i));
-}
+void put_i32(Bytes& b, size_t at, int32_t v) { pc::put_u32le(b.data() + at, uint32_t(v)); }
 
 const Members& sample_members() {
     // Given out of order: the writer sorts the directory.

@@ -1,5 +1,6 @@
 #include "engine/base/cdaudio.h"
 #include "media_env.h"
+#include "platform/bytes.h"
 #include "platform/cdrom/cdrom.h"
 
 #include <gtest/gtest.h>
@@ -13,9 +14,7 @@ namespace {
 using Bytes = std::vector<uint8_t>;
 using pc::CdromTestTrack;
 
-uint32_t rd32(const Bytes& b, size_t at) {
-    return uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24;
-}
+uint32_t rd32(const Bytes& b, size_t at) { return pc::u32le(b.data() + at); }
 
 TEST(CdAddresses, RedBookAddressesToSectors) {
     auto packed = [](int m, int s, int f) { return uint32_t(m << 16 | s << 8 | f); };
@@ -235,6 +234,14 @@ TEST_F(CdTest, ARequestTheDriverNeverTookIsNotAGoodStatus) {
     EXPECT_EQ(cd_present, 0) << "a failed track request switches CD music off";
 }
 
+// A mono PCM WAV whose data chunk claims `claimed` bytes and holds `held`
+// bytes of `fill`.
+void write_wav(const std::filesystem::path& path, const media_test::WavFormat& f, uint32_t claimed, size_t held,
+               uint8_t fill) {
+    const Bytes w = media_test::wav_bytes(f, claimed, Bytes(held, fill));
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+}
+
 TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
     media_test::root();
     // The demo disc: track 1 data, then audio tracks of two 8-second tunes.
@@ -271,17 +278,7 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
 
     // A track file whose rate makes it hours long: played as 80 minutes,
     // never decoded into memory whole.
-    {
-        Bytes w(44, 0);
-        std::memcpy(w.data(), "RIFF", 4);
-        std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-        w[16] = 16, w[20] = 1, w[22] = 1, w[24] = 1, w[28] = 1, w[32] = 1, w[34] = 8;
-        std::memcpy(w.data() + 36, "data", 4);
-        w[40] = 0x10, w[41] = 0x27;  // 10000 bytes at 1 Hz
-        w.resize(44 + 10000, 0x80);
-        std::ofstream(folder / "slow.wav", std::ios::binary).write(reinterpret_cast<const char*>(w.data()),
-                                                                   std::streamsize(w.size()));
-    }
+    write_wav(folder / "slow.wav", {1, 1, 1, 8}, 10000, 10000, 0x80);  // 10000 bytes at 1 Hz
     ASSERT_TRUE(toc("1 data 300\n2 audio slow.wav\n"));
     cd_release();
     cd_state = CdState{};
@@ -294,15 +291,7 @@ TEST_F(CdTest, DiscFolderWithItsTableOfContents) {
 // A 16-bit mono WAV at 22050 Hz whose data chunk claims `claimed` bytes and
 // holds `held`.
 void write_wav(const std::filesystem::path& path, uint32_t claimed, size_t held) {
-    Bytes w(44, 0);
-    std::memcpy(w.data(), "RIFF", 4);
-    std::memcpy(w.data() + 8, "WAVEfmt ", 8);
-    w[16] = 16, w[20] = 1, w[22] = 1, w[32] = 2, w[34] = 16;
-    w[24] = 0x22, w[25] = 0x56;  // 22050
-    std::memcpy(w.data() + 36, "data", 4);
-    for (int i = 0; i < 4; ++i) w[size_t(40 + i)] = uint8_t(claimed >> (8 * i));
-    w.resize(44 + held, 0x11);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(w.data()), std::streamsize(w.size()));
+    write_wav(path, {22050, 0, 2, 16}, claimed, held, 0x11);
 }
 
 TEST_F(CdTest, TrackFilesAreReadWhenTheyPlayOnceForEveryTrackNamingThem) {

@@ -4,6 +4,7 @@
 // Regenerate the golden image with `engine_media_headless --update` (or
 // VOSK_UPDATE_GOLDEN=1); look at it before committing.
 #include <gtest/gtest.h>
+#include "platform/bytes.h"
 #include "tests/support/golden.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
@@ -105,23 +106,19 @@ bool read_wav(const fs::path& path, Wav& w) {
     std::ifstream f(path, std::ios::binary);
     std::vector<uint8_t> b((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     if (b.size() < 12 || std::memcmp(b.data(), "RIFF", 4)) return false;
-    auto rd = [&](size_t at, int n) {
-        uint32_t v = 0;
-        for (int i = 0; i < n; ++i) v |= uint32_t(b[at + size_t(i)]) << (8 * i);
-        return v;
-    };
     uint32_t channels = 0, bits = 0;
     for (size_t p = 12; p + 8 <= b.size();) {
-        uint32_t len = rd(p + 4, 4);
+        uint32_t len = pc::u32le(&b[p + 4]);
         size_t body = p + 8, n = std::min<size_t>(len, b.size() - body);
         if (!std::memcmp(&b[p], "fmt ", 4)) {
-            channels = rd(body + 2, 2);
-            w.rate = rd(body + 4, 4);
-            bits = rd(body + 14, 2);
+            channels = pc::u16le(&b[body + 2]);
+            w.rate = pc::u32le(&b[body + 4]);
+            bits = pc::u16le(&b[body + 14]);
         } else if (!std::memcmp(&b[p], "data", 4) && bits == 16 && channels) {
             for (size_t i = 0; i + 2 * channels <= n; i += 2 * channels) {
                 int m = 0;
-                for (uint32_t c = 0; c < channels; ++c) m = std::max(m, std::abs(int(int16_t(rd(body + i + 2 * c, 2)))));
+                for (uint32_t c = 0; c < channels; ++c)
+                    m = std::max(m, std::abs(int(int16_t(pc::u16le(&b[body + i + 2 * c])))));
                 w.level.push_back(m);
             }
         }

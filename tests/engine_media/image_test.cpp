@@ -1,6 +1,7 @@
 #include "engine/base/image.h"
 #include "media_env.h"
 #include "media_fixture.h"
+#include "platform/bytes.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -11,18 +12,11 @@ namespace {
 
 using Bytes = std::vector<uint8_t>;
 
-void put32(Bytes& b, uint32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(v >> (8 * i)));
-}
-void put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
 // One record; size_field < 0 means the honest 4 + w x h.
 void record(Bytes& b, int w, int h, uint8_t fill, int64_t size_field = -1) {
-    put32(b, uint32_t(size_field < 0 ? 4 + w * h : size_field));
-    put16(b, uint32_t(w));
-    put16(b, uint32_t(h));
+    pc::append_u32le(b, uint32_t(size_field < 0 ? 4 + w * h : size_field));
+    pc::append_u16le(b, uint32_t(w));
+    pc::append_u16le(b, uint32_t(h));
     for (int i = 0; i < w * h; ++i) b.push_back(fill);
 }
 
@@ -50,17 +44,17 @@ TEST(KtfImage, ListEndsAtSizeZeroOrEndOfFileOrABadRecord) {
     record(three, 1, 1, 2);
     record(three, 4, 4, 3);
     Bytes zero_end = three;
-    put32(zero_end, 0);
+    pc::append_u32le(zero_end, 0);
     record(zero_end, 2, 2, 9);
     Bytes negative_end = three;
-    put32(negative_end, 0xFFFFFFF0u);
+    pc::append_u32le(negative_end, 0xFFFFFFF0u);
     Bytes too_small = three;
     record(too_small, 5, 5, 4, 4 + 10);  // claims fewer bytes than 5 x 5 pixels
     Bytes past_end = three;
     record(past_end, 5, 5, 4);
     past_end.resize(past_end.size() - 3);  // the last record runs past the file
     Bytes huge = three;
-    put32(huge, 0x7FFFFFF0u);  // absurd size
+    pc::append_u32le(huge, 0x7FFFFFF0u);  // absurd size
     Bytes short_size = three;
     short_size.push_back(7);  // a size field cut short
     struct Case {

@@ -2,6 +2,7 @@
 #include "engine/base/sound.h"
 #include "engine/base/timer.h"
 #include "media_env.h"
+#include "platform/bytes.h"
 #include "platform/soundkit/modkit.h"
 #include "tools/rscpack/rsc_writer.h"
 
@@ -15,16 +16,8 @@ using Bytes = std::vector<uint8_t>;
 
 // A canonical 8-bit mono WAV; data_len_field < 0: the real length.
 Bytes wav(uint32_t rate, const Bytes& data, int64_t data_len_field = -1) {
-    Bytes b(44, 0);
-    std::memcpy(b.data(), "RIFF", 4);
-    std::memcpy(b.data() + 8, "WAVEfmt ", 8);
-    b[16] = 16, b[20] = 1, b[22] = 1, b[34] = 8;
-    std::memcpy(b.data() + 24, &rate, 4);
-    std::memcpy(b.data() + 36, "data", 4);
-    uint32_t len = uint32_t(data_len_field < 0 ? int64_t(data.size()) : data_len_field);
-    std::memcpy(b.data() + 40, &len, 4);
-    for (uint8_t v : data) b.push_back(v);
-    return b;
+    const uint32_t claimed = uint32_t(data_len_field < 0 ? int64_t(data.size()) : data_len_field);
+    return media_test::wav_bytes({rate, 0, 0, 8}, claimed, data);
 }
 
 Bytes config(uint8_t card, uint8_t port = 220, uint8_t irq = 5, uint8_t dma = 1) {

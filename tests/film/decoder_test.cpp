@@ -7,6 +7,7 @@
 
 #include "film/display.h"
 #include "film/fli.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "tests/support/headless_machine.h"
 
@@ -36,11 +37,6 @@ struct Picture {
         return out;
     }
 };
-
-void put16(Bytes& b, int v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
 
 // Rows of BRUN data that keep every row but the ones given.
 Bytes brun_rows(const std::vector<std::pair<int, Bytes>>& rows) {
@@ -115,8 +111,8 @@ struct LcCase {
 
 Bytes lc(int first, int rows, const Bytes& body) {
     Bytes b;
-    put16(b, first);
-    put16(b, rows);
+    pc::append_u16le(b, uint32_t(first));
+    pc::append_u16le(b, uint32_t(rows));
     b.insert(b.end(), body.begin(), body.end());
     return b;
 }
@@ -180,7 +176,7 @@ TEST_F(Color, PacketsAndTheRunningIndex) {
     {
         SCOPED_TRACE("skip 16, count 8: colours 16 to 23");
         Bytes d;
-        put16(d, 1);
+        pc::append_u16le(d, 1);
         d.push_back(16);
         d.push_back(8);
         Bytes t = triples(8, 1);
@@ -195,7 +191,7 @@ TEST_F(Color, PacketsAndTheRunningIndex) {
     {
         SCOPED_TRACE("count 0 sets all 256 from colour 0; the index keeps its skip");
         Bytes d;
-        put16(d, 2);
+        pc::append_u16le(d, 2);
         d.push_back(5);
         d.push_back(0);
         Bytes all(768, 7);
@@ -215,7 +211,7 @@ TEST_F(Color, PacketsAndTheRunningIndex) {
     {
         SCOPED_TRACE("a packet cut short writes the colours that are there and ends the chunk");
         Bytes d;
-        put16(d, 3);
+        pc::append_u16le(d, 3);
         d.push_back(0);
         d.push_back(10);
         Bytes t = triples(2, 1);
@@ -228,8 +224,8 @@ TEST_F(Color, PacketsAndTheRunningIndex) {
 // A chunk: size (header included), type, data, then `pad` bytes the size counts.
 Bytes chunk(uint32_t size_field, uint16_t type, const Bytes& data, size_t pad = 0) {
     Bytes b;
-    for (int i = 0; i < 4; ++i) b.push_back(uint8_t(size_field >> (8 * i)));
-    put16(b, type);
+    pc::append_u32le(b, size_field);
+    pc::append_u16le(b, type);
     b.insert(b.end(), data.begin(), data.end());
     b.insert(b.end(), pad, 0);
     return b;

@@ -11,6 +11,7 @@
 #include "film/fli.h"
 #include "film/play.h"
 #include "film/seq.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "platform/soundkit/modkit.h"
 #include "tests/support/headless_machine.h"
@@ -31,7 +32,7 @@ void write_host(const std::string& name, const Bytes& data) {
 Bytes wav(size_t samples) {
     Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
                0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a'};
-    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(samples >> (8 * k)));
+    pc::append_u32le(b, uint32_t(samples));
     for (size_t i = 0; i < samples; ++i) b.push_back(uint8_t(128 + (i % 2 ? 40 : -40)));
     return b;
 }

@@ -23,6 +23,7 @@
 #include "filmstage/stage_render.h"
 #include "filmstage/targets.h"
 #include "mission/program/controls.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "tests/support/scratch.h"
 #include "tools/fli/fli_writer.h"
@@ -72,7 +73,7 @@ protected:
 struct Kte {
     Bytes b;
     Kte& i(int32_t v) {
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+        pc::append_u32le(b, uint32_t(v));
         return *this;
     }
     // A target whose key j is (base + j, 1000, 0, ...).
@@ -257,7 +258,7 @@ TEST_F(Stage, FireKeyComesFromTheSettings) {
         Bytes file(88, 0);
         ControlSetup defaults;
         controls_serialise(defaults, file.data());
-        std::memcpy(file.data() + 16 * 4, &c.key7, 4);
+        pc::put_u32le(file.data() + 16 * 4, uint32_t(c.key7));
         setup = ControlSetup();
         controls_parse(setup, file.data(), file.size());
         std::memset(KeyState, 0, sizeof KeyState);
@@ -594,9 +595,7 @@ TEST_F(Stage, CompleteScreenMarksTheStage) {
     std::ifstream f(drive() / "mission.ktd", std::ios::binary);
     Bytes saved((std::istreambuf_iterator<char>(f)), {});
     ASSERT_EQ(saved.size(), 104u);
-    int32_t experience;
-    std::memcpy(&experience, saved.data() + 100, 4);
-    EXPECT_EQ(experience, 250);
+    EXPECT_EQ(pc::i32le(saved.data() + 100), 250);
 }
 
 // ---------------------------------------------------------------- scenes

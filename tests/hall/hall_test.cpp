@@ -20,6 +20,7 @@
 #include "hall/land_map.h"
 #include "hall/mission_map.h"
 #include "hall/transition.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "scene/render.h"
 #include "scene/store.h"
@@ -31,10 +32,6 @@ namespace fs = std::filesystem;
 namespace {
 
 using Bytes = std::vector<uint8_t>;
-
-void put32(Bytes& b, int32_t v) {
-    for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
-}
 
 void write_host(const fs::path& p, const Bytes& b) {
     std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
@@ -233,7 +230,7 @@ Bytes land_file(const std::vector<std::vector<int32_t>>& records, size_t map_byt
     Bytes b(1080, 0);
     for (size_t i = 0; i < map_bytes; ++i) b.push_back(uint8_t(i * 7));
     for (const auto& r : records)
-        for (int32_t v : r) put32(b, v);
+        for (int32_t v : r) pc::append_u32le(b, uint32_t(v));
     return b;
 }
 
@@ -305,8 +302,8 @@ TEST_F(HallFiles, LandMapKeepsAtMost256RecordsAndSurvivesShortAndMissingFiles) {
 // ------------------------------------------------------------ progress
 TEST_F(HallFiles, ProgressReaderFillsWhatTheFileHoldsWhole) {
     Bytes full;
-    for (int i = 0; i < 16; ++i) put32(full, i % 2 ? 1 : 0);
-    for (int32_t v : {150, 80, 2, 3, 1, 7, 8, 9, 10, 1234}) put32(full, v);
+    for (int i = 0; i < 16; ++i) pc::append_u32le(full, uint32_t(i % 2 ? 1 : 0));
+    for (int32_t v : {150, 80, 2, 3, 1, 7, 8, 9, 10, 1234}) pc::append_u32le(full, uint32_t(v));
     struct Case {
         const char* what;
         size_t size;     // bytes of `full` the file holds; SIZE_MAX: no file
@@ -416,8 +413,9 @@ TEST(RoomTransition, FadeStepsTowardTheGreyAndLeavesTheFirst32Colours) {
 // ------------------------------------------------------------ start-up files
 Bytes image_record(int w, int h, uint8_t colour) {
     Bytes b;
-    put32(b, 4 + w * h);
-    b.push_back(uint8_t(w)), b.push_back(uint8_t(w >> 8)), b.push_back(uint8_t(h)), b.push_back(uint8_t(h >> 8));
+    pc::append_u32le(b, uint32_t(4 + w * h));
+    pc::append_u16le(b, uint32_t(w));
+    pc::append_u16le(b, uint32_t(h));
     b.resize(b.size() + size_t(w * h), colour);
     return b;
 }
@@ -439,7 +437,7 @@ TEST_F(HallFiles, HallFramesCountOnlyWholeRecords) {
     lying.insert(lying.end(), big.begin(), big.end());
     Bytes small_size = image_record(4, 2, 1);
     Bytes b2;
-    put32(b2, 8);  // 8 bytes cannot hold a 10 x 10 picture
+    pc::append_u32le(b2, 8);  // 8 bytes cannot hold a 10 x 10 picture
     b2.push_back(10), b2.push_back(0), b2.push_back(10), b2.push_back(0);
     b2.resize(b2.size() + 4, 3);
     small_size.insert(small_size.end(), b2.begin(), b2.end());
@@ -502,8 +500,8 @@ TEST_F(HallFiles, CampaignLoadTakesTheLoadoutFromKttoolAndClampsChoices) {
     fs::create_directories(drive_c() / fs::path(dir.substr(3)));
     hall.campaign_dir = dir + "\\";
     Bytes mission;
-    for (int i = 0; i < 16; ++i) put32(mission, i == 2 ? 1 : 0);
-    for (int32_t v : {111, 50, 1, 1, 1, 5, 5, 5, 5, 900}) put32(mission, v);
+    for (int i = 0; i < 16; ++i) pc::append_u32le(mission, uint32_t(i == 2 ? 1 : 0));
+    for (int32_t v : {111, 50, 1, 1, 1, 5, 5, 5, 5, 900}) pc::append_u32le(mission, uint32_t(v));
     write_host(drive_c() / fs::path(dir.substr(3)) / "Mission.ktd", mission);
 
     struct Case {
@@ -522,7 +520,7 @@ TEST_F(HallFiles, CampaignLoadTakesTheLoadoutFromKttoolAndClampsChoices) {
         fs::remove(tool);
         if (!c.kttool.empty()) {
             Bytes b;
-            for (int32_t v : c.kttool) put32(b, v);
+            for (int32_t v : c.kttool) pc::append_u32le(b, uint32_t(v));
             write_host(tool, b);
         }
         progress_defaults();

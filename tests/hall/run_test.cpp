@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch.h"
 
@@ -23,8 +24,7 @@ std::vector<uint8_t> slurp(const fs::path& p) {
 
 std::vector<uint8_t> le32s(const std::vector<int32_t>& v) {
     std::vector<uint8_t> b;
-    for (int32_t x : v)
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(x) >> (8 * k)));
+    for (int32_t x : v) pc::append_u32le(b, uint32_t(x));
     return b;
 }
 

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/png_io.h"
 #include "tests/support/replay.h"
@@ -47,19 +48,15 @@ std::string slurp(const fs::path& p) {
 
 Values le32_values(const std::string& bytes, size_t from) {
     Values v;
-    for (size_t at = from; at + 4 <= bytes.size(); at += 4) {
-        uint32_t x = 0;
-        for (int k = 0; k < 4; ++k) x |= uint32_t(uint8_t(bytes[at + size_t(k)])) << (8 * k);
-        v.push_back(int32_t(x));
-    }
+    for (size_t at = from; at + 4 <= bytes.size(); at += 4)
+        v.push_back(pc::i32le(reinterpret_cast<const uint8_t*>(bytes.data()) + at));
     return v;
 }
 
 std::string le32_bytes(const Values& values) {
-    std::string out;
-    for (int32_t v : values)
-        for (int k = 0; k < 4; ++k) out.push_back(char(uint32_t(v) >> (8 * k)));
-    return out;
+    std::vector<uint8_t> out;
+    for (int32_t v : values) pc::append_u32le(out, uint32_t(v));
+    return std::string(out.begin(), out.end());
 }
 
 // A slot file as the data room writes it.
@@ -294,11 +291,11 @@ TEST_F(HallReplay, RefitOutlivesTheMissionWonOrFailed) {
             std::string objects = testing_support::file_text(land);
             int32_t record[8] = {0};
             for (size_t at = 1080 + 256 * 256; at + 32 <= objects.size() && record[0] < 100; at += 32)
-                std::memcpy(record, &objects[at], sizeof record);
+                for (size_t k = 0; k < 8; ++k)
+                    record[k] = pc::i32le(reinterpret_cast<const uint8_t*>(objects.data()) + at + 4 * k);
             ASSERT_GE(record[0], 100);
-            const int32_t target[8] = {111, record[1], 10700, 10000, 1000, 0, 0, 0};
             objects.resize(1080 + 256 * 256);
-            objects.append(reinterpret_cast<const char*>(target), sizeof target);
+            objects += le32_bytes({111, record[1], 10700, 10000, 1000, 0, 0, 0});
             std::ofstream(land, std::ios::binary | std::ios::trunc) << objects;
         }
         fs::create_directories(root_ / "bin");

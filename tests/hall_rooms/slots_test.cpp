@@ -11,6 +11,7 @@
 #include "engine/base/scan_codes.h"
 #include "hall/data_room_record.h"
 #include "hall/slots.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "tests/support/headless_machine.h"
 
@@ -54,9 +55,7 @@ ProgressRecord sample_record() {
     return p;
 }
 
-int32_t le32(const SlotBytes& b, int at) {
-    return int32_t(uint32_t(b[at]) | uint32_t(b[at + 1]) << 8 | uint32_t(b[at + 2]) << 16 | uint32_t(b[at + 3]) << 24);
-}
+int32_t le32(const SlotBytes& b, int at) { return pc::i32le(b.data() + at); }
 
 RoomKey ext(int scan) { return RoomKey{0, scan}; }
 RoomKey key(int code) { return RoomKey{code, 0}; }

@@ -4,13 +4,13 @@
 #include <vector>
 
 #include "mission/program/controls.h"
+#include "platform/bytes.h"
 
 namespace {
 
 std::vector<uint8_t> le32s(const std::vector<int32_t>& v) {
     std::vector<uint8_t> b;
-    for (int32_t x : v)
-        for (int i = 0; i < 4; ++i) b.push_back(uint8_t(uint32_t(x) >> (8 * i)));
+    for (int32_t x : v) pc::append_u32le(b, uint32_t(x));
     return b;
 }
 

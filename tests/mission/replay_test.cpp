@@ -1,6 +1,7 @@
 // Headless replays of the real ktmain on the demo data with scripted keys.
 #include <gtest/gtest.h>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/replay.h"
 
@@ -77,10 +78,8 @@ protected:
         std::snprintf(name, sizeof name, "d%03d.lnd", n);
         std::string objects = slurp(kt / name);
         for (size_t at = 1080 + 256 * 256; at + 32 <= objects.size(); at += 32) {
-            int32_t code;
-            std::memcpy(&code, &objects[at], 4);
-            code %= 100;
-            std::memcpy(&objects[at], &code, 4);
+            uint8_t* p = reinterpret_cast<uint8_t*>(&objects[at]);
+            pc::put_u32le(p, uint32_t(pc::i32le(p) % 100));
         }
         std::ofstream(kt / name, std::ios::binary) << objects;
     }
@@ -192,9 +191,7 @@ TEST_F(Replay, F10FailsTheMissionAndTheAnswerIsHandedBack) {
 
 template <typename Bytes>
 int32_t le32_at(const Bytes& b, size_t i) {
-    uint32_t v = 0;
-    for (int k = 0; k < 4; ++k) v |= uint32_t(uint8_t(b[i * 4 + k])) << (8 * k);
-    return int32_t(v);
+    return pc::i32le(reinterpret_cast<const uint8_t*>(b.data()) + i * 4);
 }
 
 TEST_F(Replay, BadCampaignValuesFallBackInsteadOfIndexingPastTables) {

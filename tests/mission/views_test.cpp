@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/images.h"
 #include "engine/base/image.h"
 #include "engine/base/screen.h"
@@ -131,11 +132,11 @@ TEST_F(Views, DyingObjectWithoutItsFireballImageShowsNothing) {
 
 // .ktf records: size word, width, height, pixels.
 void put_record(std::vector<char>& out, int32_t size, uint16_t w, uint16_t h) {
-    for (int b = 0; b < 4; ++b) out.push_back(char(uint32_t(size) >> (8 * b)));
-    out.push_back(char(w));
-    out.push_back(char(w >> 8));
-    out.push_back(char(h));
-    out.push_back(char(h >> 8));
+    uint8_t head[8];
+    pc::put_u32le(head, uint32_t(size));
+    pc::put_u16le(head + 4, w);
+    pc::put_u16le(head + 6, h);
+    out.insert(out.end(), head, head + 8);
     for (int i = 0; i < w * h; ++i) out.push_back(char(7));
 }
 

@@ -51,10 +51,7 @@ TEST_F(Cockpit, AmmunitionDigitsAndMissingImagesAreNotDrawn) {
         EXPECT_EQ(pixel(460, 378), 100 + c.d2) << c.count;
     }
     // A file with only the digits 0..4: the digit 7 is missing and not drawn.
-    for (int k = 5; k < 46; ++k) {
-        image_slot_free(s_.images[k]);
-        s_.images[k] = nullptr;
-    }
+    image_list_free(s_.images + 5, 41);
     s_.image_count = 5;
     backbuf_clear(0);
     s_.ammunition[0] = 47;

@@ -1,5 +1,6 @@
 // The BIOS timer handler: time of day, midnight, INT 1Ch and INT 1Ah.
 #include "fixture.h"
+#include "platform/bytes.h"
 
 #include <cstring>
 
@@ -8,11 +9,7 @@ namespace {
 int g_user_ticks = 0;
 void user_tick() { ++g_user_ticks; }
 
-uint32_t time_of_day() {
-    uint32_t t;
-    std::memcpy(&t, pc::low_memory() + 0x46C, 4);
-    return t;
-}
+uint32_t time_of_day() { return pc::u32le(pc::low_memory() + 0x46C); }
 
 using PcBiosTimer = Machine;
 
@@ -34,7 +31,7 @@ TEST_F(PcBiosTimer, TicksCountTheTimeOfDay) {
         pc::reset();
         g_user_ticks = 0;
         if (c.user_hook) pc::dos_set_vector(0x1C, user_tick);
-        std::memcpy(pc::low_memory() + 0x46C, &c.start, 4);
+        pc::put_u32le(pc::low_memory() + 0x46C, c.start);
         // The power-on divisor: one tick every 65536 input cycles (54.93 ms).
         pc::delay_ms(uint32_t(c.ticks * 54.9254) + 1);
         EXPECT_EQ(time_of_day(), c.want) << c.what;

@@ -1,5 +1,6 @@
 // Ports, the interrupt controller, the interval timer and the retrace.
 #include "fixture.h"
+#include "platform/bytes.h"
 
 #include <cstring>
 #include <vector>
@@ -129,9 +130,7 @@ TEST_F(PcPorts, TimerRateFollowsTheDivisor) {
 
 TEST_F(PcPorts, BiosTimeOfDayCountsAtTheStandardRate) {
     pc::delay_ms(10000);
-    uint32_t t;
-    std::memcpy(&t, pc::low_memory() + 0x46C, 4);
-    EXPECT_NEAR(double(t), 182.06, 1.0);
+    EXPECT_NEAR(double(pc::u32le(pc::low_memory() + 0x46C)), 182.06, 1.0);
 }
 
 TEST_F(PcPorts, DisabledInterruptsWaitForTheNextDefinedPoint) {

@@ -9,6 +9,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 
 namespace {
@@ -241,7 +242,7 @@ TEST_F(PcPrograms, WavHeaderIsValidAndNoPictureWithoutPresents) {
     ASSERT_GE(w.size(), 44u);
     EXPECT_EQ(w.substr(0, 4), "RIFF");
     EXPECT_EQ(w.substr(8, 8), "WAVEfmt ");
-    uint32_t data = uint8_t(w[40]) | uint8_t(w[41]) << 8 | uint8_t(w[42]) << 16 | uint32_t(uint8_t(w[43])) << 24;
+    const uint32_t data = pc::u32le(reinterpret_cast<const uint8_t*>(w.data()) + 40);
     EXPECT_EQ(data, w.size() - 44);
     EXPECT_EQ(data, 22050u * 4) << "one second of stereo frames";
 }
@@ -268,12 +269,12 @@ TEST_F(PcPrograms, EndOfRunSoundNeverOutlivesTheProgram) {
         EXPECT_EQ(code, c.code) << c.how << ": " << err;
         std::string w = slurp(wav);
         ASSERT_GE(w.size(), 48u) << c.how;
-        uint32_t data =
-            uint8_t(w[40]) | uint8_t(w[41]) << 8 | uint8_t(w[42]) << 16 | uint32_t(uint8_t(w[43])) << 24;
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(w.data());
+        const uint32_t data = pc::u32le(b + 40);
         EXPECT_EQ(data, w.size() - 44) << c.how;
         EXPECT_GE(data / 4, c.min_frames) << c.how;
         EXPECT_LE(data / 4, c.min_frames + 512) << c.how;
-        EXPECT_EQ(int16_t(uint8_t(w[44]) | uint8_t(w[45]) << 8), 1000) << "the source was mixed: " << c.how;
+        EXPECT_EQ(int16_t(pc::u16le(b + 44)), 1000) << "the source was mixed: " << c.how;
     }
 }
 

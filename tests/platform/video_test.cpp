@@ -1,6 +1,7 @@
 // The VESA card: modes, banks through the window, the unchained page, the
 // picture through the DAC.
 #include "fixture.h"
+#include "platform/bytes.h"
 #include "platform/machine.h"
 
 #include <algorithm>
@@ -60,15 +61,15 @@ TEST_F(PcVideo, ModeInformationReportsTheWindow) {
     EXPECT_EQ(vesa(0x4F01, 0, 0x101, 0, at).ax(), 0x004F);
     const uint8_t* p = pc::low_memory() + at;
     EXPECT_EQ(p[2] & 0x07, 0x07);
-    EXPECT_EQ(p[4] | (p[5] << 8), 64) << "granularity in KB";
-    EXPECT_EQ(p[6] | (p[7] << 8), 64) << "window size in KB";
-    EXPECT_EQ(p[8] | (p[9] << 8), 0xA000);
-    EXPECT_EQ(p[0x12] | (p[0x13] << 8), 640);
-    EXPECT_EQ(p[0x14] | (p[0x15] << 8), 480);
+    EXPECT_EQ(pc::u16le(p + 4), 64) << "granularity in KB";
+    EXPECT_EQ(pc::u16le(p + 6), 64) << "window size in KB";
+    EXPECT_EQ(pc::u16le(p + 8), 0xA000);
+    EXPECT_EQ(pc::u16le(p + 0x12), 640);
+    EXPECT_EQ(pc::u16le(p + 0x14), 480);
     EXPECT_EQ(p[0x19], 8);
     EXPECT_EQ(vesa(0x4F00, 0, 0, 0, at).ax(), 0x004F);
     EXPECT_EQ(std::memcmp(pc::low_memory() + at, "VESA", 4), 0);
-    EXPECT_GE(p[0x12] | (p[0x13] << 8), 16) << "at least 1 MB";
+    EXPECT_GE(pc::u16le(p + 0x12), 16) << "at least 1 MB";
 }
 
 TEST_F(PcVideo, BanksStayCoherentThroughTheWindow) {

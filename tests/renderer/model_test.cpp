@@ -3,6 +3,7 @@
 #include "engine/base/screen.h"
 #include "engine/render/model.h"
 #include "engine/base/zbuf.h"
+#include "platform/bytes.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>
@@ -21,22 +22,16 @@ struct ModelData {
 
 std::vector<uint8_t> model_bytes(const ModelData& m) {
     std::vector<uint8_t> b;
-    auto put16 = [&](uint32_t v) { b.push_back(uint8_t(v)); b.push_back(uint8_t(v >> 8)); };
-    auto put32 = [&](uint32_t v) { put16(v & 0xFFFF); put16(v >> 16); };
-    put16(uint32_t(m.vertices.size()));
-    put16(uint32_t(m.faces.size()));
+    pc::append_u16le(b, uint32_t(m.vertices.size()));
+    pc::append_u16le(b, uint32_t(m.faces.size()));
     for (auto& v : m.vertices)
-        for (float f : v) {
-            uint32_t u;
-            std::memcpy(&u, &f, 4);
-            put32(u);
-        }
+        for (float f : v) pc::append_f32le(b, f);
     for (auto& f : m.faces) {
-        for (uint16_t i : f) put16(i);
-        put16(0);
+        for (uint16_t i : f) pc::append_u16le(b, i);
+        pc::append_u16le(b, 0);
     }
     for (size_t i = 0; i < m.faces.size(); ++i)
-        for (int k = 0; k < 6; ++k) put32(i < m.uv.size() ? uint32_t(m.uv[i][size_t(k)]) : 0u);
+        for (int k = 0; k < 6; ++k) pc::append_u32le(b, i < m.uv.size() ? uint32_t(m.uv[i][size_t(k)]) : 0u);
     return b;
 }
 

@@ -2,6 +2,7 @@
 #include "engine/base/image.h"
 #include "engine/base/sprite.h"
 #include "engine/base/zbuf.h"
+#include "platform/bytes.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>
@@ -19,10 +20,8 @@ struct TestImage {
         slot.width = w;
         slot.height = h;
         slot.size = 4 + w * h;
-        data[0] = uint8_t(w);
-        data[1] = uint8_t(w >> 8);
-        data[2] = uint8_t(h);
-        data[3] = uint8_t(h >> 8);
+        pc::put_u16le(data.data(), uint32_t(w));
+        pc::put_u16le(data.data() + 2, uint32_t(h));
         slot.data = data.data();
     }
     uint8_t& px(int row, int col) { return data[size_t(4 + row * slot.width + col)]; }

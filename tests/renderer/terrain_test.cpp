@@ -2,6 +2,7 @@
 #include "engine/base/screen.h"
 #include "engine/render/terrain.h"
 #include "engine/base/zbuf.h"
+#include "platform/bytes.h"
 #include "tests/renderer/support.h"
 
 #include <gtest/gtest.h>
@@ -21,8 +22,7 @@ std::vector<uint8_t> grid_bytes(uint8_t (*f)(int r, int c)) {
 }
 
 void put_record(std::vector<uint8_t>& b, std::initializer_list<int32_t> vals) {
-    for (int32_t v : vals)
-        for (int k = 0; k < 4; ++k) b.push_back(uint8_t(uint32_t(v) >> (8 * k)));
+    for (int32_t v : vals) pc::append_u32le(b, uint32_t(v));
 }
 
 class Maps : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 #include "tests/support/scratch.h"
 
@@ -18,15 +19,10 @@ std::vector<int16_t> left_channel(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> d((std::istreambuf_iterator<char>(in)), {});
     for (size_t i = 12; i + 8 <= d.size();) {
-        uint32_t n;
-        std::memcpy(&n, &d[i + 4], 4);
+        const uint32_t n = pc::u32le(&d[i + 4]);
         if (std::memcmp(&d[i], "data", 4) == 0) {
             std::vector<int16_t> out;
-            for (size_t k = i + 8; k + 4 <= d.size() && k < i + 8 + n; k += 4) {
-                int16_t v;
-                std::memcpy(&v, &d[k], 2);
-                out.push_back(v);
-            }
+            for (size_t k = i + 8; k + 4 <= d.size() && k < i + 8 + n; k += 4) out.push_back(int16_t(pc::u16le(&d[k])));
             return out;
         }
         i += 8 + n;

@@ -5,6 +5,7 @@
 
 #include "engine/base/image.h"
 #include "engine/base/screen.h"
+#include "platform/bytes.h"
 #include "scene/picture.h"
 #include "scene/target.h"
 #include "support.h"
@@ -19,8 +20,8 @@ Bytes picture_file(int rows, bool header = true, int32_t width = 640, int32_t he
     if (header) {
         b[0] = 'B';
         b[1] = 'M';
-        std::memcpy(&b[18], &width, 4);
-        std::memcpy(&b[22], &height, 4);
+        pc::put_u32le(&b[18], uint32_t(width));
+        pc::put_u32le(&b[22], uint32_t(height));
         b[28] = 8;
     }
     // File row k holds the value k + 1 (picture row 399 - k).

@@ -8,6 +8,7 @@
 #include "engine/base/screen.h"
 #include "engine/base/trig.h"
 #include "engine/base/zbuf.h"
+#include "platform/bytes.h"
 #include "platform/pc.h"
 #include "scene/raster.h"
 #include "tests/support/scratch.h"
@@ -93,27 +94,14 @@ Box drawn_box(uint8_t bg) {
     return b;
 }
 
-static void put16(Bytes& b, uint32_t v) {
-    b.push_back(uint8_t(v));
-    b.push_back(uint8_t(v >> 8));
-}
-static void put32(Bytes& b, uint32_t v) {
-    put16(b, v & 0xFFFF);
-    put16(b, v >> 16);
-}
-
 Bytes model_file(const Mesh& m) {
     Bytes b;
     const size_t nv = m.verts.size() / 3, nf = m.faces.size() / 4;
-    put16(b, uint32_t(nv));
-    put16(b, uint32_t(nf));
-    for (float f : m.verts) {
-        uint32_t u;
-        std::memcpy(&u, &f, 4);
-        put32(b, u);
-    }
-    for (uint16_t i : m.faces) put16(b, i);
-    for (size_t i = 0; i < nf * 6; ++i) put32(b, i < m.uvs.size() ? uint32_t(m.uvs[i]) : 0);
+    pc::append_u16le(b, uint32_t(nv));
+    pc::append_u16le(b, uint32_t(nf));
+    for (float f : m.verts) pc::append_f32le(b, f);
+    for (uint16_t i : m.faces) pc::append_u16le(b, i);
+    for (size_t i = 0; i < nf * 6; ++i) pc::append_u32le(b, i < m.uvs.size() ? uint32_t(m.uvs[i]) : 0);
     return b;
 }
 
@@ -148,10 +136,8 @@ ImageSlot* image_new(int w, int h) {
     s->height = h;
     s->size = 4 + w * h;
     s->data = static_cast<uint8_t*>(std::calloc(size_t(s->size), 1));
-    s->data[0] = uint8_t(w);
-    s->data[1] = uint8_t(w >> 8);
-    s->data[2] = uint8_t(h);
-    s->data[3] = uint8_t(h >> 8);
+    pc::put_u16le(s->data, uint32_t(w));
+    pc::put_u16le(s->data + 2, uint32_t(h));
     return s;
 }
 

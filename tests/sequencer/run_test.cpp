@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/bytes.h"
 #include "tests/support/scratch.h"
 #include "tests/support/stand_ins.h"
 
@@ -275,10 +276,9 @@ TEST(SequencerRun, RealHallAndMissionKeepTheRefit) {
     m.set("SEQ_STUB_VTIME_KTMAIN", "90");
 
     auto le32s = [](std::vector<int32_t> v) {
-        std::string b;
-        for (int32_t x : v)
-            for (int k = 0; k < 4; ++k) b += char(uint32_t(x) >> (8 * k));
-        return b;
+        std::vector<uint8_t> b;
+        for (int32_t x : v) pc::append_u32le(b, uint32_t(x));
+        return std::string(b.begin(), b.end());
     };
     // What an earlier visit left: an older loadout in Mission.ktd (mission 3
     // done), the refit in kttool.ktd.

@@ -26,8 +26,7 @@ std::string env_name(const std::string& prefix, const std::string& name) { retur
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string name = argv[0];
-    if (size_t cut = name.find_last_of('/'); cut != std::string::npos) name = name.substr(cut + 1);
+    const std::string name = pc::program_base_name(argv[0]);
 
     const char* log_path = std::getenv("SEQ_STUB_LOG");
     int run = 0;

@@ -1,3 +1,4 @@
+#include "platform/bytes.h"
 #include "tests/support/headless_run.h"
 
 #include "tests/support/scratch.h"
@@ -124,17 +125,14 @@ std::string file_text(const fs::path& p) {
 
 std::vector<int32_t> le32_values(const std::vector<uint8_t>& b) {
     std::vector<int32_t> v(b.size() / 4);
-    for (size_t i = 0; i < v.size(); ++i)
-        v[i] = int32_t(uint32_t(b[4 * i]) | uint32_t(b[4 * i + 1]) << 8 | uint32_t(b[4 * i + 2]) << 16 |
-                       uint32_t(b[4 * i + 3]) << 24);
+    for (size_t i = 0; i < v.size(); ++i) v[i] = pc::i32le(b.data() + 4 * i);
     return v;
 }
 
 void write_le32_values(const fs::path& p, const std::vector<int32_t>& values) {
-    std::vector<char> b;
-    for (int32_t v : values)
-        for (int k = 0; k < 4; ++k) b.push_back(char(uint32_t(v) >> (8 * k)));
-    std::ofstream(p, std::ios::binary).write(b.data(), std::streamsize(b.size()));
+    std::vector<uint8_t> b;
+    for (int32_t v : values) pc::append_u32le(b, uint32_t(v));
+    std::ofstream(p, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
 }
 
 }  // namespace testing_support

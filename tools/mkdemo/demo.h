@@ -56,9 +56,8 @@ struct Registrar {
 };
 
 // Writers for building binary files (little-endian numbers: pc::append_u16le,
-// pc::append_u32le).
+// pc::append_u32le, pc::append_f32le).
 void put8(Bytes& b, uint32_t v);
-void putf(Bytes& b, float v);
 void put_str(Bytes& b, const std::string& s);
 
 // One .ktf image record covering cols x rows screen pixels, the pattern giving

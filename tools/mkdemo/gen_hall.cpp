@@ -425,7 +425,7 @@ struct Wire {
         pc::append_u16le(b, uint32_t(v.size()));
         pc::append_u16le(b, uint32_t(f.size()));
         for (const auto& p : v)
-            for (float c : p) demo::putf(b, c);
+            for (float c : p) pc::append_f32le(b, c);
         for (const auto& t : f) {
             for (int i : t) pc::append_u16le(b, uint32_t(i));
             pc::append_u16le(b, 0);

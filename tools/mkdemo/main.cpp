@@ -64,11 +64,6 @@ void Output::archive_member(const std::string& name, const Bytes& data) {
 }
 
 void put8(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }
-void putf(Bytes& b, float v) {
-    uint32_t u;
-    std::memcpy(&u, &v, 4);
-    pc::append_u32le(b, u);
-}
 void put_str(Bytes& b, const std::string& s) { b.insert(b.end(), s.begin(), s.end()); }
 
 void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
@@ -82,33 +77,16 @@ void put_ktf_image(Bytes& out, int cols, int rows, const Pattern& f) {
 
 Bytes picture_file(const Pattern& f, const Bytes& palette) {
     constexpr int kW = 640, kH = 400;
-    Bytes b;
-    put_str(b, "BM");
-    pc::append_u32le(b, uint32_t(1078 + kW * kH));
-    pc::append_u32le(b, 0);
-    pc::append_u32le(b, 1078);
-    pc::append_u32le(b, 40);
-    pc::append_u32le(b, kW);
-    pc::append_u32le(b, kH);
-    pc::append_u16le(b, 1);
-    pc::append_u16le(b, 8);
-    pc::append_u32le(b, 0);
-    pc::append_u32le(b, uint32_t(kW * kH));
-    pc::append_u32le(b, 2835);
-    pc::append_u32le(b, 2835);
-    pc::append_u32le(b, 256);
-    pc::append_u32le(b, 0);
-    for (int i = 0; i < 256; ++i) {  // blue, green, red, 0
-        for (int c = 2; c >= 0; --c) {
-            const size_t at = size_t(i * 3 + c);
-            const uint32_t v = palette.size() == 768 ? palette[at] : uint32_t(i >> 2);
-            put8(b, (v << 2) | (v >> 4));
+    std::vector<std::array<uint8_t, 3>> rgb(256);
+    for (size_t i = 0; i < 256; ++i)
+        for (size_t c = 0; c < 3; ++c) {
+            const uint32_t v = palette.size() == 768 ? palette[i * 3 + c] : uint32_t(i >> 2);
+            rgb[i][c] = uint8_t((v << 2) | (v >> 4));
         }
-        put8(b, 0);
-    }
+    std::vector<uint8_t> px(size_t(kW) * kH);
     for (int y = kH - 1; y >= 0; --y)
-        for (int x = 0; x < kW; ++x) put8(b, f(x, y));
-    return b;
+        for (int x = 0; x < kW; ++x) px[size_t(y * kW + x)] = f(x, y);
+    return bmp8(kW, kH, px, rgb);
 }
 
 Bytes wav8(const std::vector<double>& s, uint32_t rate) {

@@ -109,7 +109,7 @@ inline Bytes model_bytes(const Mesh& m, const std::function<P3(const P3&)>& stor
     pc::append_u16le(b, uint32_t(m.v.size()));
     pc::append_u16le(b, uint32_t(m.f.size()));
     for (const P3& p : m.v)
-        for (double c : stored(p)) putf(b, float(c));
+        for (double c : stored(p)) pc::append_f32le(b, float(c));
     for (const Mesh::Face& f : m.f) {
         pc::append_u16le(b, uint32_t(f.a));
         pc::append_u16le(b, uint32_t(flip ? f.c : f.b));

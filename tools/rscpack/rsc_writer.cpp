@@ -7,6 +7,7 @@
 
 #include "engine/base/rsc.h"
 #include "platform/ascii.h"
+#include "platform/bytes.h"
 
 namespace {
 
@@ -19,11 +20,6 @@ int compare_names(const std::string& a, const std::string& b) {
         if (ca != cb) return ca - cb;
     }
     return 0;
-}
-
-void put_i32(std::vector<uint8_t>& out, int32_t v) {
-    const uint32_t u = uint32_t(v);
-    for (int i = 0; i < 4; ++i) out.push_back(uint8_t(u >> (8 * i)));
 }
 
 }  // namespace
@@ -49,10 +45,10 @@ std::vector<uint8_t> rsc_build_archive(
     std::vector<uint8_t> out(size_t(kRscMagicPos), 0);
     static const char kBanner[] = "VOSK resource archive\r\n\x1a";
     std::memcpy(out.data(), kBanner, sizeof kBanner - 1);
-    put_i32(out, kRscMagic);
+    pc::append_u32le(out, uint32_t(kRscMagic));
     out.push_back(1);  // major
     out.push_back(0);  // minor
-    put_i32(out, int32_t(order.size()));
+    pc::append_u32le(out, uint32_t(order.size()));
     uint64_t total = out.size();
     for (auto* m : order) {
         total += m->second.size();
@@ -65,7 +61,7 @@ std::vector<uint8_t> rsc_build_archive(
         std::memcpy(field, m->first.data(), m->first.size());
         for (uint8_t& b : field) b = uint8_t(b + kRscNameOffset);
         out.insert(out.end(), field, field + kRscNameField);
-        put_i32(out, int32_t(m->second.size()));
+        pc::append_u32le(out, uint32_t(m->second.size()));
     }
     return out;
 }
