@@ -478,6 +478,17 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
     EXPECT_EQ(close_window(), 0);
 }
 
+// A display that goes away under an open window ends the program with one
+// line of its own, not Xlib's.
+TEST_F(XWindow, DisplayGoneEndsTheProgramWithOneLine) {
+    start_server(1280, 1024);
+    ASSERT_NO_FATAL_FAILURE(open_window());
+    const std::string display = server_->display();
+    server_.reset();
+    EXPECT_EQ(probe_->wait_exit(), std::optional<int>(1));
+    EXPECT_EQ(err(), "platform_probe: the display " + display + " went away\n");
+}
+
 TEST_F(XWindow, EnvironmentOverridesAreForOneRunOnly) {
     NEED_XDOTOOL();
     start_server(1920, 1080);
