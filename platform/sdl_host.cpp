@@ -7,7 +7,9 @@
 #include "platform/window_settings.h"
 
 #include <SDL.h>
+#include <X11/Xlib.h>  // the error handlers' types; the library is the one SDL loads
 
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -306,14 +308,53 @@ void user_quit() {
     exit_program(0);
 }
 
-// Without a window nobody could see the game or type: say so and end.
-[[noreturn]] void no_window(const char* why) {
+// Without a window nobody could see the game or type: say so (and end).
+void say_no_window(const char* why) {
     Host& h = H();
     h.failed = true;
     std::fprintf(stderr, "%s: cannot open a window (%s); VOSK_BACKEND=headless runs without one\n", program_label(),
                  why);
     mark_no_window();  // the programs that started this one end too, without a word
+}
+
+[[noreturn]] void no_window(const char* why) {
+    say_no_window(why);
     exit_program(1);
+}
+
+// Xlib ends the program in words of its own when the display goes away or
+// refuses a request: one line of ours instead, and the same status.
+std::string display_name() {
+    const char* d = ::getenv("DISPLAY");
+    return d && *d ? d : "(none)";
+}
+
+int x_connection_lost(Display*) {
+    const std::string why = "the display " + display_name() + " went away";
+    if (!H().video_up) say_no_window(why.c_str());
+    else std::fprintf(stderr, "%s: %s\n", program_label(), why.c_str());
+    return 0;  // Xlib ends the program (status 1)
+}
+
+int x_request_refused(Display*, XErrorEvent* e) {
+    char why[120];
+    std::snprintf(why, sizeof why, "the display %s refused a request (X error %d, request %d.%d)",
+                  display_name().c_str(), e->error_code, e->request_code, e->minor_code);
+    if (!H().video_up) say_no_window(why);
+    else std::fprintf(stderr, "%s: %s\n", program_label(), why);
+    std::exit(1);
+}
+
+// Once SDL has loaded Xlib (its own handlers for expected errors come and go
+// above these).
+void say_display_errors() {
+    void* x = ::dlopen("libX11.so.6", RTLD_LAZY | RTLD_NOLOAD);
+    if (!x) return;
+    using SetIo = XIOErrorHandler (*)(XIOErrorHandler);
+    using SetError = XErrorHandler (*)(XErrorHandler);
+    if (auto set = reinterpret_cast<SetIo>(::dlsym(x, "XSetIOErrorHandler"))) set(x_connection_lost);
+    if (auto set = reinterpret_cast<SetError>(::dlsym(x, "XSetErrorHandler"))) set(x_request_refused);
+    ::dlclose(x);
 }
 
 // Where only an X display is named, only X is tried: SDL would go on from
@@ -387,6 +428,7 @@ bool video_up() {
     const char* asked = ::getenv("SDL_VIDEODRIVER");
     if (drv && (!std::strcmp(drv, "offscreen") || !std::strcmp(drv, "dummy")) && !(asked && *asked))
         no_window("no display");
+    if (drv && !std::strcmp(drv, "x11")) say_display_errors();
     h.settings = load_window_settings();
     const char* env_scale = ::getenv("VOSK_SCALE");
     // The display the window was left on, if some display still shows its

@@ -86,13 +86,14 @@ Process::~Process() {
     }
 }
 
-std::optional<int> Process::wait_exit() {
+std::optional<int> Process::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return std::nullopt;
+    if (code_) return code_;
     wait_until([&] {
         int st = 0;
         if (::waitpid(pid_, &st, WNOHANG) == pid_) code_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
         return code_.has_value();
-    });
+    }, limit);
     return code_;
 }
 

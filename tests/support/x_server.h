@@ -34,8 +34,9 @@ public:
 
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
-    // The exit code once it ended by itself (bounded wait), else nothing.
-    std::optional<int> wait_exit();
+    // The exit code once it ended by itself (waiting up to `limit`; -1 for a
+    // signal), else nothing.
+    std::optional<int> wait_exit(std::chrono::milliseconds limit = std::chrono::seconds(10));
 
 private:
     pid_t pid_ = -1;

@@ -76,16 +76,36 @@ protected:
         ASSERT_FALSE(server_->display().empty()) << read_text(dir_ / "xvfb.err");
     }
 
-    // A window manager on the server (frames, a work area), up once it has
-    // said so on the root window.
+    // A window manager on the server (frames, a work area), up once it runs
+    // the command it is given after taking on the windows already there.  Its
+    // check window on the root comes earlier: a window mapped in between is
+    // never managed, and SDL waits for ever for it to be mapped.
     void start_window_manager(const std::string& wm, const std::string& xprop) {
         const auto env = testing_support::clean_environment({"DISPLAY=" + server_->display()});
-        wm_.emplace(std::vector<std::string>{wm, "--sm-disable"}, env, (dir_ / "wm.out").string(),
-                    (dir_ / "wm.err").string());
+        const std::string ready = "VOSK_TEST_WM_READY";
+        wm_.emplace(std::vector<std::string>{wm, "--sm-disable", "--startup",
+                                             xprop + " -root -f " + ready + " 32c -set " + ready + " 1"},
+                    env, (dir_ / "wm.out").string(), (dir_ / "wm.err").string());
         ASSERT_TRUE(wait_until([&] {
-            auto r = testing_support::spawn_and_capture(xprop, {"-root", "_NET_SUPPORTING_WM_CHECK"}, env);
-            return r.out.find("window id") != std::string::npos;
-        })) << read_text(dir_ / "wm.err");
+            auto r = testing_support::spawn_and_capture(xprop, {"-root", ready}, env);
+            return r.out.find("= 1") != std::string::npos;
+        })) << "the window manager did not finish starting; " << read_text(dir_ / "wm.err");
+    }
+
+    // The window manager has framed the window `id` (xdotool's decimal id).
+    bool wait_managed(const std::string& xprop, const std::string& id) {
+        char hex[32];
+        std::snprintf(hex, sizeof hex, "0x%lx", std::strtoul(id.c_str(), nullptr, 10));
+        return wait_until([&] {
+            auto r = testing_support::spawn_and_capture(
+                xprop, {"-root", "_NET_CLIENT_LIST"},
+                testing_support::clean_environment({"DISPLAY=" + server_->display()}));
+            std::stringstream ss(r.out.substr(std::min(r.out.size(), r.out.find('#') + 1)));
+            std::string w;
+            while (ss >> w)
+                if (w == hex || w == std::string(hex) + ",") return true;
+            return false;
+        });
     }
 
     fs::path config() const { return dir_ / "config"; }
@@ -115,7 +135,16 @@ protected:
         argv.insert(argv.end(), args.begin(), args.end());
         probe_.emplace(argv, testing_support::clean_environment(env), (dir_ / "out").string(), err_.string());
         ASSERT_TRUE(probe_->started());
-        ASSERT_TRUE(wait_until([&] { return state(no_window).has_value(); })) << "no window; " << read_text(err_);
+        std::optional<int> ended;
+        const bool shown = wait_until([&] {
+            if (state(no_window)) return true;
+            ended = probe_->wait_exit(std::chrono::milliseconds(0));
+            return ended.has_value();
+        });
+        ASSERT_TRUE(shown && !ended) << program
+                                     << (ended ? " ended with status " + std::to_string(*ended) + " before its window appeared"
+                                               : " has shown no window yet (still opening it)")
+                                     << "; its stderr: " << err();
     }
 
     // The window's latest state as the program reports it (`child`: the
@@ -426,11 +455,14 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
     const std::string wm = on_path("openbox"), xprop = on_path("xprop");
     if (wm.empty() || xprop.empty()) GTEST_SKIP() << "openbox or xprop is not installed";
     start_server(1920, 1080);
-    start_window_manager(wm, xprop);
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(start_window_manager(wm, xprop));
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_EQ(state()->w, 1280);  // frame and title bar fit at scale 2
     EXPECT_EQ(state()->h, 960);
-    xdo({"windowmove", "--sync", window_id(), "150", "30"});
+    const std::string id = window_id();
+    ASSERT_FALSE(id.empty()) << "the window is not shown; " << read_text(trace_);
+    ASSERT_TRUE(wait_managed(xprop, id)) << "the window manager has not framed the window; " << read_text(dir_ / "wm.err");
+    xdo({"windowmove", "--sync", id, "150", "30"});
     // The frame's corner goes there; the picture sits inside the frame.
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x >= 150 && s.x < 170 && s.y >= 30 && s.y < 70; }))
         << read_text(trace_);
@@ -442,10 +474,21 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
         return !s.fullscreen && s.x == left.x && s.y == left.y && s.w == 1280 && s.h == 960;
     })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.x == left.x && s.y == left.y; }))
         << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
+}
+
+// A display that goes away under an open window ends the program with one
+// line of its own, not Xlib's.
+TEST_F(XWindow, DisplayGoneEndsTheProgramWithOneLine) {
+    start_server(1280, 1024);
+    ASSERT_NO_FATAL_FAILURE(open_window());
+    const std::string display = server_->display();
+    server_.reset();
+    EXPECT_EQ(probe_->wait_exit(), std::optional<int>(1));
+    EXPECT_EQ(err(), "platform_probe: the display " + display + " went away\n");
 }
 
 TEST_F(XWindow, EnvironmentOverridesAreForOneRunOnly) {
