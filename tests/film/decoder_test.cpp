@@ -111,6 +111,7 @@ struct LcCase {
 
 Bytes lc(int first, int rows, const Bytes& body) {
     Bytes b;
+    b.reserve(4 + body.size());  // without it GCC 12 at -O3 warns falsely on the insert
     pc::append_u16le(b, uint32_t(first));
     pc::append_u16le(b, uint32_t(rows));
     b.insert(b.end(), body.begin(), body.end());

@@ -99,8 +99,11 @@ void load_fonts() {
 // Low-poly shapes, all faces counter-clockwise seen from outside.
 Mesh shape(int kind, float r) {
     Mesh m;
+    // push_back, not insert of a list: GCC 12 at -O3 warns falsely on that.
     auto v = [&](float x, float y, float z) {
-        m.verts.insert(m.verts.end(), {x, y, z});
+        m.verts.push_back(x);
+        m.verts.push_back(y);
+        m.verts.push_back(z);
     };
     auto f = [&](int a, int b, int c) {
         m.faces.insert(m.faces.end(), {uint16_t(a), uint16_t(b), uint16_t(c), 0});
