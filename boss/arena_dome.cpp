@@ -33,8 +33,7 @@ int32_t arena_quad_colour(int32_t i, int32_t m, int32_t counter) {
     return ((m % 7) * (m + 1) * i + (i % 3) * (i + 1) + counter) % 10;
 }
 
-void arena_dome_draw(ArenaDome& d, int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                     int32_t pitch) {
+void arena_dome_draw(ArenaDome& d, int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch) {
     d.counter = (d.counter + 1) % 25000;
     // Every point projected once; the quads share their corners.
     constexpr int kN = ArenaDome::kPoints;

@@ -40,5 +40,4 @@ void arena_dome_load_objects(ArenaDome& dome, const char* name);
 int32_t arena_quad_colour(int32_t ring, int32_t meridian, int32_t counter);
 // One step of the counter, then the quads of rings 0..8 as lines about the
 // view centre (320, 200); a quad with a corner behind the camera is left out.
-void arena_dome_draw(ArenaDome& dome, int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                     int32_t pitch);
+void arena_dome_draw(ArenaDome& dome, int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch);

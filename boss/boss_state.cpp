@@ -72,8 +72,8 @@ void boss_hit_pool(MissionState& s) {
 int32_t arena_distance(const Vec3& p, int32_t unit) {
     const int64_t c = 16 * int64_t(unit);
     const int64_t dx = p.x - c, dy = p.y - c, dz = p.z;
-    const unsigned __int128 sum = (unsigned __int128)(dx * dx) + (unsigned __int128)(dy * dy) +
-                                  (unsigned __int128)(dz * dz);
+    const unsigned __int128 sum =
+        (unsigned __int128)(dx * dx) + (unsigned __int128)(dy * dy) + (unsigned __int128)(dz * dz);
     if (sum >= (unsigned __int128)INT32_MAX * INT32_MAX) return INT32_MAX;
     const uint64_t q = uint64_t(sum);
     uint64_t r = uint64_t(std::sqrt(double(q)));

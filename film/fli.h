@@ -46,22 +46,22 @@ void vga_set_dac(const uint8_t* data, int first, int last);
 
 // The reader's state: one film at a time.
 struct FliState {
-    std::string name;           // kept for rewinding inside the archive
-    FILE* stream = nullptr;     // the archive's stream, or the film's own
+    std::string name;        // kept for rewinding inside the archive
+    FILE* stream = nullptr;  // the archive's stream, or the film's own
     bool own_stream = false;
-    long first_frame = 0;       // file offset of frame 1
-    long end = 0;               // file offset just past the film's bytes
-    long next = 0;              // file offset of the next frame header
+    long first_frame = 0;  // file offset of frame 1
+    long end = 0;          // file offset just past the film's bytes
+    long next = 0;         // file offset of the next frame header
     uint8_t header[kFliHeaderBytes] = {};
-    int32_t frames = 0;         // N
-    uint32_t frame_size = 0;    // chunk bytes of the frame last read
+    int32_t frames = 0;       // N
+    uint32_t frame_size = 0;  // chunk bytes of the frame last read
     int32_t chunk_count = 0;
-    uint8_t* chunks = nullptr;  // 65,000 bytes
-    uint8_t* picture = nullptr; // 65,000 bytes; the picture is the first 64,000
-    int32_t index = 0;          // frames decoded since fli_open (1 after a rewind)
-    int32_t loops = 0;          // loops left; 0: endless
+    uint8_t* chunks = nullptr;   // 65,000 bytes
+    uint8_t* picture = nullptr;  // 65,000 bytes; the picture is the first 64,000
+    int32_t index = 0;           // frames decoded since fli_open (1 after a rewind)
+    int32_t loops = 0;           // loops left; 0: endless
     int32_t playing = 0;
-    std::string save_name;      // empty: no save
+    std::string save_name;  // empty: no save
 };
 extern FliState fli;
 

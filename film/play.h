@@ -37,18 +37,18 @@ struct FilmCue {
 constexpr int32_t kBackgroundCue = -100;
 
 struct FilmForm {
-    int32_t frame_time = 3;       // hundredths of a second a frame at least
-    int32_t slow_frame_time = 6;  // the same with kFilmSlow
-    uint32_t honoured = 0x3FF;    // flags this form acts on
-    bool esc_from_key_state = false;  // Esc held (KeyState) instead of a key read
-    bool always_clear = false;        // the page is cleared whatever kFilmKeepScreen says
-    bool fade_ticks = true;           // the fades to black wait 2 ticks a step (sound on)
-    bool white_fade_ticks = true;     // the fade to white waits 2 ticks a step
-    int32_t white_fade_step = 2;      // levels a step of the fade to white
-    bool fade_steps_shown = true;     // each fade step is shown as it is written
-    bool save_and_cd = true;          // save file and CD track
-    bool background_cue = true;       // frame -100 of the first cue is the background
-    bool stage_end = false;           // page and back buffer cleared at the end, background left on
+    int32_t frame_time = 3;                // hundredths of a second a frame at least
+    int32_t slow_frame_time = 6;           // the same with kFilmSlow
+    uint32_t honoured = 0x3FF;             // flags this form acts on
+    bool esc_from_key_state = false;       // Esc held (KeyState) instead of a key read
+    bool always_clear = false;             // the page is cleared whatever kFilmKeepScreen says
+    bool fade_ticks = true;                // the fades to black wait 2 ticks a step (sound on)
+    bool white_fade_ticks = true;          // the fade to white waits 2 ticks a step
+    int32_t white_fade_step = 2;           // levels a step of the fade to white
+    bool fade_steps_shown = true;          // each fade step is shown as it is written
+    bool save_and_cd = true;               // save file and CD track
+    bool background_cue = true;            // frame -100 of the first cue is the background
+    bool stage_end = false;                // page and back buffer cleared at the end, background left on
     int32_t effect_voices_below_last = 1;  // effect voices are 0 .. voices-1-this
     // Starts a cue's sample; the voice it took, or -1.
     int (*cue_start)(ModSample*) = nullptr;

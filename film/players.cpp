@@ -106,8 +106,7 @@ int mofl_main(int argc, char** argv) { return player_main(argc, argv, false); }
 // ------------------------------------------------------------------ logo
 
 void fli_open_or_exit(const std::string& name, int loops) {
-    if (fli_open(name, loops) != 0)
-        pc::fatal_error({}, name, "the film cannot be opened", -1);
+    if (fli_open(name, loops) != 0) pc::fatal_error({}, name, "the film cannot be opened", -1);
 }
 
 void logo_blit_frame() {

@@ -88,8 +88,8 @@ void seq_play_as(const std::string& path, int32_t track, uint32_t flags, const F
     SeqScript s;
     if (!seq_load(path, s)) return;
     const int last_voice = voice_count - 1;
-    const bool background = form.background_cue && sound_on && !s.cues.empty() &&
-                            s.cues[0].frame == kBackgroundCue && s.cues[0].sample;
+    const bool background =
+        form.background_cue && sound_on && !s.cues.empty() && s.cues[0].frame == kBackgroundCue && s.cues[0].sample;
     if (background) voice_play(last_voice, 127, 0, s.cues[0].sample);
     film_play(s.film, track, flags, form, &s.cues, s.count);
     if (sound_on && form.background_cue) {

@@ -14,7 +14,7 @@ namespace film {
 constexpr int32_t kSeqMaxCues = 255;
 
 struct SeqScript {
-    int32_t count = 0;          // N, at most 255
+    int32_t count = 0;  // N, at most 255
     std::string film;
     std::vector<FilmCue> cues;  // the pairs read, entry j holds pair j + 1
     std::vector<std::string> wav_names;

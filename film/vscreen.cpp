@@ -48,7 +48,8 @@ void show_rows(int a, int b) {
     b = std::min(b, kPictureHeight);
     if (b <= a) return;
     uint8_t* screen = pc::video_window();
-    for (int y = a; y < b; ++y) std::memcpy(screen + kPictureWidth * y, vscreen + kVsOrigin + kVsWidth * y, kPictureWidth);
+    for (int y = a; y < b; ++y)
+        std::memcpy(screen + kPictureWidth * y, vscreen + kVsOrigin + kVsWidth * y, kPictureWidth);
     pc::present();
 }
 
@@ -273,9 +274,13 @@ void vscreen_sprite_rle_solid(int x, int y, int w, int h, const uint8_t* data, u
     sprite_rle(x, y, w, h, data, 2, colour);
 }
 void vscreen_glyph8(int x, int y, const uint8_t* bits, uint8_t colour) { glyph(x, y, bits, 8, 16, colour, false); }
-void vscreen_glyph8_shaded(int x, int y, const uint8_t* bits, uint8_t colour) { glyph(x, y, bits, 8, 16, colour, true); }
+void vscreen_glyph8_shaded(int x, int y, const uint8_t* bits, uint8_t colour) {
+    glyph(x, y, bits, 8, 16, colour, true);
+}
 void vscreen_glyph16(int x, int y, const uint8_t* bits, uint8_t colour) { glyph(x, y, bits, 16, 16, colour, false); }
-void vscreen_glyph16_shaded(int x, int y, const uint8_t* bits, uint8_t colour) { glyph(x, y, bits, 16, 16, colour, true); }
+void vscreen_glyph16_shaded(int x, int y, const uint8_t* bits, uint8_t colour) {
+    glyph(x, y, bits, 16, 16, colour, true);
+}
 void vscreen_glyph8x7(int x, int y, const uint8_t* bits, uint8_t colour) { glyph(x, y, bits, 8, 7, colour, false); }
 
 void tile16_copy(uint8_t* target, const uint8_t* source) {

@@ -16,7 +16,7 @@ namespace film {
 constexpr int kVsWidth = 560;
 constexpr int kVsHeight = 440;
 constexpr int kVsMargin = 120;
-constexpr int kVsBytes = kVsWidth * kVsHeight;  // 246,400
+constexpr int kVsBytes = kVsWidth * kVsHeight;               // 246,400
 constexpr int kVsOrigin = kVsMargin * kVsWidth + kVsMargin;  // 67,320
 
 extern uint8_t* vscreen;

@@ -64,22 +64,22 @@ void result_screen(const char* file, ResultKind kind, int32_t miss_limit, int32_
 void result_text_draw(ResultKind kind, uint32_t elapsed, int32_t miss_limit, int32_t limit_colour) {
     const int32_t misses = targets_total - targets_destroyed;
     switch (kind) {
-        case ResultKind::Complete:
-            if (elapsed > 100) count_line(100, "target", targets_total);
-            if (elapsed > 200) count_line(120, "distroy", targets_destroyed);
-            if (elapsed > 300) count_line(140, " miss ", misses);
-            break;
-        case ResultKind::Failed:
-            if (elapsed > 100) count_line(110 - 10, "target", targets_total);
-            if (elapsed > 200) count_line(110, "distroy", targets_destroyed);
-            if (elapsed > 300) count_line(120, " miss ", misses);
-            stage_text_draw(100, 130, " limit ", limit_colour);
-            stage_text_draw(180, 130, std::to_string(miss_limit).c_str(), 5);
-            break;
-        case ResultKind::Abandoned:
-            stage_text_draw(100, 110, "mission", 5);
-            stage_text_draw(100, 120, "abandon", 5);
-            break;
+    case ResultKind::Complete:
+        if (elapsed > 100) count_line(100, "target", targets_total);
+        if (elapsed > 200) count_line(120, "distroy", targets_destroyed);
+        if (elapsed > 300) count_line(140, " miss ", misses);
+        break;
+    case ResultKind::Failed:
+        if (elapsed > 100) count_line(110 - 10, "target", targets_total);
+        if (elapsed > 200) count_line(110, "distroy", targets_destroyed);
+        if (elapsed > 300) count_line(120, " miss ", misses);
+        stage_text_draw(100, 130, " limit ", limit_colour);
+        stage_text_draw(180, 130, std::to_string(miss_limit).c_str(), 5);
+        break;
+    case ResultKind::Abandoned:
+        stage_text_draw(100, 110, "mission", 5);
+        stage_text_draw(100, 120, "abandon", 5);
+        break;
     }
 }
 

@@ -83,15 +83,15 @@ int32_t stage_text_draw(int32_t x, int32_t y, const char* text, int32_t colour) 
     return int32_t(std::strlen(text));
 }
 
-void stage_hud_draw(int32_t altitude, int32_t heading, int32_t pitch, int32_t gauge, int32_t percent,
-                    int32_t gauge_max, int32_t highlight) {
+void stage_hud_draw(int32_t altitude, int32_t heading, int32_t pitch, int32_t gauge, int32_t percent, int32_t gauge_max,
+                    int32_t highlight) {
     const int32_t first = highlight > 0 ? 5 : 17, second = highlight > 0 ? 17 : 5;
     static const int16_t fixed[19][4] = {
-        {165, 80, 170, 80},   {155, 80, 150, 80},   {160, 75, 160, 70},                               // centre
-        {75, 30, 85, 30},     {75, 30, 75, 40},     {77, 32, 80, 32},     {77, 32, 77, 35},           // upper left
-        {245, 130, 235, 130}, {245, 130, 245, 120}, {243, 128, 240, 128}, {243, 128, 243, 125},       // lower right
-        {75, 130, 85, 130},   {75, 130, 75, 120},   {77, 128, 80, 128},   {77, 128, 77, 125},         // lower left
-        {245, 30, 235, 30},   {245, 30, 245, 40},   {243, 32, 240, 32},   {243, 32, 243, 35},         // upper right
+        {165, 80, 170, 80},   {155, 80, 150, 80},   {160, 75, 160, 70},                          // centre
+        {75, 30, 85, 30},     {75, 30, 75, 40},     {77, 32, 80, 32},     {77, 32, 77, 35},      // upper left
+        {245, 130, 235, 130}, {245, 130, 245, 120}, {243, 128, 240, 128}, {243, 128, 243, 125},  // lower right
+        {75, 130, 85, 130},   {75, 130, 75, 120},   {77, 128, 80, 128},   {77, 128, 77, 125},    // lower left
+        {245, 30, 235, 30},   {245, 30, 245, 40},   {243, 32, 240, 32},   {243, 32, 243, 35},    // upper right
     };
     for (const auto& l : fixed) line(l[0], l[1], l[2], l[3], first);
 

@@ -35,8 +35,8 @@ int32_t stage_text_draw(int32_t x, int32_t y, const char* text, int32_t colour);
 // The HUD overlay: brackets, heading and pitch tapes, altitude scale, gauge
 // and percent bars; arrows where a value moved since the last call.  A
 // gauge maximum of 0 draws no gauge pointer or bar.
-void stage_hud_draw(int32_t altitude, int32_t heading, int32_t pitch, int32_t gauge, int32_t percent,
-                    int32_t gauge_max, int32_t highlight);
+void stage_hud_draw(int32_t altitude, int32_t heading, int32_t pitch, int32_t gauge, int32_t percent, int32_t gauge_max,
+                    int32_t highlight);
 // The values of the last call (0 at start).
 extern int32_t hud_last_altitude, hud_last_heading, hud_last_pitch;
 

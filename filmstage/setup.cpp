@@ -28,7 +28,7 @@ ImageSlot* cockpit_panel = nullptr;
 
 namespace {
 
-const char* const kEffectNames[] = {"k_gun.wav", "k_mis.wav", "k_lock.wav", "k_edm.wav",
+const char* const kEffectNames[] = {"k_gun.wav", "k_mis.wav",    "k_lock.wav", "k_edm.wav",
                                     "k_exp.wav", "k_danger.wav", "k_hitme.wav"};
 
 }  // namespace

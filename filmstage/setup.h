@@ -25,9 +25,9 @@ extern int32_t firing, gun_heat;
 
 extern ControlSetup* controls;
 extern ModSample* effect_slots[kEffectSlots];
-extern ImageSlot* scene_images[kSceneImages];      // "screen01.ktf"
+extern ImageSlot* scene_images[kSceneImages];          // "screen01.ktf"
 extern ImageSlot* explosion_frames[kExplosionFrames];  // "fliexp.ktf"
-extern ImageSlot* cockpit_panel;                   // "ktli.ktf"
+extern ImageSlot* cockpit_panel;                       // "ktli.ktf"
 
 // The stage's fire key from the control settings (key 7).
 int32_t fire_key();

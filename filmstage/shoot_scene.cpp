@@ -115,8 +115,7 @@ int hit_test(SceneTarget* targets, int n, int32_t f, const SceneRules& rules) {
     for (int i = 0; i < n; ++i) {
         SceneTarget& t = targets[i];
         if (!t.active(f) || firing != 1) continue;
-        if (std::abs(int64_t(crosshair_x) - t.screen_x) + std::abs(int64_t(crosshair_y) - t.screen_y) >= 20)
-            continue;
+        if (std::abs(int64_t(crosshair_x) - t.screen_x) + std::abs(int64_t(crosshair_y) - t.screen_y) >= 20) continue;
         // An armoured target explodes on the hit that takes its points to 0.
         if (!(rules.armour && t.kind == 2) || --t.hit_points == 0) t.hit_frame = f;
         sfx_slot_play(kHitSlot);

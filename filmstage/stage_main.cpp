@@ -134,12 +134,12 @@ int stage_main(const StageProgram& p, int argc, char** argv) {
 
     int code = 0;
     switch (stage_outcome(r, targets_total, targets_destroyed, p.miss_limit)) {
-        case StageOutcome::Abandoned:
-            result_abandoned();
-            code = 2;
-            break;
-        case StageOutcome::Failed: result_failed(p.miss_limit, p.limit_colour); break;
-        case StageOutcome::Won: result_complete(p.completed_flag); break;
+    case StageOutcome::Abandoned:
+        result_abandoned();
+        code = 2;
+        break;
+    case StageOutcome::Failed: result_failed(p.miss_limit, p.limit_colour); break;
+    case StageOutcome::Won: result_complete(p.completed_flag); break;
     }
     scene_shutdown();
 

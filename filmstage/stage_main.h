@@ -21,9 +21,9 @@ struct StageProgram {
     const ChainStep* chain;
     int chain_length;
     int32_t miss_limit;
-    int completed_flag;        // completed[] index set when won
+    int completed_flag;  // completed[] index set when won
     SceneRules rules;
-    int32_t limit_colour;      // colour of the failed screen's " limit " label
+    int32_t limit_colour;  // colour of the failed screen's " limit " label
 };
 
 extern const StageProgram kKtli0;

@@ -39,8 +39,8 @@ RasterTarget stage_raster_target() {
     return {kStageWidth, kStageWidth, 0, kStageHeight - 1, kStageHeight, false, stage_zbuf, kStageHeight};
 }
 
-void point_project(int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a,
-                   int32_t b, int32_t c) {
+void point_project(int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a, int32_t b,
+                   int32_t c) {
     project_point_focal(ox, oy, od, dx, dy, dz, a, b, c, kStageFocal);
 }
 
@@ -58,8 +58,8 @@ void stage_span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int3
     span_textured_z(stage_raster_target(), buf, texture, x, n, za, zb, y, ua, va, ub, vb);
 }
 
-void model_render(uint8_t* buf, int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz,
-                  int32_t a, int32_t b, int32_t c, int32_t g, int32_t h, int32_t l, int slot) {
+void model_render(uint8_t* buf, int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a,
+                  int32_t b, int32_t c, int32_t g, int32_t h, int32_t l, int slot) {
     const RasterTarget target = stage_raster_target();
     scene::CameraView view;
     view.focal = kStageFocal;

@@ -28,8 +28,8 @@ RasterTarget stage_raster_target();
 
 // rotate_point, then x * 200 / m and z * 200 / m with m the largest of the
 // three magnitudes (1 when all are 0); the depth is the rotated y.
-void point_project(int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a,
-                   int32_t b, int32_t c);
+void point_project(int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a, int32_t b,
+                   int32_t c);
 
 // The renderer's fillers on the stage target.
 void stage_poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
@@ -43,8 +43,8 @@ void stage_span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int3
 // used as given.  An empty slot (no texture coordinates, or a slot number
 // outside 0..15) leaves the outputs alone; a centre at a depth below 1 or
 // beyond the draw distance is projected but not drawn.
-void model_render(uint8_t* buf, int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz,
-                  int32_t a, int32_t b, int32_t c, int32_t g, int32_t h, int32_t l, int slot);
+void model_render(uint8_t* buf, int32_t* ox, int32_t* oy, int32_t* od, int32_t dx, int32_t dy, int32_t dz, int32_t a,
+                  int32_t b, int32_t c, int32_t g, int32_t h, int32_t l, int slot);
 
 // The model list (pairs of model and texture names; "!" skips a slot, "~"
 // ends the list, a used slot keeps its model); draw distance 20000.

@@ -25,9 +25,7 @@ struct Reader {
         left -= 4;
         return true;
     }
-    void read_key(TargetKey& k) {
-        read(k.x), read(k.y), read(k.z), read(k.rx), read(k.ry), read(k.rz), read(k.extra);
-    }
+    void read_key(TargetKey& k) { read(k.x), read(k.y), read(k.z), read(k.rx), read(k.ry), read(k.rz), read(k.extra); }
 };
 
 }  // namespace

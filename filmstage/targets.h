@@ -47,7 +47,7 @@ struct SceneTarget {
 
 struct TargetPaths {
     bool opened = false;
-    int32_t count = 0;  // the file's count, 60 at most, 0 when negative
+    int32_t count = 0;                 // the file's count, 60 at most, 0 when negative
     std::vector<SceneTarget> targets;  // count of them
 
     // Whether some target is active on some frame from 0 on.

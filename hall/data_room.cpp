@@ -130,62 +130,62 @@ int32_t data_room_run() {
         RoomKey k;
         RoomSound sound = RoomSound::none;
         switch (state) {
-            case State::menu:
-                data_room_screen_draw(s, 0);
-                if (!room_key_poll(k)) break;
-                switch (menu_key(s, k, sound)) {
-                    case MenuResult::save: name_editor_open(s), state = State::editor; break;
-                    case MenuResult::load: state = State::load_list; break;
-                    case MenuResult::erase: state = State::erase_list; break;
-                    case MenuResult::leave: state = State::leave; break;
-                    case MenuResult::stay: break;
-                }
-                play(s, sound);
-                break;
-            case State::editor: {
-                name_upper(s.names[s.slot]);
-                data_room_screen_draw(s, 1);
-                if (!room_key_poll(k)) break;
-                const EditorResult r = name_editor_key(s, k, sound);
-                play(s, sound);
-                if (r == EditorResult::save) {
-                    notice("NOW SAVING..");
-                    slot_save(s.slot, s.names[s.slot], progress);  // a failed write keeps the old slot
-                }
-                if (r != EditorResult::stay) state = State::leave;
-                break;
+        case State::menu:
+            data_room_screen_draw(s, 0);
+            if (!room_key_poll(k)) break;
+            switch (menu_key(s, k, sound)) {
+            case MenuResult::save: name_editor_open(s), state = State::editor; break;
+            case MenuResult::load: state = State::load_list; break;
+            case MenuResult::erase: state = State::erase_list; break;
+            case MenuResult::leave: state = State::leave; break;
+            case MenuResult::stay: break;
             }
-            case State::load_list: {
-                data_room_screen_draw(s, 0);
-                if (!room_key_poll(k)) break;
-                const ListResult r = list_key(s, k, false, sound);
-                if (r == ListResult::chosen) {
-                    notice("NOW LOADING..");
-                    if (slot_load(s.slot, s.names[s.slot], progress)) {
-                        progress_clamp_equipment();
-                        progress_save(hall_campaign_file("Mission.ktd").c_str());
-                        result = 1;
-                    } else {
-                        s.names[s.slot][0] = 0;
-                    }
-                }
-                if (r != ListResult::stay) state = State::leave;
-                break;
+            play(s, sound);
+            break;
+        case State::editor: {
+            name_upper(s.names[s.slot]);
+            data_room_screen_draw(s, 1);
+            if (!room_key_poll(k)) break;
+            const EditorResult r = name_editor_key(s, k, sound);
+            play(s, sound);
+            if (r == EditorResult::save) {
+                notice("NOW SAVING..");
+                slot_save(s.slot, s.names[s.slot], progress);  // a failed write keeps the old slot
             }
-            case State::erase_list: {
-                data_room_screen_draw(s, 1);
-                if (!room_key_poll(k)) break;
-                const ListResult r = list_key(s, k, true, sound);
-                play(s, sound);
-                if (r == ListResult::chosen) {
-                    slot_erase(s.slot);
+            if (r != EditorResult::stay) state = State::leave;
+            break;
+        }
+        case State::load_list: {
+            data_room_screen_draw(s, 0);
+            if (!room_key_poll(k)) break;
+            const ListResult r = list_key(s, k, false, sound);
+            if (r == ListResult::chosen) {
+                notice("NOW LOADING..");
+                if (slot_load(s.slot, s.names[s.slot], progress)) {
+                    progress_clamp_equipment();
+                    progress_save(hall_campaign_file("Mission.ktd").c_str());
+                    result = 1;
+                } else {
                     s.names[s.slot][0] = 0;
                 }
-                // Esc ends the list like Space but keeps the slot.
-                if (r != ListResult::stay) s.mode = 0, state = State::menu;
-                break;
             }
-            case State::leave: break;
+            if (r != ListResult::stay) state = State::leave;
+            break;
+        }
+        case State::erase_list: {
+            data_room_screen_draw(s, 1);
+            if (!room_key_poll(k)) break;
+            const ListResult r = list_key(s, k, true, sound);
+            play(s, sound);
+            if (r == ListResult::chosen) {
+                slot_erase(s.slot);
+                s.names[s.slot][0] = 0;
+            }
+            // Esc ends the list like Space but keeps the slot.
+            if (r != ListResult::stay) s.mode = 0, state = State::menu;
+            break;
+        }
+        case State::leave: break;
         }
     }
 

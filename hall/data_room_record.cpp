@@ -57,10 +57,10 @@ MenuResult menu_key(DataRoomScreen& s, RoomKey k, RoomSound& sound) {
         sound = RoomSound::confirm;
         s.mode = 1;
         switch (s.menu_item) {
-            case 1: return MenuResult::save;
-            case 2: return MenuResult::load;
-            case 3: return MenuResult::erase;
-            default: return MenuResult::leave;
+        case 1: return MenuResult::save;
+        case 2: return MenuResult::load;
+        case 3: return MenuResult::erase;
+        default: return MenuResult::leave;
         }
     }
     return MenuResult::stay;
@@ -104,27 +104,26 @@ EditorResult name_editor_key(DataRoomScreen& s, RoomKey k, RoomSound& sound) {
         return EditorResult::stay;
     }
     switch (k.code) {
-        case kEnter:
-            name[s.edit_pos + 1] = 0;
-            sound = RoomSound::confirm;
-            return EditorResult::save;
-        case kEsc:
-            return EditorResult::leave;
-        case kBackspace:
-            name[s.edit_pos] = 0;
-            if (s.edit_pos > 0) --s.edit_pos;
-            sound = RoomSound::type;
+    case kEnter:
+        name[s.edit_pos + 1] = 0;
+        sound = RoomSound::confirm;
+        return EditorResult::save;
+    case kEsc: return EditorResult::leave;
+    case kBackspace:
+        name[s.edit_pos] = 0;
+        if (s.edit_pos > 0) --s.edit_pos;
+        sound = RoomSound::type;
+        return EditorResult::stay;
+    default:
+        if (s.edit_pos >= kSlotNameTyped) {
+            s.edit_pos = kSlotNameTyped - 1;
             return EditorResult::stay;
-        default:
-            if (s.edit_pos >= kSlotNameTyped) {
-                s.edit_pos = kSlotNameTyped - 1;
-                return EditorResult::stay;
-            }
-            name[s.edit_pos] = char(k.code);
-            name[s.edit_pos + 1] = 0;
-            ++s.edit_pos;
-            sound = RoomSound::type;
-            return EditorResult::stay;
+        }
+        name[s.edit_pos] = char(k.code);
+        name[s.edit_pos + 1] = 0;
+        ++s.edit_pos;
+        sound = RoomSound::type;
+        return EditorResult::stay;
     }
 }
 

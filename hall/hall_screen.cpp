@@ -57,30 +57,30 @@ enum class Action { kGoOn, kLaunch, kBackToMap };
 
 Action room_action() {
     switch (hall.room) {
-        case 0:
+    case 0:
+        play(hall.select_sound);
+        restore_picture();
+        return data_room_run() != 0 ? Action::kBackToMap : Action::kGoOn;
+    case 1:
+        play(hall.select_sound);
+        briefing_room_run(hall.chosen_mission);
+        hall.briefed = 1;
+        return Action::kGoOn;
+    case 2:
+        if (hall.briefed) {
             play(hall.select_sound);
-            restore_picture();
-            return data_room_run() != 0 ? Action::kBackToMap : Action::kGoOn;
-        case 1:
-            play(hall.select_sound);
-            briefing_room_run(hall.chosen_mission);
-            hall.briefed = 1;
-            return Action::kGoOn;
-        case 2:
-            if (hall.briefed) {
-                play(hall.select_sound);
-                mission_launch_hook();
-                hall.hall_result = hall.chosen_mission;
-                return Action::kLaunch;
-            }
-            scene::message_box("KEEP YOUR BRIEFING, FIRST", kCaptionOffset);
-            hall.room = 1;
-            return Action::kGoOn;
-        default:
-            play(hall.select_sound);
-            restore_picture();
-            tech_room_run();
-            return Action::kGoOn;
+            mission_launch_hook();
+            hall.hall_result = hall.chosen_mission;
+            return Action::kLaunch;
+        }
+        scene::message_box("KEEP YOUR BRIEFING, FIRST", kCaptionOffset);
+        hall.room = 1;
+        return Action::kGoOn;
+    default:
+        play(hall.select_sound);
+        restore_picture();
+        tech_room_run();
+        return Action::kGoOn;
     }
 }
 
@@ -122,29 +122,27 @@ HallScreenEnd hall_screen_run() {
         const int key = hall_read_key();
         if (key >= 0) {
             switch (key & 0xFF) {
-                case kKeyLeft:
-                    play(hall.move_sound);
-                    hall.room = hall.room == 0 ? 3 : hall.room - 1;
-                    break;
-                case kKeyRight:
-                    play(hall.move_sound);
-                    hall.room = hall.room == 3 ? 0 : hall.room + 1;
-                    break;
-                case kKeyF10:
+            case kKeyLeft:
+                play(hall.move_sound);
+                hall.room = hall.room == 0 ? 3 : hall.room - 1;
+                break;
+            case kKeyRight:
+                play(hall.move_sound);
+                hall.room = hall.room == 3 ? 0 : hall.room + 1;
+                break;
+            case kKeyF10: fade_out(); return HallScreenEnd::kQuit;
+            case kKeySpace: {
+                hall_drain_keys();
+                const Action a = room_action();
+                if (a == Action::kBackToMap) return HallScreenEnd::kBackToMap;
+                if (a == Action::kLaunch) {
                     fade_out();
-                    return HallScreenEnd::kQuit;
-                case kKeySpace: {
-                    hall_drain_keys();
-                    const Action a = room_action();
-                    if (a == Action::kBackToMap) return HallScreenEnd::kBackToMap;
-                    if (a == Action::kLaunch) {
-                        fade_out();
-                        return HallScreenEnd::kLaunch;
-                    }
-                    hall_drain_keys();
-                    break;
+                    return HallScreenEnd::kLaunch;
                 }
-                default: break;
+                hall_drain_keys();
+                break;
+            }
+            default: break;
             }
             restore_picture();
         }

@@ -65,11 +65,11 @@ TechKeyResult loadout_key(LoadoutRecord& r, int code, int scan) {
     if (code == 0) {
         if (r.editing == 0) {
             switch (scan) {
-                case sc::kLeft: r.cursor -= 1, out.sound = TechSound::cursor; break;
-                case sc::kRight: r.cursor += 1, out.sound = TechSound::cursor; break;
-                case sc::kUp: r.cursor -= 2, out.sound = TechSound::cursor; break;
-                case sc::kDown: r.cursor += 2, out.sound = TechSound::cursor; break;
-                default: break;
+            case sc::kLeft: r.cursor -= 1, out.sound = TechSound::cursor; break;
+            case sc::kRight: r.cursor += 1, out.sound = TechSound::cursor; break;
+            case sc::kUp: r.cursor -= 2, out.sound = TechSound::cursor; break;
+            case sc::kDown: r.cursor += 2, out.sound = TechSound::cursor; break;
+            default: break;
             }
             r.move_timer = 10;
             if (r.cursor < 0) r.cursor = 5;
@@ -113,12 +113,8 @@ TechKeyResult loadout_key(LoadoutRecord& r, int code, int scan) {
     return out;
 }
 
-int32_t marker_target_x(const LoadoutRecord& r) {
-    return r.anchor_x[r.cursor == 0 ? 13 : r.cursor == 1 ? 14 : 15];
-}
-int32_t marker_target_y(const LoadoutRecord& r) {
-    return r.anchor_y[r.cursor == 0 ? 13 : r.cursor == 1 ? 14 : 15];
-}
+int32_t marker_target_x(const LoadoutRecord& r) { return r.anchor_x[r.cursor == 0 ? 13 : r.cursor == 1 ? 14 : 15]; }
+int32_t marker_target_y(const LoadoutRecord& r) { return r.anchor_y[r.cursor == 0 ? 13 : r.cursor == 1 ? 14 : 15]; }
 
 bool marker_step(LoadoutRecord& r) {
     const int32_t tx = marker_target_x(r), ty = marker_target_y(r);

@@ -19,7 +19,7 @@ constexpr int kAnchors = 17;
 constexpr int kTechFrames = 32;
 
 struct LoadoutRecord {
-    int32_t cursor = 0;   // field 0 second level, 1 gun level, 2..5 ammunition kinds 0..3
+    int32_t cursor = 0;  // field 0 second level, 1 gun level, 2..5 ammunition kinds 0..3
     int32_t gun_level_choice = 0;
     int32_t second_level_choice = 0;
     int32_t weapon_selection = 0;

@@ -297,13 +297,13 @@ int32_t mission_map_run() {
         const int key = hall_read_key();
         if (key >= 0x100) {
             switch (key & 0xFF) {
-                case kKeyLeft: m.cursor = cursor_key_left(m.cursor); break;
-                case kKeyRight: m.cursor = cursor_key_right(m.cursor); break;
-                case kKeyF10:
-                    m.cursor = -1;
-                    leave = true;
-                    break;
-                default: break;
+            case kKeyLeft: m.cursor = cursor_key_left(m.cursor); break;
+            case kKeyRight: m.cursor = cursor_key_right(m.cursor); break;
+            case kKeyF10:
+                m.cursor = -1;
+                leave = true;
+                break;
+            default: break;
             }
         } else if (key >= 0) {
             if (m.completed_count == 5) m.cursor = 1;

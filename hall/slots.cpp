@@ -16,8 +16,7 @@ std::string slot_path(int slot) {
 }
 
 void name_upper(char* name) {
-    for (char* c = name; *c; ++c)
-        *c = pc::ascii_upper(*c);
+    for (char* c = name; *c; ++c) *c = pc::ascii_upper(*c);
 }
 
 SlotBytes slot_file_encode(const SlotName& name, const ProgressRecord& p) {

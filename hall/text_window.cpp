@@ -64,8 +64,8 @@ bool text_window_draw(const TextWindow& w, int32_t counter, int32_t outline_colo
     return true;
 }
 
-void text_window_type(const TextWindow& w, const char* text, const char* closing, int32_t typed,
-                      int32_t text_colour, int32_t closing_colour) {
+void text_window_type(const TextWindow& w, const char* text, const char* closing, int32_t typed, int32_t text_colour,
+                      int32_t closing_colour) {
     if (!text) return;
     const size_t len = std::strlen(text);
     const size_t m = size_t(std::clamp<int64_t>(typed, 0, int64_t(len)));

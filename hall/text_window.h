@@ -27,5 +27,5 @@ bool text_window_draw(const TextWindow& w, int32_t counter, int32_t outline_colo
 // (x1 + 1, y1 + 1); it wraps to the next line (10 pixels down) when it
 // passes x2 - 4, and at every '|'.  Hangul pairs are 16 pixels wide and
 // take the colour of their first byte; other bytes are 8 wide.
-void text_window_type(const TextWindow& w, const char* text, const char* closing, int32_t typed,
-                      int32_t text_colour, int32_t closing_colour);
+void text_window_type(const TextWindow& w, const char* text, const char* closing, int32_t typed, int32_t text_colour,
+                      int32_t closing_colour);

@@ -60,8 +60,7 @@ bool folder_valid(const std::string& folder) {
     while (i < f.size()) {
         size_t j = f.find('\\', i);
         const std::string part = f.substr(i, j - i);
-        if (part.empty() || part.find(':') != std::string::npos ||
-            part.find_first_not_of('.') == std::string::npos)
+        if (part.empty() || part.find(':') != std::string::npos || part.find_first_not_of('.') == std::string::npos)
             return false;
         i = j + 1;
     }
@@ -76,28 +75,28 @@ MenuEnd menu_key(Menu& menu, int code, int scan) {
     const int last = code == 0 ? scan : code;  // Enter and Esc are tested on the code read last
     if (code == 0) {
         switch (scan) {
-            case sc::kUp:
-                if (sel > 0) --sel;
-                break;
-            case sc::kDown:
-                if (sel < kMenuItems - 1) ++sel;
-                break;
-            case sc::kLeft:
-                if (sel == kItemCard && s.card_type > 0) --s.card_type;
-                if (sel == kItemPort) s.port_code = s.port_code - 20 < kPortCodeMin ? kPortCodeMin : s.port_code - 20;
-                if (sel == kItemIrq) s.irq = s.irq - 1 < 2 ? 2 : s.irq - 1;
-                if (sel == kItemDma) s.dma = s.dma <= 0 ? 0 : s.dma == 3 ? 1 : s.dma - 1;
-                break;
-            case sc::kRight:
-                if (sel == kItemCard && s.card_type < 5) ++s.card_type;
-                if (sel == kItemPort)
-                    s.port_code = s.port_code < kPortCodeMin ? kPortCodeMin
-                                  : s.port_code + 20 > kPortCodeMax ? kPortCodeMax
-                                                                    : s.port_code + 20;
-                if (sel == kItemIrq) s.irq = s.irq + 1 > 10 ? 10 : s.irq + 1;
-                if (sel == kItemDma) s.dma = s.dma >= 3 ? 3 : s.dma == 1 ? 3 : s.dma + 1;
-                break;
-            default: break;
+        case sc::kUp:
+            if (sel > 0) --sel;
+            break;
+        case sc::kDown:
+            if (sel < kMenuItems - 1) ++sel;
+            break;
+        case sc::kLeft:
+            if (sel == kItemCard && s.card_type > 0) --s.card_type;
+            if (sel == kItemPort) s.port_code = s.port_code - 20 < kPortCodeMin ? kPortCodeMin : s.port_code - 20;
+            if (sel == kItemIrq) s.irq = s.irq - 1 < 2 ? 2 : s.irq - 1;
+            if (sel == kItemDma) s.dma = s.dma <= 0 ? 0 : s.dma == 3 ? 1 : s.dma - 1;
+            break;
+        case sc::kRight:
+            if (sel == kItemCard && s.card_type < 5) ++s.card_type;
+            if (sel == kItemPort)
+                s.port_code = s.port_code < kPortCodeMin        ? kPortCodeMin
+                              : s.port_code + 20 > kPortCodeMax ? kPortCodeMax
+                                                                : s.port_code + 20;
+            if (sel == kItemIrq) s.irq = s.irq + 1 > 10 ? 10 : s.irq + 1;
+            if (sel == kItemDma) s.dma = s.dma >= 3 ? 3 : s.dma == 1 ? 3 : s.dma + 1;
+            break;
+        default: break;
         }
     } else if (sel == kItemFolder) {
         if (code == 8) {
@@ -150,8 +149,8 @@ void menu_draw(const Menu& menu) {
         {"exit", kItemExit},
     };
     for (int i = 0; i < 8; ++i)
-        scene::glyph_text_draw_mapped(250, 120 + 20 * i, lines[i].text, 0,
-                                      lines[i].item == menu.selected ? 167 : 0, install_glyph);
+        scene::glyph_text_draw_mapped(250, 120 + 20 * i, lines[i].text, 0, lines[i].item == menu.selected ? 167 : 0,
+                                      install_glyph);
     backbuf_present();
 }
 

@@ -9,10 +9,10 @@
 
 namespace install {
 
-constexpr int kMenuItems = 7;      // card, address, irq, dma, directory, install, exit
+constexpr int kMenuItems = 7;  // card, address, irq, dma, directory, install, exit
 constexpr int kItemCard = 0, kItemPort = 1, kItemIrq = 2, kItemDma = 3, kItemFolder = 4, kItemInstall = 5,
               kItemExit = 6;
-constexpr size_t kFolderEditMax = 78;  // characters while editing; one more for the closing backslash
+constexpr size_t kFolderEditMax = 78;                  // characters while editing; one more for the closing backslash
 constexpr int kPortCodeMin = 220, kPortCodeMax = 250;  // ports 220h..250h
 
 struct Settings {

@@ -97,8 +97,7 @@ int start_main() {
         return 1;
     case Installed::found: break;
     }
-    if (folder.size() < 2 || folder[1] != ':' ||
-        !pc::set_current_drive(drive_number(folder[0]))) {
+    if (folder.size() < 2 || folder[1] != ':' || !pc::set_current_drive(drive_number(folder[0]))) {
         pc::text_print("start: no drive in the folder \"" + folder + "\"\n");
         return 1;
     }

@@ -60,7 +60,6 @@ Installed installed_folder(std::string& folder);
 // Installs: folder, batch file, copies, and the configuration last and
 // whole.  Empty on success, else the one line that says what failed (and
 // `file` names the file).
-std::string install_run(const Settings& s, const std::string& source_dir, FolderKeeper& keeper,
-                        std::string& file);
+std::string install_run(const Settings& s, const std::string& source_dir, FolderKeeper& keeper, std::string& file);
 
 }  // namespace install

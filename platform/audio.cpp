@@ -36,7 +36,7 @@ Units time_of(uint64_t frames) {
 }  // namespace
 
 struct Audio {
-    uint64_t mixed = 0;      // frames pulled so far, on the machine clock
+    uint64_t mixed = 0;  // frames pulled so far, on the machine clock
     bool wav_wanted = false;
     std::string wav_path;
     FILE* wav = nullptr;
@@ -78,8 +78,8 @@ bool wav_open(Audio& a) {
     if (f) {
         uint8_t h[44], want[44];
         wav_header(want, 0);
-        if (std::fread(h, 1, 44, f) == 44 && std::memcmp(h, want, 4) == 0 &&
-            std::memcmp(h + 8, want + 8, 28) == 0 && std::memcmp(h + 36, "data", 4) == 0) {
+        if (std::fread(h, 1, 44, f) == 44 && std::memcmp(h, want, 4) == 0 && std::memcmp(h + 8, want + 8, 28) == 0 &&
+            std::memcmp(h + 36, "data", 4) == 0) {
             std::fseek(f, 0, SEEK_END);
             long end = std::ftell(f);
             a.wav_bytes = end > 44 ? uint64_t(end - 44) & ~uint64_t(3) : 0;

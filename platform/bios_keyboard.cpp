@@ -44,9 +44,25 @@ void bios_buffer_pop() {
 constexpr uint8_t kRightShift = 0x01, kLeftShift = 0x02, kCtrl = 0x04, kAlt = 0x08;
 
 constexpr char kPlain[0x3A + 1] =
-    "\0\x1b" "1234567890-=" "\b\t" "qwertyuiop[]" "\r\0" "asdfghjkl;'`" "\0\\" "zxcvbnm,./" "\0*\0 ";
+    "\0\x1b"
+    "1234567890-="
+    "\b\t"
+    "qwertyuiop[]"
+    "\r\0"
+    "asdfghjkl;'`"
+    "\0\\"
+    "zxcvbnm,./"
+    "\0*\0 ";
 constexpr char kShifted[0x3A + 1] =
-    "\0\x1b" "!@#$%^&*()_+" "\b\t" "QWERTYUIOP{}" "\r\0" "ASDFGHJKL:\"~" "\0|" "ZXCVBNM<>?" "\0*\0 ";
+    "\0\x1b"
+    "!@#$%^&*()_+"
+    "\b\t"
+    "QWERTYUIOP{}"
+    "\r\0"
+    "ASDFGHJKL:\"~"
+    "\0|"
+    "ZXCVBNM<>?"
+    "\0*\0 ";
 constexpr char kKeypad[] = "789-456+1230.";  // 47h..53h
 
 void bios_int9() {
@@ -107,10 +123,8 @@ void bios_int9() {
             } else if (sc >= 0x47 && sc <= 0x53) {
                 const bool num = (flags & 0x20) != 0;
                 const char c = kKeypad[sc - 0x47];
-                if (sc == 0x4A || sc == 0x4E || (num != shift))
-                    word = uint16_t((sc << 8) | uint8_t(c));
-                else
-                    word = uint16_t(sc << 8);
+                if (sc == 0x4A || sc == 0x4E || (num != shift)) word = uint16_t((sc << 8) | uint8_t(c));
+                else word = uint16_t(sc << 8);
             } else if (sc == 0x57 || sc == 0x58) {
                 word = uint16_t((sc == 0x57 ? 0x85 : 0x86) << 8);
             } else if (sc <= 0x39) {

@@ -134,7 +134,7 @@ size_t dma_transfer(int channel, uint8_t* data, size_t n) {
         else if (type == 1 && at < kLowMemorySize) mem[at] = data[moved];
         ++moved;
         c.address = uint16_t((c.mode & 0x20) ? c.address - 1 : c.address + 1);  // wraps inside the page
-        if (c.count-- == 0) {  // terminal count
+        if (c.count-- == 0) {                                                   // terminal count
             d.status |= uint8_t(1 << (channel & 3));
             if (c.mode & 0x10) {
                 c.address = c.base_address;

@@ -30,11 +30,11 @@ namespace detail {
 namespace {
 
 struct DosState {
-    std::string roots[26];            // host folder of each drive, empty = none
-    bool default_root[26] = {};       // made on first use
-    std::string real_roots[26];       // what each root resolves to, once known
-    std::vector<std::string> cwd[26]; // current folder of each drive
-    int drive = 2;                    // C:
+    std::string roots[26];             // host folder of each drive, empty = none
+    bool default_root[26] = {};        // made on first use
+    std::string real_roots[26];        // what each root resolves to, once known
+    std::vector<std::string> cwd[26];  // current folder of each drive
+    int drive = 2;                     // C:
     std::map<std::string, std::string> env;
     std::map<std::string, uint8_t> attr_fallback;  // when the host keeps no xattrs
     struct Block {
@@ -133,7 +133,7 @@ std::optional<std::string> resolve(const std::string& dos_path) {
     std::string path = root;
     std::string existing = root;  // deepest prefix known to exist
     bool exists_so_far = true;
-    bool through_link = false;    // a component of `existing` is a symbolic link
+    bool through_link = false;  // a component of `existing` is a symbolic link
     for (const std::string& c : comps) {
         std::string name = c;
         if (exists_so_far) {
@@ -150,7 +150,8 @@ std::optional<std::string> resolve(const std::string& dos_path) {
                 if (!hits.empty()) {
                     std::sort(hits.begin(), hits.end());
                     name = hits.front();
-                    through_link = through_link || ::lstat((path + "/" + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode);
+                    through_link =
+                        through_link || ::lstat((path + "/" + name).c_str(), &st) != 0 || S_ISLNK(st.st_mode);
                 } else {
                     exists_so_far = false;
                 }
@@ -191,9 +192,7 @@ std::string dos_env_encode(const std::map<std::string, std::string>& env) {
 }
 
 std::map<std::string, std::string> dos_env_decode(const std::string& text) {
-    auto nibble = [](char c) {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1;
-    };
+    auto nibble = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
     std::map<std::string, std::string> env;
     std::string entry;
     for (size_t i = 0; i < text.size(); ++i) {
@@ -385,8 +384,7 @@ void dpmi_int31(Regs& r) {
             largest = std::max(largest, b.paras);
             if (want == 0 || b.paras < want) continue;
             if (b.paras > want)
-                blocks.insert(blocks.begin() + long(i) + 1,
-                              {uint16_t(b.seg + want), uint16_t(b.paras - want), false});
+                blocks.insert(blocks.begin() + long(i) + 1, {uint16_t(b.seg + want), uint16_t(b.paras - want), false});
             blocks[i].paras = uint16_t(want);
             blocks[i].used = true;
             std::memset(low_memory() + size_t(blocks[i].seg) * 16, 0, size_t(want) * 16);
@@ -437,7 +435,11 @@ void dpmi_int31(Regs& r) {
         block.write(s);
         return;
     }
-    case 0x0400: r.set_ax(0x005A); r.set_bx(0x0005); r.set_cx(0x0003); return;
+    case 0x0400:
+        r.set_ax(0x005A);
+        r.set_bx(0x0005);
+        r.set_cx(0x0003);
+        return;
     default: r.carry = true; r.set_ax(0x8001);
     }
 }

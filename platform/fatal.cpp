@@ -21,10 +21,8 @@ std::string fatal_error_line(const std::string& dos_path, const std::string& rea
     std::string line = std::string(detail::program_label()) + ": ";
     if (!dos_path.empty()) {
         line += "'" + dos_path + "'";
-        if (auto host = host_path(dos_path))
-            line += " (" + *host + ")";
-        else
-            line += " (outside the game's drives)";
+        if (auto host = host_path(dos_path)) line += " (" + *host + ")";
+        else line += " (outside the game's drives)";
         if (!reason.empty()) line += ": ";
     }
     line += reason.empty() && dos_path.empty() ? std::string("cannot go on") : reason;

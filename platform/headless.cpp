@@ -19,30 +19,29 @@ struct KeyName {
 };
 
 constexpr KeyName kKeys[] = {
-    {"esc", 0x01}, {"escape", 0x01}, {"1", 0x02}, {"2", 0x03}, {"3", 0x04}, {"4", 0x05},
-    {"5", 0x06}, {"6", 0x07}, {"7", 0x08}, {"8", 0x09}, {"9", 0x0A}, {"0", 0x0B},
-    {"minus", 0x0C}, {"equals", 0x0D}, {"backspace", 0x0E}, {"tab", 0x0F},
-    {"q", 0x10}, {"w", 0x11}, {"e", 0x12}, {"r", 0x13}, {"t", 0x14}, {"y", 0x15},
-    {"u", 0x16}, {"i", 0x17}, {"o", 0x18}, {"p", 0x19}, {"lbracket", 0x1A},
-    {"rbracket", 0x1B}, {"enter", 0x1C}, {"return", 0x1C}, {"lctrl", 0x1D}, {"ctrl", 0x1D},
-    {"a", 0x1E}, {"s", 0x1F}, {"d", 0x20}, {"f", 0x21}, {"g", 0x22}, {"h", 0x23},
-    {"j", 0x24}, {"k", 0x25}, {"l", 0x26}, {"semicolon", 0x27}, {"apostrophe", 0x28},
-    {"quote", 0x28}, {"grave", 0x29}, {"backquote", 0x29}, {"lshift", 0x2A},
-    {"shift", 0x2A}, {"backslash", 0x2B}, {"z", 0x2C}, {"x", 0x2D}, {"c", 0x2E},
-    {"v", 0x2F}, {"b", 0x30}, {"n", 0x31}, {"m", 0x32}, {"comma", 0x33},
-    {"period", 0x34}, {"dot", 0x34}, {"slash", 0x35}, {"rshift", 0x36},
-    {"kpmultiply", 0x37}, {"kpstar", 0x37}, {"lalt", 0x38}, {"alt", 0x38},
-    {"space", 0x39}, {"capslock", 0x3A}, {"f1", 0x3B}, {"f2", 0x3C}, {"f3", 0x3D},
-    {"f4", 0x3E}, {"f5", 0x3F}, {"f6", 0x40}, {"f7", 0x41}, {"f8", 0x42}, {"f9", 0x43},
-    {"f10", 0x44}, {"numlock", 0x45}, {"scrolllock", 0x46}, {"kp7", 0x47}, {"kp8", 0x48},
-    {"kp9", 0x49}, {"kpminus", 0x4A}, {"kp4", 0x4B}, {"kp5", 0x4C}, {"kp6", 0x4D},
-    {"kpplus", 0x4E}, {"kp1", 0x4F}, {"kp2", 0x50}, {"kp3", 0x51}, {"kp0", 0x52},
-    {"kpperiod", 0x53}, {"f11", 0x57}, {"f12", 0x58},
-    {"up", 0xE048}, {"down", 0xE050}, {"left", 0xE04B}, {"right", 0xE04D},
-    {"home", 0xE047}, {"end", 0xE04F}, {"pgup", 0xE049}, {"pageup", 0xE049},
-    {"pgdn", 0xE051}, {"pagedown", 0xE051}, {"insert", 0xE052}, {"ins", 0xE052},
-    {"delete", 0xE053}, {"del", 0xE053}, {"kpenter", 0xE01C}, {"rctrl", 0xE01D},
-    {"ralt", 0xE038}, {"kpdivide", 0xE035}, {"kpslash", 0xE035},
+    {"esc", 0x01},       {"escape", 0x01},     {"1", 0x02},          {"2", 0x03},          {"3", 0x04},
+    {"4", 0x05},         {"5", 0x06},          {"6", 0x07},          {"7", 0x08},          {"8", 0x09},
+    {"9", 0x0A},         {"0", 0x0B},          {"minus", 0x0C},      {"equals", 0x0D},     {"backspace", 0x0E},
+    {"tab", 0x0F},       {"q", 0x10},          {"w", 0x11},          {"e", 0x12},          {"r", 0x13},
+    {"t", 0x14},         {"y", 0x15},          {"u", 0x16},          {"i", 0x17},          {"o", 0x18},
+    {"p", 0x19},         {"lbracket", 0x1A},   {"rbracket", 0x1B},   {"enter", 0x1C},      {"return", 0x1C},
+    {"lctrl", 0x1D},     {"ctrl", 0x1D},       {"a", 0x1E},          {"s", 0x1F},          {"d", 0x20},
+    {"f", 0x21},         {"g", 0x22},          {"h", 0x23},          {"j", 0x24},          {"k", 0x25},
+    {"l", 0x26},         {"semicolon", 0x27},  {"apostrophe", 0x28}, {"quote", 0x28},      {"grave", 0x29},
+    {"backquote", 0x29}, {"lshift", 0x2A},     {"shift", 0x2A},      {"backslash", 0x2B},  {"z", 0x2C},
+    {"x", 0x2D},         {"c", 0x2E},          {"v", 0x2F},          {"b", 0x30},          {"n", 0x31},
+    {"m", 0x32},         {"comma", 0x33},      {"period", 0x34},     {"dot", 0x34},        {"slash", 0x35},
+    {"rshift", 0x36},    {"kpmultiply", 0x37}, {"kpstar", 0x37},     {"lalt", 0x38},       {"alt", 0x38},
+    {"space", 0x39},     {"capslock", 0x3A},   {"f1", 0x3B},         {"f2", 0x3C},         {"f3", 0x3D},
+    {"f4", 0x3E},        {"f5", 0x3F},         {"f6", 0x40},         {"f7", 0x41},         {"f8", 0x42},
+    {"f9", 0x43},        {"f10", 0x44},        {"numlock", 0x45},    {"scrolllock", 0x46}, {"kp7", 0x47},
+    {"kp8", 0x48},       {"kp9", 0x49},        {"kpminus", 0x4A},    {"kp4", 0x4B},        {"kp5", 0x4C},
+    {"kp6", 0x4D},       {"kpplus", 0x4E},     {"kp1", 0x4F},        {"kp2", 0x50},        {"kp3", 0x51},
+    {"kp0", 0x52},       {"kpperiod", 0x53},   {"f11", 0x57},        {"f12", 0x58},        {"up", 0xE048},
+    {"down", 0xE050},    {"left", 0xE04B},     {"right", 0xE04D},    {"home", 0xE047},     {"end", 0xE04F},
+    {"pgup", 0xE049},    {"pageup", 0xE049},   {"pgdn", 0xE051},     {"pagedown", 0xE051}, {"insert", 0xE052},
+    {"ins", 0xE052},     {"delete", 0xE053},   {"del", 0xE053},      {"kpenter", 0xE01C},  {"rctrl", 0xE01D},
+    {"ralt", 0xE038},    {"kpdivide", 0xE035}, {"kpslash", 0xE035},
 };
 
 std::string trim(const std::string& s) {
@@ -73,9 +72,7 @@ bool key_bytes(const std::string& name_in, bool up, std::vector<uint8_t>& out) {
         std::string hex = name.substr(2);
         if (hex.size() != 2 && hex.size() != 4) return false;
         for (char c : hex) {
-            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0'
-                    : (c >= 'a' && c <= 'f')                   ? c - 'a' + 10
-                                                               : -1;
+            int d = std::isdigit(static_cast<unsigned char>(c)) ? c - '0' : (c >= 'a' && c <= 'f') ? c - 'a' + 10 : -1;
             if (d < 0) return false;
             code = code * 16 + uint32_t(d);
         }
@@ -160,8 +157,8 @@ KeyScript parse_key_script(const std::string& text, const std::string& program, 
             // Mouse motion: "move <dx>,<dy>" in mouse counts.
             int dx = 0, dy = 0;
             char tail = 0;
-            if (std::sscanf(key.c_str(), "%d,%d%c", &dx, &dy, &tail) != 2 || dx < -32768 || dx > 32767 ||
-                dy < -32768 || dy > 32767) {
+            if (std::sscanf(key.c_str(), "%d,%d%c", &dx, &dy, &tail) != 2 || dx < -32768 || dx > 32767 || dy < -32768 ||
+                dy > 32767) {
                 error("move needs '<dx>,<dy>'");
                 continue;
             }
@@ -206,7 +203,8 @@ void fire_script_event(const ScriptEvent& e) {
         up.tap = false;
         up.bytes = e.up_bytes;
         up.button_down = false;
-        schedule_event(M.now + kUnitsPerSecond * 5 / 100, [up] { fire_script_event(up); }, Lane::kScriptRelease);
+        schedule_event(
+            M.now + kUnitsPerSecond * 5 / 100, [up] { fire_script_event(up); }, Lane::kScriptRelease);
     }
 }
 
@@ -217,12 +215,15 @@ void script_schedule_next() {
     Machine& M = m_raw();
     if (M.script_timed_next >= M.script.timed.size()) return;
     const Units at = Units((M.script.timed[M.script_timed_next].when * kUnitsPerSecond + 99) / 100);
-    schedule_event(at, [] {
-        Machine& M = m_raw();
-        ScriptEvent e = M.script.timed[M.script_timed_next++];
-        fire_script_event(e);
-        script_schedule_next();
-    }, Lane::kScript);
+    schedule_event(
+        at,
+        [] {
+            Machine& M = m_raw();
+            ScriptEvent e = M.script.timed[M.script_timed_next++];
+            fire_script_event(e);
+            script_schedule_next();
+        },
+        Lane::kScript);
 }
 
 }  // namespace
@@ -257,8 +258,8 @@ bool write_png(const std::string& path, const uint8_t* rgb, int w, int h) {
         return false;
     }
     png_init_io(png, f);
-    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_set_IHDR(png, info, png_uint_32(w), png_uint_32(h), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 3);
     png_write_info(png, info);
     for (int y = 0; y < h; ++y) png_write_row(png, rgb + size_t(y) * w * 3);

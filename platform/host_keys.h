@@ -36,7 +36,7 @@ private:
     static bool is_enter(uint16_t c) { return c == 0x1C || c == 0xE01C; }
     void flush_pending(std::vector<Out>& out);
 
-    std::vector<uint16_t> held_;      // keys the game saw go down
+    std::vector<uint16_t> held_;       // keys the game saw go down
     std::vector<uint16_t> swallowed_;  // keys whose release the game must not see
     uint16_t pending_alt_ = 0;         // an Alt press not yet passed on
     uint64_t pending_since_ = 0;

@@ -56,10 +56,13 @@ void kbc_key(const std::vector<uint8_t>& bytes, Units quick) {
         kbc_push(bytes);
         return;
     }
-    M.key_release[k] = schedule_event(M.key_down_at[k] + kMinKeyHold, [k, bytes] {
-        m_raw().key_release[k] = 0;
-        kbc_push(bytes);
-    }, Lane::kScriptRelease);
+    M.key_release[k] = schedule_event(
+        M.key_down_at[k] + kMinKeyHold,
+        [k, bytes] {
+            m_raw().key_release[k] = 0;
+            kbc_push(bytes);
+        },
+        Lane::kScriptRelease);
 }
 
 bool kbc_byte_waiting() {

@@ -29,9 +29,9 @@ std::unique_ptr<Machine> g_machine;
 bool g_atexit_registered = false;
 
 uint64_t steady_ns() {
-    return uint64_t(std::chrono::duration_cast<std::chrono::nanoseconds>(
-                        std::chrono::steady_clock::now().time_since_epoch())
-                        .count());
+    return uint64_t(
+        std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+            .count());
 }
 
 std::string program_name_from(const char* path) {
@@ -369,8 +369,7 @@ uint8_t inp(uint16_t port) {
     if (port == 0x3DA && M.last_was_3da_read && !M.in_delivery) {
         // A spin on the status register: let time run to the next edge.
         Units in_frame = M.now % kUnitsPerFrame;
-        Units edge = in_frame < kRetraceUnits ? M.now - in_frame + kRetraceUnits
-                                              : M.now - in_frame + kUnitsPerFrame;
+        Units edge = in_frame < kRetraceUnits ? M.now - in_frame + kRetraceUnits : M.now - in_frame + kUnitsPerFrame;
         advance_to(edge);
     } else {
         point(kCostPort);
@@ -401,9 +400,7 @@ void outpw(uint16_t port, uint16_t value) {
     outp(uint16_t(port + 1), uint8_t(value >> 8));
 }
 
-void set_port_recorder(std::function<void(const PortAccess&)> recorder) {
-    m().recorder = std::move(recorder);
-}
+void set_port_recorder(std::function<void(const PortAccess&)> recorder) { m().recorder = std::move(recorder); }
 
 // ------------------------------------------------------------------ interrupts
 

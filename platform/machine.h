@@ -26,10 +26,10 @@ constexpr Units kRetraceUnits = kUnitsPerSecond * 6 / 10000;  // 0.6 ms of verti
 constexpr Units us(uint64_t n) { return n * kUnitsPerSecond / 1000000; }
 
 // Headless costs of the defined points.
-constexpr Units kCostPort = us(1) / 1;   // one ISA port access
-constexpr Units kCostClock = us(10);     // a clock read
-constexpr Units kCostKeyPoll = us(50);   // kbhit
-constexpr Units kIdleStep = us(1000);    // idle(): at most this far
+constexpr Units kCostPort = us(1) / 1;  // one ISA port access
+constexpr Units kCostClock = us(10);    // a clock read
+constexpr Units kCostKeyPoll = us(50);  // kbhit
+constexpr Units kIdleStep = us(1000);   // idle(): at most this far
 
 // The shortest time a key is seen down: a program's simulation step, so a
 // program that looks at its key table once a step sees every press.
@@ -40,11 +40,11 @@ struct ScriptEvent {
     bool by_present = false;  // when: present number, else hundredths
     uint64_t when = 0;
     std::vector<uint8_t> bytes;
-    bool tap = false;          // a tap: the break bytes follow 5 hundredths later
+    bool tap = false;  // a tap: the break bytes follow 5 hundredths later
     std::vector<uint8_t> up_bytes;
-    int button = -1;           // mouse button 0..2 instead of a key
+    int button = -1;  // mouse button 0..2 instead of a key
     bool button_down = false;
-    bool move = false;         // mouse motion by (dx, dy) instead of a key
+    bool move = false;  // mouse motion by (dx, dy) instead of a key
     int dx = 0, dy = 0;
     int line = 0;
 };
@@ -125,8 +125,8 @@ struct SoundCard;
 
 struct Machine {
     // --- identity and environment
-    std::string program;   // lower-case base name of the executable, no suffix
-    int run = 1;           // which run of this program under its parent
+    std::string program;  // lower-case base name of the executable, no suffix
+    int run = 1;          // which run of this program under its parent
     bool headless = true;
     bool booted = false;
     bool exiting = false;
@@ -137,15 +137,15 @@ struct Machine {
     bool player_told = false;
 
     // --- time
-    Units now = 0;              // machine time
-    Units limit = 0;            // headless virtual-time limit (0 = none)
-    Units next_event = 0;       // earliest time something is due (fast path)
-    uint64_t host_start_ns = 0; // window back end: host clock at boot
-    Units last_pump = 0;        // window back end: last event pump
+    Units now = 0;               // machine time
+    Units limit = 0;             // headless virtual-time limit (0 = none)
+    Units next_event = 0;        // earliest time something is due (fast path)
+    uint64_t host_start_ns = 0;  // window back end: host clock at boot
+    Units last_pump = 0;         // window back end: last event pump
 
     // --- devices
-    std::vector<PortClaim> port_claims;      // [0] is the empty claim
-    std::vector<uint16_t> port_owner;        // per port: index into port_claims
+    std::vector<PortClaim> port_claims;  // [0] is the empty claim
+    std::vector<uint16_t> port_owner;    // per port: index into port_claims
     std::map<EventKey, std::function<void()>> events;
     EventId next_event_id = 1;
 
@@ -155,33 +155,33 @@ struct Machine {
     bool in_delivery = false;
     uint16_t pic_irr = 0, pic_isr = 0;
     uint8_t pic_imr_master = 0, pic_imr_slave = 0;
-    uint8_t pic_init_left[2] = {};   // initialisation words still expected
+    uint8_t pic_init_left[2] = {};  // initialisation words still expected
     bool pic_init_icw4[2] = {}, pic_init_single[2] = {};
-    bool pic_read_isr[2] = {};       // OCW3: port 20h/A0h reads the in-service register
+    bool pic_read_isr[2] = {};  // OCW3: port 20h/A0h reads the in-service register
 
     // --- interval timer
     uint32_t pit_divisor[3] = {65536, 65536, 65536};
     uint8_t pit_mode[3] = {2, 3, 3};
     uint8_t pit_access[3] = {3, 3, 3};
-    bool pit_write_high[3] = {};     // next byte of a lo/hi write is the high one
+    bool pit_write_high[3] = {};  // next byte of a lo/hi write is the high one
     uint8_t pit_low_byte[3] = {};
     bool pit_read_high[3] = {};
     bool pit_latched[3] = {};
     uint16_t pit_latch[3] = {};
-    Units pit0_start = 0;            // when channel 0 started its current count
-    Units pit0_next = 0;             // next INT 8
+    Units pit0_start = 0;  // when channel 0 started its current count
+    Units pit0_next = 0;   // next INT 8
     bool pit0_running = true;
     EventId pit0_event = 0;
     uint8_t port61 = 0;
 
     // --- keyboard controller
-    std::deque<uint8_t> kbc_queue;   // bytes the keyboard has sent
+    std::deque<uint8_t> kbc_queue;  // bytes the keyboard has sent
     uint8_t kbc_out = 0;
     bool kbc_full = false;
-    bool e0_prefix = false;          // BIOS handler state
-    uint8_t e1_left = 0;             // bytes of a Pause sequence still to come
-    uint16_t pending_ext = 0;        // getch: scan code owed after a 0
-    bool altgr_held = false;         // right Alt (E0 38) is down
+    bool e0_prefix = false;    // BIOS handler state
+    uint8_t e1_left = 0;       // bytes of a Pause sequence still to come
+    uint16_t pending_ext = 0;  // getch: scan code owed after a 0
+    bool altgr_held = false;   // right Alt (E0 38) is down
     // Characters of the host's layout per key and level (0 plain, 1 shift,
     // 2 AltGr): 0 not learned, else 100h | the character.
     std::array<std::array<uint16_t, 3>, 0x3A> host_layout{};
@@ -226,9 +226,9 @@ struct Machine {
     ZeroPages low;
     uint32_t rand_seed = 1;
     bool last_was_3da_read = false;
-    uint32_t clock_spins = 0;      // clock reads in a row with the same value, nothing between
+    uint32_t clock_spins = 0;  // clock reads in a row with the same value, nothing between
     uint32_t last_clock = 0;
-    uint32_t idle_polls = 0;       // kbhit() answers of "no key" in a row, nothing between
+    uint32_t idle_polls = 0;  // kbhit() answers of "no key" in a row, nothing between
     int report_fd = -1;
 
     // captures
@@ -242,8 +242,8 @@ struct Machine {
     ~Machine();
 };
 
-Machine& m();          // the machine, booted lazily
-Machine& m_raw();      // the machine without booting (start-up code)
+Machine& m();      // the machine, booted lazily
+Machine& m_raw();  // the machine without booting (start-up code)
 // The name a stderr line starts with: the running program's ("vosk" before boot).
 const char* program_label();
 
@@ -330,12 +330,12 @@ void video_mode_size(int& w, int& h);
 
 // Audio (audio.cpp)
 void audio_reset();
-void audio_pump();                // mix what the clock owes
+void audio_pump();  // mix what the clock owes
 Units audio_next_due();
-void audio_finish(bool live);     // end of program: flush (silence unless live), close the WAV
-void audio_suspend();             // around a child program
+void audio_finish(bool live);  // end of program: flush (silence unless live), close the WAV
+void audio_suspend();          // around a child program
 void audio_resume();
-uint64_t audio_mixed_frames();    // frames the mixer has pulled so far
+uint64_t audio_mixed_frames();  // frames the mixer has pulled so far
 
 // DOS (dos.cpp)
 void dos_reset();
@@ -367,14 +367,14 @@ void pump();                                  // events: keys, close, Alt+Enter
 void show(const uint8_t* rgb, int w, int h);  // a new picture
 void refresh();                               // show the newest picture if due
 void hide_window(bool hidden);
-void mouse_capture(bool on);                  // the pointer hidden, kept in the window; its motion moves the mouse
-void pointer_visible(bool on);                // the host's pointer over the window
+void mouse_capture(bool on);    // the pointer hidden, kept in the window; its motion moves the mouse
+void pointer_visible(bool on);  // the host's pointer over the window
 void audio_queue(const int16_t* frames, size_t count);
 size_t audio_queued_frames();
-void show_message(const std::string& line);   // a message box; waits for the player
+void show_message(const std::string& line);  // a message box; waits for the player
 bool audio_open();
-void settle_window_environment();             // the top program: VOSK_SCALE, VOSK_FULLSCREEN checked once
-void keep_window_state();                     // the settings file, as the window is now
+void settle_window_environment();  // the top program: VOSK_SCALE, VOSK_FULLSCREEN checked once
+void keep_window_state();          // the settings file, as the window is now
 void shutdown();
 }  // namespace host
 

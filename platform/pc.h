@@ -90,7 +90,7 @@ void register_service(int n, Service s);
 
 // Conventional memory (the first megabyte, real-mode addressable): the BIOS
 // data area (keyboard flags at 0417h) and DOS memory blocks from DPMI 0100h.
-uint8_t* low_memory();              // 1 MB
+uint8_t* low_memory();  // 1 MB
 constexpr size_t kLowMemorySize = 0x100000;
 
 // ---------------------------------------------------------------- video
@@ -101,7 +101,7 @@ constexpr size_t kLowMemorySize = 0x100000;
 // move it: take it again after any of them.  The picture is video memory seen
 // through the DAC.
 uint8_t* video_window();
-int video_mode();                    // current mode number
+int video_mode();  // current mode number
 int video_width();
 int video_height();
 // Shows the current picture (the display refresh); a defined point.  Paced
@@ -120,8 +120,8 @@ void text_print(const std::string& s);
 // ---------------------------------------------------------------- keyboard
 // Scan codes (set 1) that the keyboard controller delivers through INT 9.
 // The default BIOS INT 9 handler fills the BIOS buffer read by these:
-bool kbhit();          // a key poll: a defined point
-int getch();           // waits; extended keys come as 0, then the scan code
+bool kbhit();  // a key poll: a defined point
+int getch();   // waits; extended keys come as 0, then the scan code
 // BIOS keyboard flags at 0040:0017 (bit 5 NumLock, ...).
 uint8_t& bios_keyboard_flags();
 
@@ -196,7 +196,7 @@ bool set_current_drive(int drive);
 // Changes the folder of the named drive (or the current one), as DOS "cd"
 // does: a drive in the path does not become the current drive.
 bool chdir(const std::string& dos_path);
-std::string getcwd();                      // "D:\\" or "C:\\VOSK"
+std::string getcwd();  // "D:\\" or "C:\\VOSK"
 
 // Environment (getenv/putenv): starts from the host variables KTDIR, BLASTER,
 // COMSPEC when set, or, in a started program, from its starter's DOS

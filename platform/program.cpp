@@ -26,8 +26,8 @@ namespace {
 
 Starter g_starter;
 std::map<std::string, int> g_runs;  // runs of each program so far
-bool g_user_quit = false;            // the user closed the window
-bool g_no_window = false;            // a window could not be opened (it has been said)
+bool g_user_quit = false;           // the user closed the window
+bool g_no_window = false;           // a window could not be opened (it has been said)
 
 std::string bin_dir() {
     if (const char* b = ::getenv("VOSK_BIN"); b && *b) return b;
@@ -53,7 +53,6 @@ std::string find_program(const std::string& want) {
     std::sort(hits.begin(), hits.end());
     return hits.front();
 }
-
 
 constexpr int kReportFd = 250;
 

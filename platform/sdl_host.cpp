@@ -46,7 +46,7 @@ struct Host {
     uint8_t text_scan = 0;
     int text_level = 0;
     bool text_caps = false;
-    WindowSettings settings;       // the player's choices, saved between programs
+    WindowSettings settings;  // the player's choices, saved between programs
     bool settings_dirty = false;
     bool said_save_failed = false;
     // What the window opened with (the environment may have overridden the
@@ -462,9 +462,9 @@ bool video_up() {
         y = h.settings.y;
     }
     std::string title = "vosk - " + m_raw().program;
-    h.window = SDL_CreateWindow(title.c_str(), x, y, w, hgt,
-                                SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0) |
-                                    (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
+    h.window = SDL_CreateWindow(
+        title.c_str(), x, y, w, hgt,
+        SDL_WINDOW_RESIZABLE | (h.hidden ? SDL_WINDOW_HIDDEN : 0) | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0));
     if (!h.window) no_window(SDL_GetError());
     h.opened_w = h.windowed_w = w;
     h.opened_h = h.windowed_h = hgt;
@@ -490,8 +490,7 @@ void render_now() {
     if (!h.video_up || h.picture.empty()) return;
     if (!h.texture || h.tex_w != h.pic_w || h.tex_h != h.pic_h) {
         if (h.texture) SDL_DestroyTexture(h.texture);
-        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, h.pic_w,
-                                      h.pic_h);
+        h.texture = SDL_CreateTexture(h.renderer, SDL_PIXELFORMAT_RGB24, SDL_TEXTUREACCESS_STREAMING, h.pic_w, h.pic_h);
         h.tex_w = h.pic_w;
         h.tex_h = h.pic_h;
         if (!h.texture) return;
@@ -583,8 +582,10 @@ void pump() {
             break;
         case SDL_MOUSEBUTTONDOWN:
         case SDL_MOUSEBUTTONUP: {
-            int b = e.button.button == SDL_BUTTON_LEFT ? 0 : e.button.button == SDL_BUTTON_RIGHT ? 1
-                    : e.button.button == SDL_BUTTON_MIDDLE ? 2 : -1;
+            int b = e.button.button == SDL_BUTTON_LEFT     ? 0
+                    : e.button.button == SDL_BUTTON_RIGHT  ? 1
+                    : e.button.button == SDL_BUTTON_MIDDLE ? 2
+                                                           : -1;
             mouse_button(b, e.type == SDL_MOUSEBUTTONDOWN);
             break;
         }

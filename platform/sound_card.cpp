@@ -22,13 +22,13 @@ struct SoundCard {
     bool reset_high = false;
     bool in_reset = false;
     EventId reset_event = 0;
-    std::deque<uint8_t> out;   // bytes for base + 0Ah
+    std::deque<uint8_t> out;  // bytes for base + 0Ah
     uint8_t last_out = 0xFF;
     uint8_t command = 0;
-    int args_wanted = -1;      // -1: no command being collected
+    int args_wanted = -1;  // -1: no command being collected
     std::vector<uint8_t> args;
     uint8_t time_constant = 0;
-    uint16_t block_size = 0;   // 48h
+    uint16_t block_size = 0;  // 48h
     bool speaker = false;
     bool irq_pending = false;  // raised, not yet acknowledged at base + 0Eh
 
@@ -37,17 +37,17 @@ struct SoundCard {
     struct Transfer {
         Kind kind = Kind::none;
         bool high_speed = false;
-        int codec = 0;          // 0 8-bit, 4 / 3 / 2 bits per ADPCM code
+        int codec = 0;  // 0 8-bit, 4 / 3 / 2 bits per ADPCM code
         bool reference = false;
-        uint32_t bytes = 0;     // DMA bytes (count + 1); silence: 0
+        uint32_t bytes = 0;  // DMA bytes (count + 1); silence: 0
         uint32_t samples = 0;
         uint32_t fetched = 0;
-        uint32_t address = 0;   // physical address of the first byte
+        uint32_t address = 0;  // physical address of the first byte
         Units start = 0;
-        uint32_t period_us = 0; // 256 - time constant: microseconds per sample
+        uint32_t period_us = 0;  // 256 - time constant: microseconds per sample
         bool paused = false;
         Units paused_at = 0;
-        bool starved = false;   // the DMA channel stopped giving bytes
+        bool starved = false;  // the DMA channel stopped giving bytes
         EventId end_event = 0;
         std::vector<uint8_t> levels;  // decoded samples so far
     } t;
@@ -56,10 +56,10 @@ struct SoundCard {
 
     // Output stage: the DAC's level, rendered into frames of the mixer.
     uint8_t level = 0x80;
-    uint64_t rendered = 0;     // frames rendered so far (mixer frame index)
+    uint64_t rendered = 0;  // frames rendered so far (mixer frame index)
     std::deque<int16_t> frames;
-    int16_t held = 0;          // the last frame handed to the mixer
-    bool rendering = false;    // the output is in the mix
+    int16_t held = 0;        // the last frame handed to the mixer
+    bool rendering = false;  // the output is in the mix
 
     std::vector<SoundEvent> log;
 };
@@ -94,9 +94,7 @@ std::pair<uint8_t, uint8_t> dsp_version(int model) {
 int pic_line(int irq) { return irq == 2 ? 9 : irq; }
 
 uint64_t frame_at(Units t) { return uint64_t((unsigned __int128)t * kAudioRate / kUnitsPerSecond); }
-Units frame_time(uint64_t k) {
-    return Units(((unsigned __int128)k * kUnitsPerSecond + kAudioRate - 1) / kAudioRate);
-}
+Units frame_time(uint64_t k) { return Units(((unsigned __int128)k * kUnitsPerSecond + kAudioRate - 1) / kAudioRate); }
 // Machine time of sample i of a transfer.
 Units sample_time(const SoundCard::Transfer& t, uint64_t i) {
     return t.start + Units(((unsigned __int128)i * t.period_us * kUnitsPerSecond + 999999) / 1000000);

@@ -35,12 +35,12 @@ SoundCardConfig sound_card_config();
 enum class SoundEventKind : uint8_t { command, dma_write, interrupt, block };
 struct SoundEvent {
     SoundEventKind kind;
-    uint64_t at;                 // machine time, kMachineUnitsPerSecond per second
-    uint16_t port = 0;           // dma_write
-    uint8_t value = 0;           // the command, the byte written, the line, the channel
-    std::vector<uint8_t> args;   // a command's argument bytes
-    uint32_t address = 0;        // block: physical address of its first byte
-    uint32_t bytes = 0;          // block: bytes moved
+    uint64_t at;                // machine time, kMachineUnitsPerSecond per second
+    uint16_t port = 0;          // dma_write
+    uint8_t value = 0;          // the command, the byte written, the line, the channel
+    std::vector<uint8_t> args;  // a command's argument bytes
+    uint32_t address = 0;       // block: physical address of its first byte
+    uint32_t bytes = 0;         // block: bytes moved
 };
 constexpr uint64_t kMachineUnitsPerSecond = 83522740;
 const std::vector<SoundEvent>& sound_card_log();

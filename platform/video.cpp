@@ -39,7 +39,7 @@ struct Video {
     ZeroPages planes{4 * kPlaneStride + 4096};
     std::vector<uint8_t> staging = std::vector<uint8_t>(kBank, 0);
     std::vector<uint8_t> shadow = std::vector<uint8_t>(kBank, 0);
-    uint8_t* window = nullptr;  // what video_window() gives
+    uint8_t* window = nullptr;   // what video_window() gives
     std::vector<uint8_t> frame;  // the picture of the last present (its memory is reused)
     int bank = 0;
     uint8_t dac[768] = {};
@@ -238,9 +238,7 @@ bool set_mode(int mode, bool clear) {
     return true;
 }
 
-uint32_t linear(const Regs& r, uint32_t off32, uint16_t off16) {
-    return r.es ? uint32_t(r.es) * 16 + off16 : off32;
-}
+uint32_t linear(const Regs& r, uint32_t off32, uint16_t off16) { return r.es ? uint32_t(r.es) * 16 + off16 : off32; }
 
 uint8_t* low_span(uint32_t addr, size_t n) {
     if (addr >= kLowMemorySize || n > kLowMemorySize - addr) return nullptr;
@@ -286,8 +284,8 @@ void vesa(Regs& r) {
         if (!p) return fail();
         std::memset(p, 0, 256);
         put_u16le(p + 0x00, 0x001B);  // supported, colour, graphics, BIOS output
-        p[0x02] = 0x07;           // window A: exists, readable, writable
-        p[0x03] = 0x00;           // no window B
+        p[0x02] = 0x07;               // window A: exists, readable, writable
+        p[0x03] = 0x00;               // no window B
         put_u16le(p + 0x04, 64);      // granularity in KB
         put_u16le(p + 0x06, 64);      // window size in KB
         put_u16le(p + 0x08, 0xA000);
@@ -296,9 +294,9 @@ void vesa(Regs& r) {
         put_u16le(p + 0x14, uint16_t(h));
         p[0x16] = 8;
         p[0x17] = 16;
-        p[0x18] = 1;   // planes
-        p[0x19] = 8;   // bits per pixel
-        p[0x1B] = 4;   // packed pixel
+        p[0x18] = 1;  // planes
+        p[0x19] = 8;  // bits per pixel
+        p[0x1B] = 4;  // packed pixel
         p[0x1D] = uint8_t(kVideoMemory / (size_t(w) * h) - 1);
         p[0x1E] = 1;
         return ok();
@@ -371,15 +369,18 @@ void video_reset() {
     M.video = std::make_shared<Video>();
     Video& v = *M.video;
     // The sixteen standard colours, then a grey ramp.
-    static const uint8_t ega[16][3] = {{0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},
-                                       {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
-                                       {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63},
-                                       {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
+    static const uint8_t ega[16][3] = {
+        {0, 0, 0},    {0, 0, 42},   {0, 42, 0},   {0, 42, 42},  {42, 0, 0},   {42, 0, 42},  {42, 21, 0},  {42, 42, 42},
+        {21, 21, 21}, {21, 21, 63}, {21, 63, 21}, {21, 63, 63}, {63, 21, 21}, {63, 21, 63}, {63, 63, 21}, {63, 63, 63}};
     for (int i = 0; i < 16; ++i) std::memcpy(v.dac + i * 3, ega[i], 3);
     for (int i = 0; i < 16; ++i) std::memset(v.dac + (16 + i) * 3, i * 4 + (i > 7), 3);
     set_mode(3, true);
     claim_ports(
-        0x3C0, 0x3DF, [](uint16_t port) { bool handled; return video_port_read(port, handled); },
+        0x3C0, 0x3DF,
+        [](uint16_t port) {
+            bool handled;
+            return video_port_read(port, handled);
+        },
         [](uint16_t port, uint8_t value) { video_port_write(port, value); });
 }
 
@@ -407,9 +408,7 @@ uint8_t video_port_read(uint16_t port, bool& handled) {
     case 0x3CF: return v.gc[v.gc_index % 9];
     case 0x3D4: return v.crtc_index;
     case 0x3D5: return v.crtc[v.crtc_index & 0x1F];
-    case 0x3DA:
-        v.attr_flip = false;
-        return status_3da();
+    case 0x3DA: v.attr_flip = false; return status_3da();
     default: handled = false; return 0xFF;
     }
 }
@@ -568,7 +567,8 @@ void compose(Video& v, std::vector<uint8_t>& rgb, int& w, int& h) {
         size_t pitch = v.crtc[0x13] ? size_t(v.crtc[0x13]) * 2 : 80;
         size_t start = (size_t(v.crtc[0x0C]) << 8) | v.crtc[0x0D];
         rgb.resize(size_t(w) * h * 3);
-        const uint8_t *const p0 = plane(v, 0), *const p1 = plane(v, 1), *const p2 = plane(v, 2), *const p3 = plane(v, 3);
+        const uint8_t *const p0 = plane(v, 0), *const p1 = plane(v, 1), *const p2 = plane(v, 2),
+                             *const p3 = plane(v, 3);
         uint8_t* dst = rgb.data();
         for (int y = 0; y < h; ++y) {
             const size_t base = start + size_t(y) * pitch;
@@ -590,9 +590,9 @@ void compose(Video& v, std::vector<uint8_t>& rgb, int& w, int& h) {
 // mode and the registers it uses, the DAC and the pel mask, and the memory
 // on screen (the whole of each plane on the unchained page).
 bool picture_changed(Video& v) {
-    uint8_t head[16 + 768] = {uint8_t(v.mode), uint8_t(v.mode >> 8), uint8_t(v.width), uint8_t(v.width >> 8),
+    uint8_t head[16 + 768] = {uint8_t(v.mode),   uint8_t(v.mode >> 8),   uint8_t(v.width),  uint8_t(v.width >> 8),
                               uint8_t(v.height), uint8_t(v.height >> 8), uint8_t(v.planar), v.pel_mask,
-                              v.crtc[0x09], v.crtc[0x13], v.crtc[0x0C], v.crtc[0x0D]};
+                              v.crtc[0x09],      v.crtc[0x13],           v.crtc[0x0C],      v.crtc[0x0D]};
     std::memcpy(head + 16, v.dac, 768);
     const uint8_t* parts[4] = {};
     size_t part = 0, count = 0;

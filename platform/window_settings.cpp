@@ -115,8 +115,9 @@ int choose_window_scale(const char* env, int saved, int usable_w, int usable_h, 
     if (want <= 0) return fits;
     if (want > fits && usable_w > 0 && usable_h > 0) {
         if (message && !source.empty())
-            *message = std::string(program_label()) + ": " + source + " does not fit the desktop (" + std::to_string(usable_w) + "x" +
-                       std::to_string(usable_h) + "); the window opens at scale " + std::to_string(fits);
+            *message = std::string(program_label()) + ": " + source + " does not fit the desktop (" +
+                       std::to_string(usable_w) + "x" + std::to_string(usable_h) + "); the window opens at scale " +
+                       std::to_string(fits);
         return fits;
     }
     return want;

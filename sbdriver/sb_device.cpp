@@ -298,9 +298,7 @@ uint8_t sb_time_constant_hs(uint32_t rate) {
     return uint8_t((65536 - 256000000 / rate) >> 8);
 }
 
-bool sb_irq_usable(uint8_t irq) {
-    return irq == 2 || irq == 3 || irq == 5 || irq == 7 || irq == 9 || irq == 10;
-}
+bool sb_irq_usable(uint8_t irq) { return irq == 2 || irq == 3 || irq == 5 || irq == 7 || irq == 9 || irq == 10; }
 
 int sb_irq_vector(uint8_t irq) {
     const uint8_t line = pic_line(irq);

@@ -41,8 +41,9 @@ int main(int argc, char** argv) {
     sb_create(card);
     const int found = sb_detect(card);
     if (found != kSbOk) {
-        const char* why = found == kSbNoDsp ? "no DSP answers" : found == kSbNoIrq ? "no interrupt line works"
-                                                                                   : "its DMA channel is not 0, 1 or 3";
+        const char* why = found == kSbNoDsp   ? "no DSP answers"
+                          : found == kSbNoIrq ? "no interrupt line works"
+                                              : "its DMA channel is not 0, 1 or 3";
         pc::text_print(std::string("sbprobe: no sound card: ") + why + "\n");
         sb_destroy(card);
         return 1;
@@ -50,8 +51,8 @@ int main(int argc, char** argv) {
     uint8_t major = 0, minor = 0;
     sb_dsp_version(card, major, minor);
     pc::text_print("sbprobe: card at " + hex(sb_port) + ", IRQ " + std::to_string(sb_irq) + ", DMA " +
-                   std::to_string(sb_dma) + ", DSP " + std::to_string(major) + "." +
-                   (minor < 10 ? "0" : "") + std::to_string(minor) + "\n");
+                   std::to_string(sb_dma) + ", DSP " + std::to_string(major) + "." + (minor < 10 ? "0" : "") +
+                   std::to_string(minor) + "\n");
 
     const std::vector<uint8_t> sample = make_sample(length);
     sb_speaker(card, true);

@@ -78,23 +78,22 @@ int picture_overlay_bmp(const std::string& file) {
     });
 }
 
-void image_draw_mode(const PixelTarget& t, const ImageSlot* image, int32_t x, int32_t y, int32_t mode,
-                     int32_t offset) {
+void image_draw_mode(const PixelTarget& t, const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset) {
     if (!image || !image->data || !t.pixels) return;
     const int32_t w = image->width, h = image->height;
     if (w <= 0 || h <= 0 || image->size < 4 || int64_t(image->size) - 4 < int64_t(w) * h) return;
     bool transposed = true;
     int32_t left, top, right_clamp, bottom_clamp;
     switch (mode) {
-        case 0:
-            transposed = false;
-            left = x - w / 2, top = y - h / 2, right_clamp = t.width - 1, bottom_clamp = t.height;
-            break;
-        case 1: left = x - h / 2, top = y - w / 2, right_clamp = t.width, bottom_clamp = t.height; break;
-        case 3: left = x, top = y, right_clamp = t.width, bottom_clamp = t.height; break;
-        case 4: left = x, top = y - w, right_clamp = t.width - 1, bottom_clamp = t.height - 1; break;
-        case 5: left = x - h, top = y - w, right_clamp = t.width - 1, bottom_clamp = t.height - 1; break;
-        default: return;
+    case 0:
+        transposed = false;
+        left = x - w / 2, top = y - h / 2, right_clamp = t.width - 1, bottom_clamp = t.height;
+        break;
+    case 1: left = x - h / 2, top = y - w / 2, right_clamp = t.width, bottom_clamp = t.height; break;
+    case 3: left = x, top = y, right_clamp = t.width, bottom_clamp = t.height; break;
+    case 4: left = x, top = y - w, right_clamp = t.width - 1, bottom_clamp = t.height - 1; break;
+    case 5: left = x - h, top = y - w, right_clamp = t.width - 1, bottom_clamp = t.height - 1; break;
+    default: return;
     }
     const int32_t cols = transposed ? h : w, rows = transposed ? w : h;
     int64_t right = int64_t(left) + cols, bottom = int64_t(top) + rows;

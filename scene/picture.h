@@ -40,7 +40,6 @@ int picture_overlay_bmp(const std::string& file);
 void sprite_draw_modes(const ImageSlot* image, int32_t x, int32_t y, int32_t mode, uint8_t* dest);
 // The same drawer with a colour offset ((pixel + offset) mod 256), onto a
 // given target.  Glyph text uses mode 3 of it.
-void image_draw_mode(const PixelTarget& t, const ImageSlot* image, int32_t x, int32_t y, int32_t mode,
-                     int32_t offset);
+void image_draw_mode(const PixelTarget& t, const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset);
 
 }  // namespace scene

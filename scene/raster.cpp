@@ -23,7 +23,7 @@ int32_t edge_step(int32_t target, int32_t current, int32_t rows) {
 struct Walker {
     int32_t x = 0, z = 0, dx = 0, dz = 0;  // 16.16
     int32_t prev = 0, target = 0;          // corner indices of the current edge
-    int32_t k = 0;                          // rows since this edge was taken
+    int32_t k = 0;                         // rows since this edge was taken
 };
 
 // The edge walk of the polygon fillers.  fill(y, A, B) is called for each
@@ -92,8 +92,7 @@ void walk_polygon(const int32_t* xs, const int32_t* ys, const int32_t* zs, int32
 
 // One row of the flat fillers: the span between the walkers plus one pixel,
 // clipped to columns 0..640.  False when the row is not drawn.
-bool flat_row(int32_t y, const Walker& a, const Walker& b, int32_t& left, int32_t& length, int32_t& zl,
-              int32_t& zr) {
+bool flat_row(int32_t y, const Walker& a, const Walker& b, int32_t& left, int32_t& length, int32_t& zl, int32_t& zr) {
     if (y < first_drawn_row || y < 0) return false;
     const int32_t xa = int_part(a.x), xb = int_part(b.x);
     const bool a_left = xa < xb;
@@ -141,14 +140,14 @@ void poly_flat_hall(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t 
     });
 }
 
-void tri_flat_z_hall(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
-                     int32_t x2, int32_t y2, int32_t z2, int32_t colour) {
+void tri_flat_z_hall(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                     int32_t y2, int32_t z2, int32_t colour) {
     const int32_t xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
     poly_flat_z_hall(buf, xs, ys, zs, 3, colour);
 }
 
-void span_textured_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t count, int32_t z0,
-                          int32_t z1, int32_t y, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t count, int32_t z0, int32_t z1,
+                          int32_t y, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     span_textured_z(buf, texture, x, count, z0, z1, y, u0, v0, u1, v1);
 }
 
@@ -160,9 +159,8 @@ uint8_t shade_texel_hall(uint8_t texel, int32_t shade) {
     return uint8_t((texel & 0xF0) | level);
 }
 
-void span_textured_shade_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t count, int32_t z0,
-                                int32_t z1, int32_t y, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
-                                int32_t shade) {
+void span_textured_shade_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t count, int32_t z0, int32_t z1,
+                                int32_t y, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t shade) {
     if ((y & 1) && interlace) return;
     int32_t n = int16_t(count), px = int16_t(x);
     if (n <= 0 || y < 0 || y >= kZbufRows || !zbuffer.rows[y]) return;
@@ -196,8 +194,7 @@ void span_textured_shade_z_hall(uint8_t* buf, const uint8_t* texture, int32_t x,
 }
 
 void poly_textured_shade_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
-                           int32_t shade) {
+                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t shade) {
     if (!buf || !texture) return;
     walk_polygon<true, false>(xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
         if (y < 0) return;

@@ -131,15 +131,14 @@ void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32
     });
 }
 
-void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
-                         int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
-                         int slot) {
+void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py, int32_t pz,
+                         int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc, int slot) {
     model_draw_textured(CameraView{}, out_x, out_y, out_depth, px, py, pz, ca, cb, cc, oa, ob, oc, slot);
 }
 
 void model_draw_textured(const CameraView& view, int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px,
-                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob,
-                         int32_t oc, int slot) {
+                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
+                         int slot) {
     // Without texture coordinates nothing, not even the outputs; without a
     // texture or a model the centre is still reported.
     if (slot < 0 || slot >= kSceneSlots || !scene_models[slot].face_uvs) return;
@@ -165,8 +164,7 @@ void model_draw_textured_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, in
     fill_textured(*s, scene_textures[slot], pts);
 }
 
-void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, int slot, int32_t front,
-                     int32_t back) {
+void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, int slot, int32_t front, int32_t back) {
     const SceneModelSlot* s = loaded(slot);
     if (!s) return;
     std::vector<ScreenPoint> pts(s->vertex_count);
@@ -182,8 +180,8 @@ void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, in
     });
 }
 
-void model_draw_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot,
-                   int32_t front, int32_t back) {
+void model_draw_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot, int32_t front,
+                   int32_t back) {
     const SceneModelSlot* s = loaded(slot);
     if (!s) return;
     std::vector<ScreenPoint> pts(s->vertex_count);

@@ -35,23 +35,21 @@ void model_draw_shaded(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32
 // The same placement, faces textured; nothing (outputs untouched) for a
 // slot without texture coordinates; a slot with coordinates but no texture
 // reports its centre and is not drawn.
-void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py,
-                         int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
-                         int slot);
+void model_draw_textured(int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px, int32_t py, int32_t pz,
+                         int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc, int slot);
 void model_draw_textured(const CameraView& view, int32_t* out_x, int32_t* out_y, int32_t* out_depth, int32_t px,
-                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob,
-                         int32_t oc, int slot);
+                         int32_t py, int32_t pz, int32_t ca, int32_t cb, int32_t cc, int32_t oa, int32_t ob, int32_t oc,
+                         int slot);
 // Textured model turned by (a, b, c) and drawn at a screen point, scaled by
 // 400 / depth.
 void model_draw_textured_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot);
 // Wireframe projected by project_point about a screen point: front faces in
 // the front colour, the rest in the back colour.
-void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, int slot, int32_t front,
-                     int32_t back);
+void model_draw_wire(int32_t sx, int32_t sy, int32_t a, int32_t b, int32_t c, int slot, int32_t front, int32_t back);
 // Wireframe with perspective by depth (scale 100): back faces, then front
 // faces over them; edge-on faces not at all.
-void model_draw_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot,
-                   int32_t front, int32_t back);
+void model_draw_at(int32_t sx, int32_t sy, int32_t depth, int32_t a, int32_t b, int32_t c, int slot, int32_t front,
+                   int32_t back);
 
 // Shade of a flat face from its screen-space normal (light (10, 10, 10)):
 // 0 (darkest) to 15; the face is drawn in colour 16 + shade.

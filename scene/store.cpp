@@ -185,9 +185,7 @@ void model_morph(int from, int to, int dest, int32_t steps, int32_t step) {
     if (a.vertex_count < n) n = a.vertex_count;
     if (b.vertex_count < n) n = b.vertex_count;
     const float fs = float(step), ft = float(steps);
-    auto blend = [&](int32_t p, int32_t q) {
-        return vertex_from_float(float(p) + float(int64_t(q) - p) * fs / ft);
-    };
+    auto blend = [&](int32_t p, int32_t q) { return vertex_from_float(float(p) + float(int64_t(q) - p) * fs / ft); };
     for (uint32_t i = 0; i < n; ++i) {
         ModelVertex r{blend(a.vertices[i].x, b.vertices[i].x), blend(a.vertices[i].y, b.vertices[i].y),
                       blend(a.vertices[i].z, b.vertices[i].z)};

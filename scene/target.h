@@ -29,8 +29,7 @@ uint8_t* viewport_pixels();
 // The pixel clip of the text and line routines: drawn only when
 // 0 < x < width and 0 < y < height (column 0 and row 0 never).
 inline void target_put_pixel(const PixelTarget& t, int32_t x, int32_t y, int32_t colour) {
-    if (x > 0 && x < t.width && y > 0 && y < t.height && t.pixels)
-        t.pixels[y * t.pitch + x] = uint8_t(colour);
+    if (x > 0 && x < t.width && y > 0 && y < t.height && t.pixels) t.pixels[y * t.pitch + x] = uint8_t(colour);
 }
 
 }  // namespace scene

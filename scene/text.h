@@ -31,8 +31,7 @@ int32_t glyph_for_char(char c);
 // fonts are not loaded; a glyph the font file lacked leaves its cell empty.
 void glyph_text_draw_edge(int32_t x, int32_t y, const char* text, int32_t font, int32_t offset);
 // The same with a caller's character map (the installer's two extra signs).
-void glyph_text_draw_mapped(int32_t x, int32_t y, const char* text, int32_t font, int32_t offset,
-                            int32_t (*map)(char));
+void glyph_text_draw_mapped(int32_t x, int32_t y, const char* text, int32_t font, int32_t offset, int32_t (*map)(char));
 
 // The message box drawn over the back buffer, without present and wait.
 void message_box_draw(const char* text, int32_t colour);

@@ -19,13 +19,13 @@ int32_t cos_i_hall(int32_t angle) { return sin_tables.cos_i[hall_angle(angle) + 
 // Over -360..360 the integer tables give the same values through the hall
 // look-ups as through the base ones (entries 0 and 720 hold equal integers),
 // so the base rotation serves once the angles are folded.
-void rotate_point_hall(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a,
-                       int32_t b, int32_t c) {
+void rotate_point_hall(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                       int32_t c) {
     rotate_point(ox, oy, oz, x, y, z, hall_angle(a), hall_angle(b), hall_angle(c));
 }
 
-void project_point_hall(int32_t* ox, int32_t* oy, int32_t* od, int32_t x, int32_t y, int32_t z, int32_t a,
-                        int32_t b, int32_t c, int32_t focal) {
+void project_point_hall(int32_t* ox, int32_t* oy, int32_t* od, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                        int32_t c, int32_t focal) {
     project_point_focal(ox, oy, od, x, y, z, hall_angle(a), hall_angle(b), hall_angle(c), focal);
 }
 

@@ -21,13 +21,15 @@ int32_t cos_i_hall(int32_t angle);  // 256 cos(angle), truncated
 
 // rotate_point and project_point of the base library, with the hall
 // look-ups (angles folded into -360..360).
-void rotate_point_hall(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a,
-                       int32_t b, int32_t c);
-void project_point_hall(int32_t* ox, int32_t* oy, int32_t* od, int32_t x, int32_t y, int32_t z, int32_t a,
-                        int32_t b, int32_t c, int32_t focal = 400);
+void rotate_point_hall(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                       int32_t c);
+void project_point_hall(int32_t* ox, int32_t* oy, int32_t* od, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                        int32_t c, int32_t focal = 400);
 
 // The base library's prepared turn of hall angles.
-inline Turn turn_of_hall(int32_t a, int32_t b, int32_t c) { return turn_of(hall_angle(a), hall_angle(b), hall_angle(c)); }
+inline Turn turn_of_hall(int32_t a, int32_t b, int32_t c) {
+    return turn_of(hall_angle(a), hall_angle(b), hall_angle(c));
+}
 
 // The camera matrix of camera_look_at from a copy of the eye and target
 // record, the roll read through cos_f_hall and sin_f_hall.

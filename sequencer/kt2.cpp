@@ -55,11 +55,11 @@ constexpr const char* kStaff = "staff.exe  vosk";
 
 const char* mission_film(int32_t n) {
     switch (n) {
-        case 2: return "mofli.exe /mic.seq 0 48";
-        case 3: return "mofli.exe /myt.seq 0 48";
-        case 4: return "mofli.exe /sum.seq 0 48";
-        case 5: return "mofli.exe /dib.seq 0 97";
-        default: return nullptr;
+    case 2: return "mofli.exe /mic.seq 0 48";
+    case 3: return "mofli.exe /myt.seq 0 48";
+    case 4: return "mofli.exe /sum.seq 0 48";
+    case 5: return "mofli.exe /dib.seq 0 97";
+    default: return nullptr;
     }
 }
 
@@ -151,65 +151,63 @@ void kt2_main() {
     int32_t d = 0;  // the stage's result
     while (state != State::End) {
         switch (state) {
-            case State::Opening:
-                delete_campaign_file("kttool.ktd");
-                delete_campaign_file("ktsetup.dat");
+        case State::Opening:
+            delete_campaign_file("kttool.ktd");
+            delete_campaign_file("ktsetup.dat");
+            run_step(kLogo);
+            run_prologue();
+            state = State::Title;
+            break;
+        case State::Title: {
+            // A new game starts from the defaults, not the last loadout.
+            delete_campaign_file("Mission.ktd");
+            delete_campaign_file("kttool.ktd");
+            int32_t r = run_title();
+            if (r == 2) {
+                state = State::End;
+            } else if (r == 1) {
                 run_step(kLogo);
                 run_prologue();
-                state = State::Title;
-                break;
-            case State::Title: {
-                // A new game starts from the defaults, not the last loadout.
-                delete_campaign_file("Mission.ktd");
-                delete_campaign_file("kttool.ktd");
-                int32_t r = run_title();
-                if (r == 2) {
-                    state = State::End;
-                } else if (r == 1) {
-                    run_step(kLogo);
-                    run_prologue();
-                } else if (r == 0) {
-                    state = State::Hall;
-                }
-                break;
-            }
-            case State::Hall:
-                c = run_hall();
-                state = c < 0 ? State::Title : State::Stage;
-                break;
-            case State::Stage:
-                drain_keys();
-                run_step(kStartFilm);
-                if (c == kBossStage) {
-                    d = run_boss();
-                    state = d == 0 ? State::Ending : d == 1 ? State::Stage : d == 3 ? State::Title
-                                                                                    : State::AfterStage;
-                } else if (c == 0 || c == 1) {
-                    d = run_scene(c);
-                    state = State::AfterStage;
-                } else {
-                    d = run_mission(c);
-                    state = d == 1 ? State::Stage : d == 3 ? State::Title : State::AfterStage;
-                }
-                break;
-            case State::AfterStage:
-                drain_keys();
+            } else if (r == 0) {
                 state = State::Hall;
-                if (d == 0 || d == 2) {
-                    run_step(kEndFilm);
-                } else if (d == 4) {
-                    run_step(kContinueFilm);
-                } else if (d == 5) {
-                    run_step(kGameOverFilm);
-                    state = State::Title;
-                }
-                break;
-            case State::Ending:
-                run_ending();
-                state = State::Opening;
-                break;
-            case State::End:
-                break;
+            }
+            break;
+        }
+        case State::Hall:
+            c = run_hall();
+            state = c < 0 ? State::Title : State::Stage;
+            break;
+        case State::Stage:
+            drain_keys();
+            run_step(kStartFilm);
+            if (c == kBossStage) {
+                d = run_boss();
+                state = d == 0 ? State::Ending : d == 1 ? State::Stage : d == 3 ? State::Title : State::AfterStage;
+            } else if (c == 0 || c == 1) {
+                d = run_scene(c);
+                state = State::AfterStage;
+            } else {
+                d = run_mission(c);
+                state = d == 1 ? State::Stage : d == 3 ? State::Title : State::AfterStage;
+            }
+            break;
+        case State::AfterStage:
+            drain_keys();
+            state = State::Hall;
+            if (d == 0 || d == 2) {
+                run_step(kEndFilm);
+            } else if (d == 4) {
+                run_step(kContinueFilm);
+            } else if (d == 5) {
+                run_step(kGameOverFilm);
+                state = State::Title;
+            }
+            break;
+        case State::Ending:
+            run_ending();
+            state = State::Opening;
+            break;
+        case State::End: break;
         }
     }
     bios_set_mode(3);

@@ -9,8 +9,8 @@
 namespace kt2 {
 
 // Result defaults when a program leaves no readable result.
-constexpr int32_t kTitleDefault = 2;   // quit
-constexpr int32_t kHallDefault = -1;   // back to the title
+constexpr int32_t kTitleDefault = 2;  // quit
+constexpr int32_t kHallDefault = -1;  // back to the title
 // A stage that leaves no result (it ended early or crashed) goes back to the
 // hall without a film.  No stage program writes this value itself.
 constexpr int32_t kStageNoResult = -1;

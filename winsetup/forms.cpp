@@ -49,8 +49,8 @@ std::optional<Picture> picture_load(const std::string& dos_path) {
     const std::vector<uint8_t>& b = *data;
     const uint32_t offset = pc::u32le(b.data() + 10), w = pc::u32le(b.data() + 18), h = pc::u32le(b.data() + 22);
     const int bits = pc::u16le(b.data() + 28);
-    if (w != uint32_t(kScreenW) || h != uint32_t(kScreenH) || bits != 8 || pc::u32le(b.data() + 30) != 0 || offset < 54 + 1024 ||
-        offset > b.size() || b.size() - offset < pixels)
+    if (w != uint32_t(kScreenW) || h != uint32_t(kScreenH) || bits != 8 || pc::u32le(b.data() + 30) != 0 ||
+        offset < 54 + 1024 || offset > b.size() || b.size() - offset < pixels)
         return std::nullopt;
     Picture p;
     p.pixels.resize(pixels);

@@ -41,7 +41,7 @@ bool font_load(const std::string& dos_path, Font& font);
 // A 640 x 480 picture with its 256 colours (8-bit bitmap file, rows bottom
 // up).  Empty when the file is missing or not such a picture.
 struct Picture {
-    std::vector<uint8_t> pixels;  // 640 x 480
+    std::vector<uint8_t> pixels;         // 640 x 480
     std::array<uint8_t, 768> palette{};  // 6-bit components
 };
 std::optional<Picture> picture_load(const std::string& dos_path);
@@ -80,11 +80,11 @@ struct Control {
     Rect r;
     std::string text;  // caption, or the edit's text
     bool tab_stop = false;
-    bool is_default = false;   // Enter presses it
-    bool digits_only = false;  // edits
-    uint8_t colour = kBlack;   // labels
-    int scale = 1;             // labels and buttons
-    bool centred = false;      // labels
+    bool is_default = false;         // Enter presses it
+    bool digits_only = false;        // edits
+    uint8_t colour = kBlack;         // labels
+    int scale = 1;                   // labels and buttons
+    bool centred = false;            // labels
     std::vector<std::string> items;  // lists
     int selected = -1;               // lists
     int top = 0;                     // first list row shown

@@ -39,8 +39,7 @@ std::string target_refusal(const std::string& target) {
     if (t.size() < 2 || t[1] != ':' || !std::isalpha(static_cast<unsigned char>(t[0])))
         return "The folder must begin with a drive, as in C:\\VOSK\\KT.";
     if (t.size() <= 3) return "Choose a folder below the drive's root, as in C:\\VOSK\\KT.";
-    if (t.size() > kTargetMax)
-        return "The folder is too long: at most " + std::to_string(kTargetMax) + " characters.";
+    if (t.size() > kTargetMax) return "The folder is too long: at most " + std::to_string(kTargetMax) + " characters.";
     if (!install::folder_valid(t)) {
         if (install::folder_valid(t.substr(0, 3) + "X"))
             return "The folder may hold only letters, digits and \\ : _ - . (no empty, . or .. parts).";

@@ -40,7 +40,7 @@ Settings settings_from_blaster();
 
 struct Inputs {
     Settings settings;
-    std::string source;  // S: the current folder, "D:" for a drive's root
+    std::string source;   // S: the current folder, "D:" for a drive's root
     bool korean = false;  // the answer to the Windows-type question
 };
 

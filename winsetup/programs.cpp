@@ -83,8 +83,8 @@ forms::Form install_dialog(const Settings& s, const forms::Picture* background, 
     f.add(forms::label(du(183, 79, 88, 10), "TARGET DIRECTORY"));
     f.add(forms::edit(kIdTarget, du(183, 95, 137, 14), s.target, false));
     f.add(forms::label(du(183, 124, 54, 12), "SOUND CARD"));
-    f.add(forms::list(kIdCards, du(177, 140, 102, 57), std::vector<std::string>(kCardNames, kCardNames + kCardTypeCount),
-                      s.card_type));
+    f.add(forms::list(kIdCards, du(177, 140, 102, 57),
+                      std::vector<std::string>(kCardNames, kCardNames + kCardTypeCount), s.card_type));
     f.add(forms::edit(kIdPort, du(305, 140, 30, 15), std::to_string(s.port), true));
     f.add(forms::edit(kIdIrq, du(305, 159, 29, 13), std::to_string(s.irq), true));
     f.add(forms::edit(kIdDma, du(305, 178, 30, 13), std::to_string(s.dma), true));
@@ -145,7 +145,8 @@ std::vector<std::string> install_execute(const Plan& p) {
         if (std::string why = install::copy_file(sources[i], in + p.copies[i].to); !why.empty()) failed.push_back(why);
     }
     // Last and whole: without it kt2 offers an installer again.
-    if (failed.empty() && !install_config_write(p.config)) failed.push_back(std::string("cannot write ") + kInstallConfigPath);
+    if (failed.empty() && !install_config_write(p.config))
+        failed.push_back(std::string("cannot write ") + kInstallConfigPath);
     if (!failed.empty()) {
         keeper.restore();
         return failed;

@@ -37,8 +37,8 @@ std::vector<uint8_t> full_motion_film() {
     for (int k = 0; k < kFrames; ++k) {
         for (int y = 0; y < 200; ++y)
             for (int x = 0; x < 320; ++x) {
-                const double v = std::sin(x / 17.0 + k * 0.3) + std::sin(y / 11.0 - k * 0.2) +
-                                 std::sin((x + y) / 23.0 + k * 0.1);
+                const double v =
+                    std::sin(x / 17.0 + k * 0.3) + std::sin(y / 11.0 - k * 0.2) + std::sin((x + y) / 23.0 + k * 0.1);
                 pic[size_t(320 * y + x)] = uint8_t(int((v + 3.0) * 42.0) & 0xFF);
             }
         fli_writer::Palette pal{};
@@ -111,7 +111,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (decode_ms > 0 && copy_ms > 0)
-        std::printf("\nfilm decode+present %.4f ms/frame (%.0f fps); 64,000-byte copy %.4f ms; ratio %.1f\n",
-                    decode_ms, 1000.0 / decode_ms, copy_ms, decode_ms / copy_ms);
+        std::printf("\nfilm decode+present %.4f ms/frame (%.0f fps); 64,000-byte copy %.4f ms; ratio %.1f\n", decode_ms,
+                    1000.0 / decode_ms, copy_ms, decode_ms / copy_ms);
     return 0;
 }

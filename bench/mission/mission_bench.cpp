@@ -67,8 +67,7 @@ bool build_mission() {
     s.pitch = 15;
     for (int i = 0; i < s.air_count; ++i) s.air_objects[i]->awake = 1;
     // Debris and fireballs over the base; they do not age between frames.
-    for (int i = 0; i < 60; ++i)
-        s.particles[i]->spawn(Vec3{27000 + 40 * i, 22000, -1700 + 10 * i}, Vec3{}, 10);
+    for (int i = 0; i < 60; ++i) s.particles[i]->spawn(Vec3{27000 + 40 * i, 22000, -1700 + 10 * i}, Vec3{}, 10);
     for (int i = 0; i < 4; ++i) {
         s.explosions[i]->position = Vec3{28000 + 500 * i, 23000, -1800};
         s.explosions[i]->life = 12;
@@ -112,8 +111,7 @@ void BM_hud_and_overlay(benchmark::State& st) {
     for (auto _ : st) {
         warning_code = kWarnFire;
         warning_timer = 5;
-        hud_draw(s.position, s.heading, s.roll, s.pitch - 15, s.speed, s.fuel, s.top_speed, s.shake,
-                 s.target_bearing);
+        hud_draw(s.position, s.heading, s.roll, s.pitch - 15, s.speed, s.fuel, s.top_speed, s.shake, s.target_bearing);
         cockpit_overlay_draw(s);
         s.frame_counter = (s.frame_counter + 1) % 3600;
         ++n;
@@ -162,8 +160,9 @@ int main(int argc, char** argv) {
         std::printf("of which HUD and cockpit overlay: %.3f ms\n", overlay_ms);
         std::printf("goal 0.4 ms a frame: %s\n", frame_ms <= 0.4 ? "met" : "not met");
     }
-    std::printf("sound, source to device in the window: at most %.1f ms (step %d, lead %d, device period %d frames "
-                "at %d Hz); goal 30 ms\n",
-                pc::kAudioDelayMs, pc::kAudioStepFrames, pc::kAudioLeadFrames, pc::kAudioPeriodFrames, pc::kAudioRate);
+    std::printf(
+        "sound, source to device in the window: at most %.1f ms (step %d, lead %d, device period %d frames "
+        "at %d Hz); goal 30 ms\n",
+        pc::kAudioDelayMs, pc::kAudioStepFrames, pc::kAudioLeadFrames, pc::kAudioPeriodFrames, pc::kAudioRate);
     return 0;
 }

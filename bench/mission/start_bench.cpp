@@ -95,9 +95,10 @@ int main(int argc, char** argv) {
     if (!g_ms.empty()) {
         std::sort(g_ms.begin(), g_ms.end());
         const double median = g_ms[g_ms.size() / 2];
-        std::printf("\nktmain exec to first cockpit frame (and exit), demo mission 2 with the demo CD: median %.1f ms, "
-                    "best %.1f ms over %zu runs (virtual time %.3f s)\n",
-                    median, g_ms.front(), g_ms.size(), g_limit);
+        std::printf(
+            "\nktmain exec to first cockpit frame (and exit), demo mission 2 with the demo CD: median %.1f ms, "
+            "best %.1f ms over %zu runs (virtual time %.3f s)\n",
+            median, g_ms.front(), g_ms.size(), g_limit);
         std::printf("goal 15 ms: %s\n", median <= 15 ? "met" : "not met");
     }
     return 0;

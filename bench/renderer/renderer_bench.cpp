@@ -41,7 +41,6 @@ struct Figure {
 };
 std::map<std::string, Figure> figures;
 
-
 // Runs the benchmark loop and records ms per call beside the floor.
 template <typename Fn>
 void run(benchmark::State& state, const std::string& name, double floor_ms, Fn&& fn) {
@@ -52,7 +51,8 @@ void run(benchmark::State& state, const std::string& name, double floor_ms, Fn&&
         benchmark::ClobberMemory();
         ++n;
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
     state.counters["ms"] = ms;
     state.counters["floor_ms"] = floor_ms;
     state.counters["ratio"] = ms / floor_ms;

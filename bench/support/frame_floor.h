@@ -18,14 +18,16 @@ namespace bench_support {
 
 inline double frame_buffer_floor_ms() {
     static std::vector<uint8_t> view(640 * 400), zbuf(640 * 400 * 2), back(size_t(kBankSize) * 5), vram(back.size());
-    return best_ms([] {
-        std::memset(view.data(), 70, view.size());
-        std::memset(zbuf.data(), 0x7F, zbuf.size());
-        benchmark::ClobberMemory();
-        std::memset(zbuf.data(), 0x7F, zbuf.size());
-        std::memcpy(vram.data(), back.data(), back.size());
-        benchmark::ClobberMemory();
-    }, 40);
+    return best_ms(
+        [] {
+            std::memset(view.data(), 70, view.size());
+            std::memset(zbuf.data(), 0x7F, zbuf.size());
+            benchmark::ClobberMemory();
+            std::memset(zbuf.data(), 0x7F, zbuf.size());
+            std::memcpy(vram.data(), back.data(), back.size());
+            benchmark::ClobberMemory();
+        },
+        40);
 }
 
 // Times `frame` over the benchmark's iterations; the counters beside the
@@ -39,7 +41,8 @@ double time_frames(benchmark::State& st, Frame frame, double floor_ms) {
         frame();
         ++n;
     }
-    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
+    const double ms =
+        std::chrono::duration<double, std::milli>(Clock::now() - t0).count() / double(std::max<int64_t>(n, 1));
     st.counters["ms_per_frame"] = ms;
     st.counters["fps"] = 1000.0 / ms;
     st.counters["floor_ms"] = floor_ms;

@@ -14,8 +14,8 @@ std::optional<uint32_t> scan_number(std::string_view v, int base) {
     size_t i = 0;
     bool negative = false;
     if (i < v.size() && (v[i] == '+' || v[i] == '-')) negative = v[i++] == '-';
-    if (base == 16 && i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X') &&
-        i + 2 < v.size() && std::isxdigit(static_cast<unsigned char>(v[i + 2])))
+    if (base == 16 && i + 1 < v.size() && v[i] == '0' && (v[i + 1] == 'x' || v[i + 1] == 'X') && i + 2 < v.size() &&
+        std::isxdigit(static_cast<unsigned char>(v[i + 2])))
         i += 2;
     uint32_t n = 0;
     size_t first = i;
@@ -45,14 +45,14 @@ void blaster_parse(std::string_view text, BlasterForm form, BlasterSettings& s) 
         uint32_t mask = dos ? 0xFF : 0xFFFFFFFFu;
         int base = 10;
         switch (letter) {
-            case 'A':
-                field = &s.port;
-                if (dos) mask = 0xFFFF, base = 16;
-                break;
-            case 'I': field = &s.irq; break;
-            case 'D': field = &s.dma; break;
-            case 'T': field = &s.card_type; break;
-            default: break;
+        case 'A':
+            field = &s.port;
+            if (dos) mask = 0xFFFF, base = 16;
+            break;
+        case 'I': field = &s.irq; break;
+        case 'D': field = &s.dma; break;
+        case 'T': field = &s.card_type; break;
+        default: break;
         }
         if (field) {
             if (auto n = scan_number(value, base)) *field = int32_t(*n & mask);

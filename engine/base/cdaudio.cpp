@@ -110,10 +110,10 @@ void cd_send_request() {
     constexpr uint32_t kRegsAt = 0x100;
     uint8_t* rm = cd_state.request_block + kRegsAt;
     std::memset(rm, 0, 50);
-    pc::put_u32le(rm + 0x1C, 0x1510);                   // EAX
-    pc::put_u32le(rm + 0x18, cd_state.drive);           // ECX
-    pc::put_u32le(rm + 0x10, 0);                        // EBX: offset 0
-    pc::put_u16le(rm + 0x22, cd_state.request_segment); // ES
+    pc::put_u32le(rm + 0x1C, 0x1510);                    // EAX
+    pc::put_u32le(rm + 0x18, cd_state.drive);            // ECX
+    pc::put_u32le(rm + 0x10, 0);                         // EBX: offset 0
+    pc::put_u16le(rm + 0x22, cd_state.request_segment);  // ES
     pc::Regs r;
     r.eax = 0x0300;
     r.ebx = 0x2F;  // BL = 2Fh, BH = 0
@@ -192,10 +192,8 @@ int cd_read_upc() {
     if (!have_blocks()) return 1;
     uint8_t cb[11] = {14, 2};
     ioctl_in(cb, 11);
-    if (cb[1] == 0)
-        std::memset(cd_state.upc, 0, 7);
-    else
-        std::memcpy(cd_state.upc, cb + 2, 7);
+    if (cb[1] == 0) std::memset(cd_state.upc, 0, 7);
+    else std::memcpy(cd_state.upc, cb + 2, 7);
     return 1;
 }
 
@@ -238,9 +236,7 @@ void cd_resume() {
 
 // ---------------------------------------------------------------- tracks
 
-Msf msf_split(uint32_t packed) {
-    return {uint8_t(packed >> 16), uint8_t(packed >> 8), uint8_t(packed)};
-}
+Msf msf_split(uint32_t packed) { return {uint8_t(packed >> 16), uint8_t(packed >> 8), uint8_t(packed)}; }
 
 int32_t msf_to_sector(uint32_t packed) {
     Msf m = msf_split(packed);

@@ -11,17 +11,17 @@ extern int32_t cd_present;
 
 struct CdState {
     uint16_t drive_count = 0;
-    uint8_t drive = 0;             // first CD drive, 0 = A:
-    uint16_t track = 0;            // track of the last track-information request
-    int32_t track_start = 0;       // its first sector
-    uint8_t track_control = 0;     // its control bits AND D0h (40h: data track)
+    uint8_t drive = 0;          // first CD drive, 0 = A:
+    uint16_t track = 0;         // track of the last track-information request
+    int32_t track_start = 0;    // its first sector
+    uint8_t track_control = 0;  // its control bits AND D0h (40h: data track)
     uint8_t first_track = 0, last_track = 0;
     uint8_t leadout_min = 0, leadout_sec = 0, leadout_frame = 0;
     int32_t leadout_sector = 0;
     uint8_t disc_info[6] = {};
     uint8_t upc[7] = {};
     uint32_t device_status = 0;
-    uint16_t request_status = 0;   // bit 15 error, bit 9 busy, bit 8 done
+    uint16_t request_status = 0;  // bit 15 error, bit 9 busy, bit 8 done
     uint16_t request_segment = 0, request_selector = 0;
     uint8_t* request_block = nullptr;
     uint16_t transfer_segment = 0, transfer_selector = 0;

@@ -35,7 +35,9 @@ enum class Run { Fill, Blit, Checker };
 bool clip_run(int32_t x1, int32_t x2, Run kind, int32_t& start, int32_t& n) {
     int64_t a = std::max<int32_t>(x1, 0), b = std::min<int32_t>(x2, kW - 1);
     if (x2 >= x1 && b < a) return false;  // wholly left or right of the screen
-    int64_t len = kind == Run::Fill ? std::llabs(b - a) : kind == Run::Blit ? std::llabs(b - a + 1) : std::llabs(b - a) + 1;
+    int64_t len = kind == Run::Fill   ? std::llabs(b - a)
+                  : kind == Run::Blit ? std::llabs(b - a + 1)
+                                      : std::llabs(b - a) + 1;
     int64_t end = std::min<int64_t>(a + len, kW);
     start = int32_t(a);
     n = int32_t(end - a);

@@ -33,10 +33,8 @@ void draw_line_shaded(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t co
 // of a width x height picture, for n = 0, or for n > max_steps (at most
 // 2^30).
 template <class F>
-void line_walk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, int32_t height, int32_t max_steps,
-               F f) {
-    if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > width && x2 > width) || (y1 > height && y2 > height))
-        return;
+void line_walk(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t width, int32_t height, int32_t max_steps, F f) {
+    if ((y1 < 0 && y2 < 0) || (x1 < 0 && x2 < 0) || (x1 > width && x2 > width) || (y1 > height && y2 > height)) return;
     const int64_t dx = int64_t(x2) - x1, dy = int64_t(y2) - y1;
     const int64_t ax = dx < 0 ? -dx : dx, ay = dy < 0 ? -dy : dy, count = ax > ay ? ax : ay;
     if (count == 0 || count > max_steps) return;

@@ -42,10 +42,8 @@ void kbd_isr() {
     const uint8_t byte = pc::inp(0x60);
     // Typematic repeat sends the same make code again: nothing changes.
     if (byte != kbd_last_byte) {
-        if (byte > 0x7F)
-            KeyState[byte & 0x7F] = 0;
-        else
-            KeyState[byte] = 1;
+        if (byte > 0x7F) KeyState[byte & 0x7F] = 0;
+        else KeyState[byte] = 1;
     }
     kbd_last_byte = byte;
     pc::outp(0x20, 0x20);

@@ -21,13 +21,13 @@ constexpr ProgressRecord default_record() {
 int32_t* file_field(ProgressRecord& r, int i) {
     if (i < kMissionCount) return &r.completed[i];
     switch (i) {
-        case 16: return &r.armour;
-        case 17: return &r.fuel;
-        case 18: return &r.gun_level;
-        case 19: return &r.weapon_selection;
-        case 20: return &r.second_level;
-        case 25: return &r.experience;
-        default: return &r.ammunition[i - 21];
+    case 16: return &r.armour;
+    case 17: return &r.fuel;
+    case 18: return &r.gun_level;
+    case 19: return &r.weapon_selection;
+    case 20: return &r.second_level;
+    case 25: return &r.experience;
+    default: return &r.ammunition[i - 21];
     }
 }
 
@@ -98,9 +98,9 @@ void progress_clamp_equipment() {
 
 namespace {
 int32_t* kttool_field(int i) {
-    int32_t* fields[9] = {&progress.armour,        &progress.fuel,          &progress.gun_level,
-                          &progress.weapon_selection, &progress.second_level, &progress.ammunition[0],
-                          &progress.ammunition[1], &progress.ammunition[2], &progress.ammunition[3]};
+    int32_t* fields[9] = {&progress.armour,           &progress.fuel,          &progress.gun_level,
+                          &progress.weapon_selection, &progress.second_level,  &progress.ammunition[0],
+                          &progress.ammunition[1],    &progress.ammunition[2], &progress.ammunition[3]};
     return fields[i];
 }
 }  // namespace
@@ -141,12 +141,11 @@ std::string ktdir_prefix() {
 void campaign_lock_or_quit() {
     const std::string dir = ktdir_prefix();
     switch (pc::lock_folder(dir)) {
-        case pc::FolderLock::kBusy:
-            pc::fatal_error("", dir, "another copy of the game is playing from this campaign folder");
-        case pc::FolderLock::kNoFolder:
-            pc::fatal_error("", dir, "the campaign folder is not there (KTDIR); nothing could be saved");
-        case pc::FolderLock::kHeld:
-            break;
+    case pc::FolderLock::kBusy:
+        pc::fatal_error("", dir, "another copy of the game is playing from this campaign folder");
+    case pc::FolderLock::kNoFolder:
+        pc::fatal_error("", dir, "the campaign folder is not there (KTDIR); nothing could be saved");
+    case pc::FolderLock::kHeld: break;
     }
     // Results and saves all go here: a folder that takes no file is said at
     // once, not after a whole mission.

@@ -39,34 +39,31 @@ RasterTarget screen_raster_target();
 void span_flat_z(uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour);
 void span_hue(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour);
 void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta);
-void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
-                         int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
-                   int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0,
-                            int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
-                            int32_t base);
+void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
+                         int32_t v0, int32_t u1, int32_t v1);
+void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0,
+                   int32_t u1, int32_t v1);
+void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row,
+                     int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                            int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base);
 // Screen door: every other pixel from the span's first pixel, by row parity.
 void span_dither(uint8_t* first, int32_t colour, int32_t n, int32_t row);
 
 // ---------------------------------------------------------------- polygons
-void poly_flat_z(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
-                 int32_t colour);
+void poly_flat_z(uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, int32_t colour);
 void poly_hue(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_shade(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta);
-void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                         const int32_t* us, const int32_t* vs, int32_t count);
-void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                   const int32_t* us, const int32_t* vs, int32_t count);
-void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                     const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                         const int32_t* vs, int32_t count);
+void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                   const int32_t* vs, int32_t count);
+void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                     const int32_t* us, const int32_t* vs, int32_t count);
 void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
 void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
-                            int32_t base);
+                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base);
 void poly_flat(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
 // True when poly_textured_z can show no pixel of any polygon whose corners
@@ -77,24 +74,41 @@ void poly_dither(uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t cou
 bool depth_box_hidden(int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax);
 
 // ---------------------------------------------------------------- on a target
-void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour);
+void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row,
+                 int32_t colour);
 void span_hue(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t colour);
 void span_shade(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta);
-void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
-void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base);
-void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, int32_t colour);
+void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                         int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                   int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0,
+                     int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1);
+void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
+                            int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
+                            int32_t base);
+void poly_flat_z(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                 int32_t count, int32_t colour);
 void poly_hue(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
-void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t delta);
-void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
-void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
-void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
-bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax);
-void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
-void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base);
-void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
-void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count, int32_t colour);
+void poly_shade(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count,
+                int32_t delta);
+void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                         const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                   const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                     const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin,
+                      int32_t zmax);
+void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                           const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count);
+void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                            const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                            int32_t base);
+void poly_flat(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count,
+               int32_t colour);
+void poly_dither(const RasterTarget& t, uint8_t* buf, const int32_t* xs, const int32_t* ys, int32_t count,
+                 int32_t colour);
 
 // ---------------------------------------------------------------- rows of poly_textured
 // The spans poly_textured would hand to span_textured, without drawing: for
@@ -127,15 +141,14 @@ RowRun poly_flat_full_rows(const RasterTarget& t, const int32_t* xs, const int32
 // screen (rows grow downward), zero when collinear.
 int32_t tri_winding(int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
 // These draw only when tri_winding >= 0 (clockwise or collinear) ...
-void tri_flat(uint8_t* buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2,
-              int32_t colour);
-void tri_flat_z_cw(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
-                   int32_t x2, int32_t y2, int32_t z2, int32_t colour);
-void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0, int32_t z0, int32_t x1,
-                    int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t u0, int32_t v0,
-                    int32_t u1, int32_t v1, int32_t u2, int32_t v2);
-void tri_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                  const int32_t* unused, const int32_t* us, const int32_t* vs);
+void tri_flat(uint8_t* buf, int32_t x0, int32_t y0, int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour);
+void tri_flat_z_cw(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                   int32_t y2, int32_t z2, int32_t colour);
+void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
+                    int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
+                    int32_t u2, int32_t v2);
+void tri_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* unused,
+                  const int32_t* us, const int32_t* vs);
 // ... and this one always draws.
-void tri_flat_z(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1,
-                int32_t x2, int32_t y2, int32_t z2, int32_t colour);
+void tri_flat_z(uint8_t* buf, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1, int32_t z1, int32_t x2,
+                int32_t y2, int32_t z2, int32_t colour);

@@ -5,7 +5,8 @@
 
 #include "engine/base/raster_coverage.h"
 
-bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin, int32_t zmax) {
+bool depth_box_hidden(const RasterTarget& t, int32_t x0, int32_t x1, int32_t y0, int32_t y1, int32_t zmin,
+                      int32_t zmax) {
     for (const int32_t v : {x0, x1, y0, y1, zmin, zmax})
         if (v < -kFastLimit || v >= kFastLimit) return false;
     if (zmin < 1 || zmin > zmax || !plain_depth_rows(t) || !clip_depth_box(t, x0, x1, y0, y1)) return false;

@@ -19,7 +19,6 @@ inline bool beyond_in_row(const int16_t* zr, int32_t x0, int32_t x1, int16_t zmi
     return _mm_movemask_epi8(beyond) != 0;
 }
 
-
 // Clips a box of columns x0..x1 and rows y0..y1 (y1 a polygon's bottom
 // corner row, not drawn) to the target's drawn columns and rows; false when
 // nothing is left.

@@ -4,7 +4,8 @@
 
 #include "engine/base/raster_spans.h"
 
-void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t colour) {
+void span_flat_z(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row,
+                 int32_t colour) {
     flat_z_row(t, buf, x, n, z0, z1, row, colour);
 }
 
@@ -30,15 +31,19 @@ inline bool undepthed_span(const RasterTarget& t, const uint8_t* texture, int32_
     const int32_t du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t skip;
     if (!clip_span(t, x, n, skip)) return false;
-    s = {x, n, uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip)), uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip)),
-         uint32_t(du), uint32_t(dv)};
+    s = {x,
+         n,
+         uint32_t(fix16(low16(u0))) + uint32_t(mul32(du, skip)),
+         uint32_t(fix16(low16(v0))) + uint32_t(mul32(dv, skip)),
+         uint32_t(du),
+         uint32_t(dv)};
     return true;
 }
 
 }  // namespace
 
-void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
-                         int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                         int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     UndepthedSpan s;
     if (!undepthed_span(t, texture, x, n, row, u0, v0, u1, v1, s)) return;
     uint8_t* __restrict p = buf + row * t.pitch + s.x;
@@ -49,8 +54,8 @@ void span_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* tex
     }
 }
 
-void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
-                   int32_t v0, int32_t u1, int32_t v1) {
+void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row,
+                   int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     UndepthedSpan s;
     if (!undepthed_span(t, texture, x, n, row, u0, v0, u1, v1, s)) return;
     n = s.n;
@@ -90,13 +95,14 @@ void span_textured(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, 
     }
 }
 
-void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0,
+                     int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     textured_z_row(t, buf, texture, x, n, z0, z1, row, u0, v0, u1, v1);
 }
 
-void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                            int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base) {
+void span_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n,
+                            int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
+                            int32_t base) {
     if (odd_row_hidden(t, row) || n <= 0 || !texture || !zrow(t, row)) return;
     int32_t dz = span_step(z0, z1, n), du = span_step(u0, u1, n), dv = span_step(v0, v1, n);
     int32_t z = fix16(low16(z0)), u = fix16(low16(u0)), v = fix16(low16(v0));
@@ -136,18 +142,22 @@ void span_shade(uint8_t* buf, int32_t x, int32_t n, int32_t row, int32_t delta) 
     span_shade(screen_target(), buf, x, n, row, delta);
 }
 
-void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_keyed(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0,
+                         int32_t v0, int32_t u1, int32_t v1) {
     span_textured_keyed(screen_target(), buf, texture, x, n, row, u0, v0, u1, v1);
 }
 
-void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+void span_textured(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t row, int32_t u0, int32_t v0,
+                   int32_t u1, int32_t v1) {
     span_textured(screen_target(), buf, texture, x, n, row, u0, v0, u1, v1);
 }
 
-void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+void span_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row,
+                     int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
     span_textured_z(screen_target(), buf, texture, x, n, z0, z1, row, u0, v0, u1, v1);
 }
 
-void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base) {
+void span_textured_z_tinted(uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
+                            int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1, int32_t base) {
     span_textured_z_tinted(screen_target(), buf, texture, x, n, z0, z1, row, u0, v0, u1, v1, base);
 }

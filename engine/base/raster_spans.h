@@ -39,22 +39,28 @@ inline void ramps8(__m128i start, __m128i step, __m128i& zlo, __m128i& zhi, __m1
 }
 // Eight steps of lane L.
 template <int L>
-inline __m128i step8_lane(__m128i step) { return _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(L, L, L, L)), 3); }
+inline __m128i step8_lane(__m128i step) {
+    return _mm_slli_epi32(_mm_shuffle_epi32(step, _MM_SHUFFLE(L, L, L, L)), 3);
+}
 // Lane-wise 32-bit products, wrapping.
 inline __m128i mullo32(__m128i a, __m128i b) {
     const __m128i even = _mm_mul_epu32(a, b);
     const __m128i odd = _mm_mul_epu32(_mm_srli_epi64(a, 32), _mm_srli_epi64(b, 32));
-    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)), _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
+    return _mm_unpacklo_epi32(_mm_shuffle_epi32(even, _MM_SHUFFLE(0, 0, 2, 0)),
+                              _mm_shuffle_epi32(odd, _MM_SHUFFLE(0, 0, 2, 0)));
 }
 
 // Eight 16.16 values of a span as the integer parts on 16-bit lanes.
-inline __m128i ipart8(__m128i lo, __m128i hi) { return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16)); }
+inline __m128i ipart8(__m128i lo, __m128i hi) {
+    return _mm_packs_epi32(_mm_srai_epi32(lo, 16), _mm_srai_epi32(hi, 16));
+}
 
 // The depth rule on eight depths zi (16-bit lanes): updates the stored
 // depths and returns the byte mask of the pixels that pass (low 8 bytes).
 inline __m128i depth_rule8(int16_t* zr, __m128i zi, __m128i lanes) {
     const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(zr));
-    const __m128i m = _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(zi, _mm_setzero_si128()), _mm_cmpgt_epi16(old, zi)), lanes);
+    const __m128i m =
+        _mm_and_si128(_mm_and_si128(_mm_cmpgt_epi16(zi, _mm_setzero_si128()), _mm_cmpgt_epi16(old, zi)), lanes);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(zr), _mm_or_si128(_mm_and_si128(m, zi), _mm_andnot_si128(m, old)));
     return _mm_packs_epi16(m, m);
 }
@@ -108,8 +114,8 @@ inline void texel_numbers8(uint16_t* at, __m128i ulo, __m128i uhi, __m128i vlo, 
 }
 #endif
 
-[[gnu::always_inline]] inline void flat_z_row(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                                              int32_t row, int32_t colour) {
+[[gnu::always_inline]] inline void flat_z_row(const RasterTarget& t, uint8_t* buf, int32_t x, int32_t n, int32_t z0,
+                                              int32_t z1, int32_t row, int32_t colour) {
     if (odd_row_hidden(t, row) || n <= 0) return;
     int16_t* const zrow_start = zrow(t, row);
     if (!zrow_start) return;
@@ -182,12 +188,13 @@ inline void dither_row(uint8_t* first, int32_t colour, int32_t n, int32_t row) {
     for (int32_t i = row & 1; i < n; i += 2) first[i] = c;
 }
 
-[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
-                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
-                                                     int32_t dz, int32_t du, int32_t dv);
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr,
+                                                     const uint8_t* texture, int32_t n, int32_t room, uint32_t z,
+                                                     uint32_t u, uint32_t v, int32_t dz, int32_t du, int32_t dv);
 
-[[gnu::always_inline]] inline void textured_z_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, int32_t x, int32_t n, int32_t z0, int32_t z1,
-                     int32_t row, int32_t u0, int32_t v0, int32_t u1, int32_t v1) {
+[[gnu::always_inline]] inline void textured_z_row(const RasterTarget& t, uint8_t* buf, const uint8_t* texture,
+                                                  int32_t x, int32_t n, int32_t z0, int32_t z1, int32_t row, int32_t u0,
+                                                  int32_t v0, int32_t u1, int32_t v1) {
     if (n <= 0 || !texture) return;
     int16_t* const zrow_start = zrow(t, row);
     if (!zrow_start) return;
@@ -223,8 +230,9 @@ inline void textured_z_plain(uint8_t* __restrict p, int16_t* __restrict zr, cons
 // a step with the values kept in vector registers; a short last step inside
 // the target is masked, else moved back to end on the last pixel (pixels done
 // twice see their own depth and stay).
-[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
-                                                     int32_t n, int32_t room, __m128i start, __m128i step) {
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr,
+                                                     const uint8_t* texture, int32_t n, int32_t room, __m128i start,
+                                                     __m128i step) {
     if (n < 8 && room < 8) {
         alignas(16) int32_t s0[4], d[4];
         _mm_store_si128(reinterpret_cast<__m128i*>(s0), start);
@@ -264,9 +272,9 @@ inline void textured_z_plain(uint8_t* __restrict p, int16_t* __restrict zr, cons
 #endif
 
 // The same with the values and steps apart.
-[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr, const uint8_t* texture,
-                                                     int32_t n, int32_t room, uint32_t z, uint32_t u, uint32_t v,
-                                                     int32_t dz, int32_t du, int32_t dv) {
+[[gnu::always_inline]] inline void textured_z_pixels(uint8_t* __restrict p, int16_t* __restrict zr,
+                                                     const uint8_t* texture, int32_t n, int32_t room, uint32_t z,
+                                                     uint32_t u, uint32_t v, int32_t dz, int32_t du, int32_t dv) {
 #if defined(RASTER_SSE2)
     textured_z_pixels(p, zr, texture, n, room, _mm_set_epi32(0, int32_t(v), int32_t(u), int32_t(z)),
                       _mm_set_epi32(0, dv, du, dz));

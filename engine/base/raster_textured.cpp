@@ -6,15 +6,19 @@
 #include "engine/base/raster_spans.h"
 #include "engine/base/step_reciprocal.h"
 
-void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                         const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured_keyed(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                         const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
     const TexCorners tc{us, vs};
-    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < t.first_row || y < 0) return;
-        RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e));
-    }, &tc);
+    walk<false, false>(
+        t, xs, ys, nullptr, count,
+        [&](int32_t y, const Walker& a, const Walker& b) {
+            if (y < t.first_row || y < 0) return;
+            RowT r;
+            if (!row_t<1>(t, a, b, r)) return;
+            span_textured_keyed(t, buf, texture, r.start, r.n, y, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e),
+                                edge_v(*r.e));
+        },
+        &tc);
 }
 
 namespace {
@@ -25,12 +29,15 @@ template <typename Row>
 inline void textured_spans(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* us,
                            const int32_t* vs, int32_t count, Row&& row) {
     const TexCorners tc{us, vs};
-    walk<false, false>(t, xs, ys, nullptr, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < t.first_row || y < 0) return;
-        RowT r;
-        if (!row_t<2>(t, a, b, r)) return;
-        row(y, TexturedSpan{r.start, r.n, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e)});
-    }, us && vs ? &tc : nullptr);
+    walk<false, false>(
+        t, xs, ys, nullptr, count,
+        [&](int32_t y, const Walker& a, const Walker& b) {
+            if (y < t.first_row || y < 0) return;
+            RowT r;
+            if (!row_t<2>(t, a, b, r)) return;
+            row(y, TexturedSpan{r.start, r.n, edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e)});
+        },
+        us && vs ? &tc : nullptr);
 }
 
 }  // namespace
@@ -77,10 +84,8 @@ struct EdgeCoords {
     template <int Lane>
     static void put(__m128i& v, int32_t lo, int32_t hi) {
         const __m128i p = _mm_unpacklo_epi32(_mm_cvtsi32_si128(lo), _mm_cvtsi32_si128(hi));
-        if constexpr (Lane == 0)
-            v = _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(v), _mm_castsi128_pd(p)));
-        else
-            v = _mm_unpacklo_epi64(v, p);
+        if constexpr (Lane == 0) v = _mm_castpd_si128(_mm_move_sd(_mm_castsi128_pd(v), _mm_castsi128_pd(p)));
+        else v = _mm_unpacklo_epi64(v, p);
     }
     // A walker's new edge, from (u0, v0) to (u1, v1) over `rows` rows; an edge
     // that does not go down gets height 1 and no rise: a walker never fills
@@ -143,8 +148,9 @@ inline bool fast_advance(FastWalker& w, EdgeCoords& e, int32_t next, const int32
     return true;
 }
 
-void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                          const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, bool may_be_hidden) {
+void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                          const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                          bool may_be_hidden) {
     int32_t top, bottom;
     if (!polygon_ends(t, ys, count, top, bottom)) return;
     FastWalker a, b;
@@ -246,23 +252,27 @@ void poly_textured_z_fast(const RasterTarget& t, uint8_t* buf, const uint8_t* te
 
 // may_be_hidden: whether a triangle's box is first looked at for rows wholly
 // behind what is drawn (not for the terrain, drawn from far to near).
-void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                        const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, bool may_be_hidden) {
+void textured_z_polygon(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                        const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+                        bool may_be_hidden) {
     if (count >= 1 && texture) {
         const int32_t* const lists[5] = {xs, ys, zs, us, vs};
         if (fast_corners(lists, count))
             return poly_textured_z_fast(t, buf, texture, xs, ys, zs, us, vs, count, may_be_hidden);
     }
     const TexCorners tc{us, vs};
-    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
-        RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        const int32_t ua = edge_u(a), va = edge_v(a), ub = edge_u(b), vb = edge_v(b);
-        const bool a_first = r.s == &a;
-        textured_z_row(t, buf, texture, r.start, r.n, ipart(a_first ? a.z : b.z), ipart(a_first ? b.z : a.z), y,
-                       a_first ? ua : ub, a_first ? va : vb, a_first ? ub : ua, a_first ? vb : va);
-    }, &tc);
+    walk<true, false>(
+        t, xs, ys, zs, count,
+        [&](int32_t y, const Walker& a, const Walker& b) {
+            if (y < t.first_row || y < 0 || odd_row_hidden(t, y)) return;
+            RowT r;
+            if (!row_t<1>(t, a, b, r)) return;
+            const int32_t ua = edge_u(a), va = edge_v(a), ub = edge_u(b), vb = edge_v(b);
+            const bool a_first = r.s == &a;
+            textured_z_row(t, buf, texture, r.start, r.n, ipart(a_first ? a.z : b.z), ipart(a_first ? b.z : a.z), y,
+                           a_first ? ua : ub, a_first ? va : vb, a_first ? ub : ua, a_first ? vb : va);
+        },
+        &tc);
 }
 
 }  // namespace
@@ -272,30 +282,31 @@ void poly_textured_z(const RasterTarget& t, uint8_t* buf, const uint8_t* texture
     textured_z_polygon(t, buf, texture, xs, ys, zs, us, vs, count, true);
 }
 
-void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
+void poly_textured_z_tinted(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                            const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count,
                             int32_t base) {
     const TexCorners tc{us, vs};
-    walk<true, false>(t, xs, ys, zs, count, [&](int32_t y, const Walker& a, const Walker& b) {
-        if (y < 0) return;
-        RowT r;
-        if (!row_t<1>(t, a, b, r)) return;
-        span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y,
-                               edge_u(*r.s), edge_v(*r.s), edge_u(*r.e), edge_v(*r.e), base);
-    }, &tc);
+    walk<true, false>(
+        t, xs, ys, zs, count,
+        [&](int32_t y, const Walker& a, const Walker& b) {
+            if (y < 0) return;
+            RowT r;
+            if (!row_t<1>(t, a, b, r)) return;
+            span_textured_z_tinted(t, buf, texture, r.start, r.n, ipart(r.s->z), ipart(r.e->z), y, edge_u(*r.s),
+                                   edge_v(*r.s), edge_u(*r.e), edge_v(*r.e), base);
+        },
+        &tc);
 }
 
 // Every value of every walker from its edge's corners, nothing accumulated.
-void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
-                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* texture, const int32_t* xs,
+                           const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
     if (count < 1) return;
     int32_t top, bottom;
     if (!polygon_ends(t, ys, count, top, bottom)) return;
     struct Edge {
         int32_t prev, target, h, k;
-        int32_t at(const int32_t* vals) const {
-            return vals[prev] + div32(mul32(vals[target] - vals[prev], k), h);
-        }
+        int32_t at(const int32_t* vals) const { return vals[prev] + div32(mul32(vals[target] - vals[prev], k), h); }
     };
     Edge a{top, top, 1, 0}, b{top, top, 1, 0};
     const int32_t ybot = ys[bottom];
@@ -341,31 +352,36 @@ void poly_textured_z_exact(const RasterTarget& t, uint8_t* buf, const uint8_t* t
 
 // ---------------------------------------------------------------- the screen
 
-void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured_keyed(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                         const int32_t* vs, int32_t count) {
     poly_textured_keyed(screen_target(), buf, texture, xs, ys, us, vs, count);
 }
 
-void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* us,
+                   const int32_t* vs, int32_t count) {
     poly_textured(screen_target(), buf, texture, xs, ys, us, vs, count);
 }
 
-void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured_z(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs,
+                     const int32_t* us, const int32_t* vs, int32_t count) {
     poly_textured_z(screen_target(), buf, texture, xs, ys, zs, us, vs, count);
 }
 
-void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
+void poly_textured_z_exact(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                           const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count) {
     poly_textured_z_exact(screen_target(), buf, texture, xs, ys, zs, us, vs, count);
 }
 
-void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys, const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base) {
+void poly_textured_z_tinted(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const int32_t* ys,
+                            const int32_t* zs, const int32_t* us, const int32_t* vs, int32_t count, int32_t base) {
     poly_textured_z_tinted(screen_target(), buf, texture, xs, ys, zs, us, vs, count, base);
 }
 
 // ---------------------------------------------------------------- triangles
 
-void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0, int32_t z0, int32_t x1,
-                    int32_t y1, int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t u0, int32_t v0,
-                    int32_t u1, int32_t v1, int32_t u2, int32_t v2) {
+void tri_textured_z(uint8_t* buf, const uint8_t* texture, int32_t x0, int32_t y0, int32_t z0, int32_t x1, int32_t y1,
+                    int32_t z1, int32_t x2, int32_t y2, int32_t z2, int32_t u0, int32_t v0, int32_t u1, int32_t v1,
+                    int32_t u2, int32_t v2) {
     if (winding(x0, y0, x1, y1, x2, y2) < 0) return;
     const int32_t xs[3] = {x0, x1, x2}, ys[3] = {y0, y1, y2}, zs[3] = {z0, z1, z2};
     const int32_t us[3] = {u0, u1, u2}, vs[3] = {v0, v1, v2};
@@ -377,4 +393,3 @@ void tri_textured(uint8_t* buf, const uint8_t* texture, const int32_t* xs, const
     if (winding(xs[0], ys[0], xs[1], ys[1], xs[2], ys[2]) < 0) return;
     poly_textured(buf, texture, xs, ys, us, vs, 3);
 }
-

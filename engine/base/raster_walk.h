@@ -90,8 +90,12 @@ struct TexCorners {
 
 // Exact texture coordinates of a walker on its current edge: the first
 // corner's value plus rise * k / height, truncated.
-inline int32_t edge_u(const Walker& w) { return w.h == 0 ? int32_t(w.u) : int32_t(w.u + uint32_t(div32_by(int32_t(w.ku), w.h, w.rh))); }
-inline int32_t edge_v(const Walker& w) { return w.h == 0 ? int32_t(w.v) : int32_t(w.v + uint32_t(div32_by(int32_t(w.kv), w.h, w.rh))); }
+inline int32_t edge_u(const Walker& w) {
+    return w.h == 0 ? int32_t(w.u) : int32_t(w.u + uint32_t(div32_by(int32_t(w.ku), w.h, w.rh)));
+}
+inline int32_t edge_v(const Walker& w) {
+    return w.h == 0 ? int32_t(w.v) : int32_t(w.v + uint32_t(div32_by(int32_t(w.kv), w.h, w.rh)));
+}
 
 // Takes the walker onto its next edge; false when the edge is horizontal
 // (the walker then stands on the new corner and the row starts again).
@@ -137,8 +141,8 @@ inline bool polygon_ends(const RasterTarget& t, const int32_t* ys, int32_t count
 
 // The polygon walk shared by both families.  fill(y, A, B) fills row y.
 template <bool Depth, bool StepFirst, typename Fill>
-inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count, Fill&& fill,
-                 const TexCorners* tex = nullptr) {
+inline void walk(const RasterTarget& t, const int32_t* xs, const int32_t* ys, const int32_t* zs, int32_t count,
+                 Fill&& fill, const TexCorners* tex = nullptr) {
     if (count < 1) return;
     int32_t top, bottom;
     if (!polygon_ends(t, ys, count, top, bottom)) return;
@@ -255,8 +259,8 @@ inline bool clip_span(const RasterTarget& t, int32_t& x, int32_t& n, int32_t& sk
 
 // The 640 x 400 screen with the renderer's z-buffer and drawn-row window.
 inline RasterTarget screen_target() {
-    return {kPictureWidth, kPictureWidth, first_drawn_row, last_drawn_row, last_drawn_row, interlace != 0,
-            zbuffer.rows, kZbufRows, zbuf_waiting};
+    return {kPictureWidth,  kPictureWidth, first_drawn_row, last_drawn_row, last_drawn_row,
+            interlace != 0, zbuffer.rows,  kZbufRows,       zbuf_waiting};
 }
 
 // Twice a triangle's signed area (tri_winding).

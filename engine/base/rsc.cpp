@@ -142,10 +142,8 @@ int rsc_find(const char (*names)[kRscNameField], const char* name, int count) {
     while (hi >= lo) {
         const int c = rsc_name_compare(names[mid], wanted);
         if (c == 0) return mid;
-        if (c > 0)
-            hi = mid - 1;
-        else
-            lo = mid + 1;
+        if (c > 0) hi = mid - 1;
+        else lo = mid + 1;
         mid = (hi + lo) >> 1;
     }
     return -1;
@@ -218,8 +216,7 @@ int rsc_write_listing(const char* path) {
         const long offset = rsc_archive.offsets[i];
         if (size >= 1024)
             std::fprintf(f, "%04d %-12s %-10ld(%4ldKb) %-12ld\n", i, rsc_archive.names[i], size, size >> 10, offset);
-        else
-            std::fprintf(f, "%04d %-12s %-10ld( 0.%ldKb) %-12ld\n", i, rsc_archive.names[i], size, size / 102, offset);
+        else std::fprintf(f, "%04d %-12s %-10ld( 0.%ldKb) %-12ld\n", i, rsc_archive.names[i], size, size / 102, offset);
     }
     std::fprintf(f, "End Of List...\n");
     std::fclose(f);

@@ -153,8 +153,7 @@ void svga_set_mode(int mode) {
     backbuf_banks = uint16_t(int64_t(screen_width) * screen_height / kBankSize + 1);
     backbuf = static_cast<uint8_t*>(alloc_or_quit(backbuf_size(), "back buffer"));
     // One that pointed anywhere else (a caller's own picture) is left alone.
-    if (viewport_at >= 0)
-        viewport.buffer = viewport_at < int64_t(backbuf_size()) ? backbuf + viewport_at : nullptr;
+    if (viewport_at >= 0) viewport.buffer = viewport_at < int64_t(backbuf_size()) ? backbuf + viewport_at : nullptr;
     row_offsets = static_cast<int32_t*>(
         alloc_or_quit(sizeof(int32_t) * size_t(screen_height > 0 ? screen_height : 0), "row table"));
     for (int32_t y = 0; y < screen_height; ++y) row_offsets[y] = y * screen_width;
@@ -182,8 +181,7 @@ void text_cursor_home() { int10(0x0200, 0, 0); }
 
 void backbuf_clear(uint8_t colour) {
     const int64_t at = viewport_offset();
-    if (at >= 0)
-        fill_inside(at, int64_t(viewport.width) * viewport.height, colour);
+    if (at >= 0) fill_inside(at, int64_t(viewport.width) * viewport.height, colour);
     else if (viewport.buffer && viewport.width > 0 && viewport.height > 0)
         std::memset(viewport.buffer, colour, size_t(viewport.width) * size_t(viewport.height));
 }

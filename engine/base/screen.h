@@ -23,12 +23,12 @@ extern Viewport viewport;
 
 extern int32_t screen_width;
 extern int32_t screen_height;
-extern uint8_t* backbuf;         // backbuf_banks x 64 KB
+extern uint8_t* backbuf;  // backbuf_banks x 64 KB
 extern uint16_t backbuf_banks;
-extern int32_t* row_offsets;     // row_offsets[y] = y x screen_width
-extern uint8_t* vram_window;     // the 64 KB window at A0000h (moves with the bank)
-extern uint16_t vram_bank;       // bank now mapped into the window
-extern uint16_t bank_routine;    // page-select routine index (0: VESA 4F05h)
+extern int32_t* row_offsets;   // row_offsets[y] = y x screen_width
+extern uint8_t* vram_window;   // the 64 KB window at A0000h (moves with the bank)
+extern uint16_t vram_bank;     // bank now mapped into the window
+extern uint16_t bank_routine;  // page-select routine index (0: VESA 4F05h)
 
 // Start-up and modes.
 void gfx_init();

@@ -35,8 +35,8 @@ int sound_config_present() {
     auto cfg = install_config_read(kInstallConfigPath);
     if (!cfg) {
         // The programs end here without a word of their own.
-        pc::say_cannot_go_on(
-            pc::fatal_error_line(kInstallConfigPath, "the game's setup file is missing or cut short: run install first"));
+        pc::say_cannot_go_on(pc::fatal_error_line(kInstallConfigPath,
+                                                  "the game's setup file is missing or cut short: run install first"));
         return -1;
     }
     return cfg->card_type != 0 ? 1 : 0;
@@ -139,8 +139,8 @@ void sample_free_safely(ModSample* sample) {
     for (int v = 0; v < pc::kModMaxVoices; ++v) {
         irq_disable();
         const pc::ModVoice& voice = pc::mod_voices[v];
-        const bool plays = voice.position && voice.position >= begin && voice.position <= end &&
-                           voice.position != voice.end;
+        const bool plays =
+            voice.position && voice.position >= begin && voice.position <= end && voice.position != voice.end;
         irq_enable();
         if (plays) voice_stop(v);
     }

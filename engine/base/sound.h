@@ -11,14 +11,14 @@
 // A sound effect ready for the kit: one block, the samples straight behind
 // the fields.  The kit reads period, volume, length and data in this order.
 struct ModSample {
-    uint16_t period;   // 3579364 / sample rate
-    uint16_t volume;   // 0..64
-    uint32_t length;   // bytes of data
-    int8_t* data;      // signed 8-bit samples, just behind this record
+    uint16_t period;  // 3579364 / sample rate
+    uint16_t volume;  // 0..64
+    uint32_t length;  // bytes of data
+    int8_t* data;     // signed 8-bit samples, just behind this record
 };
 
 extern int32_t sound_on;
-extern int32_t voice_count;   // 6: voices 0 .. voice_count-4 are effect voices
+extern int32_t voice_count;  // 6: voices 0 .. voice_count-4 are effect voices
 extern int32_t kit_started;
 
 // -1 without c:\vosk.cfg, else 1 when it names a card, 0 when not.

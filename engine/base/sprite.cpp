@@ -41,9 +41,7 @@ uint8_t* resolve_target(uint8_t* target) {
     return viewport.buffer;
 }
 
-bool image_ok(const ImageSlot* image) {
-    return image && image->data && image->width > 0 && image->height > 0;
-}
+bool image_ok(const ImageSlot* image) { return image && image->data && image->width > 0 && image->height > 0; }
 
 }  // namespace
 
@@ -87,8 +85,7 @@ void sprite_draw_scaled(const ImageSlot* image, int32_t x, int32_t y, int32_t di
     }
 }
 
-void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset,
-                          uint8_t* target) {
+void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset, uint8_t* target) {
     uint8_t* out = resolve_target(target);
     if (!out || !image_ok(image)) return;
     const int32_t w = image->width, h = image->height;

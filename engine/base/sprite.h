@@ -15,8 +15,7 @@ void sprite_draw_scaled(const ImageSlot* image, int32_t x, int32_t y, int32_t di
 //   0 centred, upright            1 centred, transposed
 //   3 top-left corner, transposed 4 bottom-left corner, transposed
 //   5 bottom-right corner, transposed;  2, 6 and others draw nothing.
-void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset,
-                          uint8_t* target);
+void sprite_draw_anchored(const ImageSlot* image, int32_t x, int32_t y, int32_t mode, int32_t offset, uint8_t* target);
 // The value callers pass as target: null, the Viewport back buffer.
 uint8_t* sprite_default_buffer();
 int32_t zero_stub_e();

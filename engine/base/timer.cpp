@@ -22,8 +22,8 @@ void irq_enable() { pc::irq_enable(); }
 void timer_set_divisor(int32_t divisor) {
     if (divisor > 65536 || divisor <= 0) divisor = 65536;
     timer_divisor = uint32_t(divisor);
-    pc::outp(0x43, 0x34);                             // channel 0, lo/hi, mode 2, binary
-    pc::outp(0x40, uint8_t(divisor & 0xFF));          // 65536 goes out as 0, 0
+    pc::outp(0x43, 0x34);                     // channel 0, lo/hi, mode 2, binary
+    pc::outp(0x40, uint8_t(divisor & 0xFF));  // 65536 goes out as 0, 0
     pc::outp(0x40, uint8_t((divisor >> 8) & 0xFF));
 }
 

@@ -7,8 +7,8 @@
 
 #include <cstdint>
 
-constexpr int32_t kTimerDivisorInstall = 17000;  // 70.19 Hz
-constexpr int32_t kTimerDivisor70Hz = 17045;     // 70.00 Hz
+constexpr int32_t kTimerDivisorInstall = 17000;   // 70.19 Hz
+constexpr int32_t kTimerDivisor70Hz = 17045;      // 70.00 Hz
 constexpr int32_t kTimerDivisorStandard = 65536;  // 18.21 Hz
 
 extern volatile uint32_t timer_ticks;

@@ -49,15 +49,15 @@ void trig_free() {
     sin_tables = SinTables{};
 }
 
-void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                  int32_t a, int32_t b, int32_t c) {
+void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                  int32_t c) {
     turn_point(turn_of(a, b, c), x, y, z, ox, oy, oz);
 }
 
 namespace trig_detail {
 
-void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
-                       int32_t* ox, int32_t* oy, int32_t* oz) {
+void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z, int32_t* ox,
+                       int32_t* oy, int32_t* oz) {
     for (int32_t i = 0; i < n; ++i) turn_point(t, x[i], y[i], z[i], ox + i, oy + i, oz + i);
 }
 
@@ -81,8 +81,8 @@ __attribute__((target("avx2"))) inline __m256i wide_mix(__m256i p, __m256i q, __
     return _mm256_srai_epi32(sub ? _mm256_sub_epi32(pq, rs) : _mm256_add_epi32(pq, rs), 8);
 }
 
-__attribute__((target("avx2"))) inline void wide_turn(const WideTurn& t, __m256i x, __m256i y, __m256i z,
-                                                      __m256i& ox, __m256i& oy, __m256i& oz) {
+__attribute__((target("avx2"))) inline void wide_turn(const WideTurn& t, __m256i x, __m256i y, __m256i z, __m256i& ox,
+                                                      __m256i& oy, __m256i& oz) {
     const __m256i x1 = wide_mix(x, t.ca, y, t.sa, false);
     const __m256i y1 = wide_mix(y, t.ca, x, t.sa, true);
     oy = wide_mix(y1, t.cc, z, t.sc, false);
@@ -105,16 +105,15 @@ __attribute__((target("avx2"))) inline void store8(int32_t* p, __m256i v) {
 
 // n / m lane by lane through doubles, as div_exact does.
 __attribute__((target("avx2"))) inline __m256i wide_div(__m256i n, __m256i m) {
-    const __m128i lo = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)),
-                                                         _mm256_cvtepi32_pd(_mm256_castsi256_si128(m))));
+    const __m128i lo = _mm256_cvttpd_epi32(
+        _mm256_div_pd(_mm256_cvtepi32_pd(_mm256_castsi256_si128(n)), _mm256_cvtepi32_pd(_mm256_castsi256_si128(m))));
     const __m128i hi = _mm256_cvttpd_epi32(_mm256_div_pd(_mm256_cvtepi32_pd(_mm256_extracti128_si256(n, 1)),
                                                          _mm256_cvtepi32_pd(_mm256_extracti128_si256(m, 1))));
     return _mm256_inserti128_si256(_mm256_castsi128_si256(lo), hi, 1);
 }
 
-__attribute__((target("avx2"))) void turn_points_avx2(const Turn& turn, int32_t n, const int32_t* x,
-                                                      const int32_t* y, const int32_t* z, int32_t* ox,
-                                                      int32_t* oy, int32_t* oz) {
+__attribute__((target("avx2"))) void turn_points_avx2(const Turn& turn, int32_t n, const int32_t* x, const int32_t* y,
+                                                      const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz) {
     const WideTurn t = widen(turn);
     int32_t i = 0;
     for (; i + 8 <= n; i += 8) {
@@ -173,8 +172,8 @@ void turn_points(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, c
     trig_detail::turn_points_plain(t, n, x, y, z, ox, oy, oz);
 }
 
-void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
-                         const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz) {
+void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
+                         int32_t* ox, int32_t* oy, int32_t* oz) {
 #if defined(TRIG_AVX2)
     if (trig_detail::wide_turns()) return turn_project_points_avx2(t, focal, n, x, y, z, ox, oy, oz);
 #endif
@@ -192,8 +191,8 @@ void place_points(const Turn& body, const Turn& view, int32_t focal, int32_t dx,
     turn_project_points(view, focal, n, x, y, z, x, y, z);
 }
 
-void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                   int32_t a, int32_t b, int32_t c) {
+void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                   int32_t c) {
     using namespace trig_detail;
     const int32_t sa = sin_i(a), ca = cos_i(a);
     const int32_t sb = sin_i(b), cb = cos_i(b);
@@ -209,13 +208,13 @@ void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, 
     *oz = z2;
 }
 
-void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                   int32_t a, int32_t b, int32_t c) {
+void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                   int32_t c) {
     project_point_focal(ox, oy, oz, x, y, z, a, b, c, kViewFocal);
 }
 
-void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                         int32_t a, int32_t b, int32_t c, int32_t focal) {
+void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                         int32_t c, int32_t focal) {
     turn_project(turn_of(a, b, c), focal, x, y, z, ox, oy, oz);
 }
 
@@ -256,7 +255,7 @@ void camera_look_at(ViewMatrix& matrix, const CameraAim& aim, int32_t roll) {
     const double r = std::sqrt(dy * dy + dz * dz);
     const double l = std::sqrt(dx * dx + dy * dy + dz * dz);
     const double c = cos_f(roll), s = sin_f(roll);
-    double (&m)[3][3] = matrix.m;
+    double(&m)[3][3] = matrix.m;
     if (r > 0.00001 && l > 0.00001) {
         m[0][0] = c * r / l;
         m[0][1] = -c * dx * dy / (r * l) - s * dz / r;

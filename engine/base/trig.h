@@ -106,8 +106,8 @@ inline void turn_project(const Turn& t, int32_t focal, int32_t x, int32_t y, int
 // the inputs.
 void turn_points(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z, int32_t* ox,
                  int32_t* oy, int32_t* oz);
-void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
-                         const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz);
+void turn_project_points(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
+                         int32_t* ox, int32_t* oy, int32_t* oz);
 
 // n points of a model, in place: turned by the body, moved by (dx, dy, dz)
 // (32-bit wrap-around), projected by the view with the focal length.
@@ -117,27 +117,27 @@ void place_points(const Turn& body, const Turn& view, int32_t focal, int32_t dx,
 namespace trig_detail {
 // The batch forms one point at a time, and whether the eight-wide forms run
 // on this processor (the batch calls choose by it).
-void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z,
-                       int32_t* ox, int32_t* oy, int32_t* oz);
+void turn_points_plain(const Turn& t, int32_t n, const int32_t* x, const int32_t* y, const int32_t* z, int32_t* ox,
+                       int32_t* oy, int32_t* oz);
 void turn_project_points_plain(const Turn& t, int32_t focal, int32_t n, const int32_t* x, const int32_t* y,
                                const int32_t* z, int32_t* ox, int32_t* oy, int32_t* oz);
 bool wide_turns();
 }  // namespace trig_detail
 
 // World to view frame: a heading (x-y plane), b roll (x-z), c pitch (y-z).
-void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                  int32_t a, int32_t b, int32_t c);
+void rotate_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                  int32_t c);
 // View or body frame to world: the inverse turns in the opposite order.
-void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                   int32_t a, int32_t b, int32_t c);
+void rotate_points(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                   int32_t c);
 // Screen offsets (x right, y up, focal length 400) and depth of a point
 // relative to the camera.  Callers draw only depths of 1 or more.
-void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                   int32_t a, int32_t b, int32_t c);
+void project_point(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                   int32_t c);
 // The same with another focal length (a point off to the side is held at
 // the edge of the +-focal square).
-void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z,
-                         int32_t a, int32_t b, int32_t c, int32_t focal);
+void project_point_focal(int32_t* ox, int32_t* oy, int32_t* oz, int32_t x, int32_t y, int32_t z, int32_t a, int32_t b,
+                         int32_t c, int32_t focal);
 
 struct Vec3 {
     int32_t x = 0;

@@ -39,7 +39,7 @@ __attribute__((target("ssse3"))) inline void shuffle16(uint8_t* p, const uint8_t
 // come from sixteen neighbouring texels (loaded no further than the row's
 // end), shuffled; the last step ends on the last pixel.
 __attribute__((target("ssse3"))) void stretch_ssse3(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
-                                                     int32_t n) {
+                                                    int32_t n) {
     const __m128i ramp = _mm_setr_epi32(0, int32_t(du), int32_t(2 * du), int32_t(3 * du));
     const __m128i four = _mm_set1_epi32(int32_t(4 * du)), sixteen = _mm_set1_epi32(int32_t(16 * du));
     // A step's lowest texel is its first, or its last when u falls.
@@ -67,8 +67,8 @@ __attribute__((target("avx2"))) inline void shuffle32(uint8_t* p, const uint8_t*
     const __m256i x1 = _mm256_add_epi32(y0, four), y1 = _mm256_add_epi32(x1, four);
     const __m256i a = _mm256_packs_epi32(_mm256_srli_epi32(x0, 16), _mm256_srli_epi32(y0, 16));
     const __m256i b = _mm256_packs_epi32(_mm256_srli_epi32(x1, 16), _mm256_srli_epi32(y1, 16));
-    const __m256i lows = _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi8(char(low0))),
-                                                 _mm_set1_epi8(char(low1)), 1);
+    const __m256i lows =
+        _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_set1_epi8(char(low0))), _mm_set1_epi8(char(low1)), 1);
     const __m256i idx = _mm256_sub_epi8(_mm256_packus_epi16(a, b), lows);
     const __m256i texels =
         _mm256_inserti128_si256(_mm256_castsi128_si256(_mm_loadu_si128(reinterpret_cast<const __m128i*>(row + low0))),
@@ -77,8 +77,7 @@ __attribute__((target("avx2"))) inline void shuffle32(uint8_t* p, const uint8_t*
 }
 
 // stretch_ssse3 for n >= 32, thirty-two pixels a step.
-__attribute__((target("avx2"))) void stretch_avx2(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du,
-                                                   int32_t n) {
+__attribute__((target("avx2"))) void stretch_avx2(uint8_t* p, const uint8_t* row, uint32_t u, uint32_t du, int32_t n) {
     const int32_t d = int32_t(du);
     const __m256i ramp = _mm256_setr_epi32(0, d, 2 * d, 3 * d, 16 * d, 17 * d, 18 * d, 19 * d);
     const uint32_t lowest = d < 0 ? 15 * du : 0;
@@ -159,16 +158,19 @@ void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* text
         const uint8_t* texture;
         const ColumnRun* under;
     } context{t, buf, texture, under};
-    poly_textured_spans(t, xs, ys, us, vs, count, [](void* p, int32_t y, const TexturedSpan& s) {
-        const Context& c = *static_cast<const Context*>(p);
-        const RasterTarget& t = c.t;
-        const ColumnRun left = c.under && y < kCoverRows ? c.under[y] : ColumnRun{};
-        if (left.first <= std::max(s.x, 0) && left.last >= std::min(s.x + s.n, t.width)) return;  // all drawn over
-        if (left.first >= left.last)
-            return draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, t.width);
-        draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, std::min(left.first, t.width));
-        draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, std::max(left.last, 0), t.width);
-    }, &context);
+    poly_textured_spans(
+        t, xs, ys, us, vs, count,
+        [](void* p, int32_t y, const TexturedSpan& s) {
+            const Context& c = *static_cast<const Context*>(p);
+            const RasterTarget& t = c.t;
+            const ColumnRun left = c.under && y < kCoverRows ? c.under[y] : ColumnRun{};
+            if (left.first <= std::max(s.x, 0) && left.last >= std::min(s.x + s.n, t.width)) return;  // all drawn over
+            if (left.first >= left.last)
+                return draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, t.width);
+            draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, 0, std::min(left.first, t.width));
+            draw_span(t, c.buf, c.texture, s.x, s.n, y, s.u0, s.v0, s.u1, s.v1, std::max(left.last, 0), t.width);
+        },
+        &context);
 }
 
 void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count,
@@ -178,8 +180,11 @@ void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32
         const RasterTarget& t;
         ColumnRun* rows;
     } context{t, rows};
-    poly_textured_spans(t, xs, ys, nullptr, nullptr, count, [](void* p, int32_t y, const TexturedSpan& s) {
-        const Context& c = *static_cast<const Context*>(p);
-        if (y < kCoverRows) c.rows[y] = {std::max(s.x, 0), std::min(s.x + s.n, c.t.width)};
-    }, &context);
+    poly_textured_spans(
+        t, xs, ys, nullptr, nullptr, count,
+        [](void* p, int32_t y, const TexturedSpan& s) {
+            const Context& c = *static_cast<const Context*>(p);
+            if (y < kCoverRows) c.rows[y] = {std::max(s.x, 0), std::min(s.x + s.n, c.t.width)};
+        },
+        &context);
 }

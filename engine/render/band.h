@@ -20,5 +20,4 @@ void poly_textured_rows(const RasterTarget& t, uint8_t* buf, const uint8_t* text
                         const ColumnRun* under = nullptr);
 // The columns poly_textured_rows (and poly_textured) with a texture draws on
 // each row 0..kCoverRows-1 of the target, into rows[kCoverRows]; nothing is drawn.
-void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count,
-                           ColumnRun* rows);
+void poly_textured_columns(const RasterTarget& t, const int32_t* xs, const int32_t* ys, int32_t count, ColumnRun* rows);

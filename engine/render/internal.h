@@ -11,9 +11,7 @@
 namespace render_detail {
 
 // The Viewport's picture (row 40 of the back buffer), or null before graphics start-up.
-inline uint8_t* viewport_pixels() {
-    return viewport.buffer;
-}
+inline uint8_t* viewport_pixels() { return viewport.buffer; }
 
 // A whole data file read through the DOS drive mapping; empty when it cannot be opened.
 std::optional<std::vector<uint8_t>> read_data_file(const char* name);

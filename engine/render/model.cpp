@@ -204,9 +204,15 @@ void model_scale(int32_t slot, float fx, float fy, float fz) {
         v[2] = trunc_i32(float(v[2]) * fz);
     });
 }
-void model_swap_yz(int32_t slot) { each_vertex(slot, [](int32_t* v) { std::swap(v[1], v[2]); }); }
-void model_swap_xy(int32_t slot) { each_vertex(slot, [](int32_t* v) { std::swap(v[0], v[1]); }); }
-void model_swap_xz(int32_t slot) { each_vertex(slot, [](int32_t* v) { std::swap(v[0], v[2]); }); }
+void model_swap_yz(int32_t slot) {
+    each_vertex(slot, [](int32_t* v) { std::swap(v[1], v[2]); });
+}
+void model_swap_xy(int32_t slot) {
+    each_vertex(slot, [](int32_t* v) { std::swap(v[0], v[1]); });
+}
+void model_swap_xz(int32_t slot) {
+    each_vertex(slot, [](int32_t* v) { std::swap(v[0], v[2]); });
+}
 
 void model_rotate_x(int32_t slot, int32_t angle) {
     const float c = cos_f(angle), s = sin_f(angle);
@@ -321,9 +327,8 @@ void cross_product(int32_t* ox, int32_t* oy, int32_t* oz, int32_t a, int32_t b, 
     *oz = int32_t(mul(a, e) - mul(b, d));
 }
 
-void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
-                int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
-                int32_t pitch, int32_t slot) {
+void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading,
+                int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch, int32_t slot) {
     if (!slot_ok(slot)) return;
     const ModelRecord& m = model_table[slot];
     if (!m.face_uv) return;
@@ -372,8 +377,7 @@ void lit_faces(const ModelRecord& m, const Corner* c, uint8_t* buf, ColourOf col
         if (face_hidden(p0, p1, p2)) continue;
         if (tri_winding(p0.x, p0.y, p1.x, p1.y, p2.x, p2.y) >= 0) continue;
         int32_t nx, ny, nz;
-        cross_product(&nx, &ny, &nz, p1.x - p0.x, p1.y - p0.y, p1.d - p0.d, p2.x - p0.x, p2.y - p0.y,
-                      p2.d - p0.d);
+        cross_product(&nx, &ny, &nz, p1.x - p0.x, p1.y - p0.y, p1.d - p0.d, p2.x - p0.x, p2.y - p0.y, p2.d - p0.d);
         const float n = float(std::sqrt(double(nx) * nx + double(ny) * ny + double(nz) * nz));
         int32_t shade = 0;
         if (n > 0.0000001f) {
@@ -385,8 +389,8 @@ void lit_faces(const ModelRecord& m, const Corner* c, uint8_t* buf, ColourOf col
 }
 
 // Placement and buffer of a lit drawing; null when nothing is drawn.
-uint8_t* lit_setup(int32_t slot, int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy,
-                   int32_t dz, int32_t ch, int32_t cr, int32_t cp, int32_t mh, int32_t mr, int32_t mp,
+uint8_t* lit_setup(int32_t slot, int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
+                   int32_t ch, int32_t cr, int32_t cp, int32_t mh, int32_t mr, int32_t mp,
                    std::vector<Corner>*& corners) {
     if (!slot_ok(slot)) return nullptr;
     const ModelRecord& m = model_table[slot];
@@ -434,8 +438,8 @@ void draw_wire_faces(const ModelRecord& m, const Corner* c, int32_t front, int32
 }
 }  // namespace
 
-void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int32_t pitch, int32_t slot,
-                     int32_t front, int32_t back) {
+void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int32_t pitch, int32_t slot, int32_t front,
+                     int32_t back) {
     if (!slot_ok(slot)) return;
     const ModelRecord& m = model_table[slot];
     if (!m.vertices || !m.faces) return;

@@ -13,12 +13,12 @@ constexpr int kTextureBytes = 65536;
 constexpr int kPictureHeader = 1080;  // skipped in front of every 256 x 256 picture file
 
 struct ModelRecord {
-    int32_t radius = 0;        // largest absolute vertex coordinate seen by the loader
+    int32_t radius = 0;  // largest absolute vertex coordinate seen by the loader
     int32_t face_count = 0;
     int32_t vertex_count = 0;
-    int32_t* face_uv = nullptr;    // face_count x {u0, u1, u2, v0, v1, v2}
-    uint16_t* faces = nullptr;     // face_count x {i0, i1, i2, unused}
-    int32_t* vertices = nullptr;   // vertex_count x {x, y, z}
+    int32_t* face_uv = nullptr;   // face_count x {u0, u1, u2, v0, v1, v2}
+    uint16_t* faces = nullptr;    // face_count x {i0, i1, i2, unused}
+    int32_t* vertices = nullptr;  // vertex_count x {x, y, z}
 };
 
 extern ModelRecord model_table[kModelSlots];
@@ -62,9 +62,8 @@ float largest_abs(float a, float b, float c);
 // Draws the slot at (dx, dy, dz) from the camera (y ahead, z up) into the
 // Viewport back buffer through the z-buffer.  Writes the projected centre
 // (offsets from the view centre, y up, and depth) before deciding to draw.
-void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
-                int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
-                int32_t pitch, int32_t slot);
+void model_draw(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading,
+                int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch, int32_t slot);
 // Same placement, each front face flat in hue 1 shaded by a fixed light.
 void model_draw_lit(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32_t dx, int32_t dy, int32_t dz,
                     int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
@@ -76,8 +75,8 @@ void model_draw_two_colour(int32_t* out_h, int32_t* out_w, int32_t* out_d, int32
                            int32_t cam_heading, int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll,
                            int32_t pitch, int32_t slot, int32_t lit_colour, int32_t shadow_colour);
 // Wire frames of the model at the origin, centred on (cx, cy).
-void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int32_t pitch, int32_t slot,
-                     int32_t front, int32_t back);
+void model_draw_wire(int32_t cx, int32_t cy, int32_t heading, int32_t roll, int32_t pitch, int32_t slot, int32_t front,
+                     int32_t back);
 void model_draw_wire_ortho(int32_t cx, int32_t cy, int32_t k, int32_t heading, int32_t roll, int32_t pitch,
                            int32_t slot, int32_t front, int32_t back);
 void cross_product(int32_t* ox, int32_t* oy, int32_t* oz, int32_t a, int32_t b, int32_t c, int32_t d, int32_t e,

@@ -8,10 +8,10 @@
 #include <cstdint>
 
 struct Sky {
-    Vec3* stars = nullptr;       // directions; 0 is the sun, 5.. the stars
-    uint8_t* phases = nullptr;   // colour phase 0..15 of each star
-    uint8_t* sun = nullptr;      // "sky%03d.ktt", 256 x 256, or null
-    uint8_t* band = nullptr;     // "skb%03d.ktt", 256 x 256, or null
+    Vec3* stars = nullptr;      // directions; 0 is the sun, 5.. the stars
+    uint8_t* phases = nullptr;  // colour phase 0..15 of each star
+    uint8_t* sun = nullptr;     // "sky%03d.ktt", 256 x 256, or null
+    uint8_t* band = nullptr;    // "skb%03d.ktt", 256 x 256, or null
     int32_t star_count = 100;
 };
 

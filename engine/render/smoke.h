@@ -9,10 +9,10 @@
 constexpr int kEffectCount = 16;
 
 struct Effect {
-    int32_t life = 0;     // drawn frames left; active while above 0
-    int32_t colour = 0;   // palette index of the disc
-    Vec3 position;        // world position, z up
-    Vec3 projected;       // offsets and depth of the last projection (radius while drawn)
+    int32_t life = 0;    // drawn frames left; active while above 0
+    int32_t colour = 0;  // palette index of the disc
+    Vec3 position;       // world position, z up
+    Vec3 projected;      // offsets and depth of the last projection (radius while drawn)
 };
 
 extern Effect effects[kEffectCount];
@@ -21,5 +21,4 @@ extern Effect effects[kEffectCount];
 void effect_spawn(int32_t x, int32_t y, int32_t z, int32_t colour);
 // Raises (by `rise` a drawing; a negative rise sinks), ages and draws every
 // active puff for the camera.
-void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch,
-                  int32_t rise = 10);
+void effects_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch, int32_t rise = 10);

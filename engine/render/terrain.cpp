@@ -56,9 +56,7 @@ HeightMap::~HeightMap() {
 
 int32_t HeightMap::load(const char* name) { return heightmap_load(this, name); }
 
-int32_t heightmap_load(HeightMap* map, const char* name) {
-    return read_grid(name, "height map", map, nullptr) ? 1 : 0;
-}
+int32_t heightmap_load(HeightMap* map, const char* name) { return read_grid(name, "height map", map, nullptr) ? 1 : 0; }
 
 ObjectMap::ObjectMap() : state{-1, -1, -1, 0, 0}, records{} {}
 

@@ -20,8 +20,8 @@ constexpr int kTerrainCells = 961;
 // A 256 x 256 grid of bytes, one row per allocation.
 class HeightMap {
 public:
-    HeightMap();            // every byte 0
-    virtual ~HeightMap();   // releases the rows
+    HeightMap();           // every byte 0
+    virtual ~HeightMap();  // releases the rows
     HeightMap(const HeightMap&) = delete;
     HeightMap& operator=(const HeightMap&) = delete;
     // From a height file (1080-byte header, 65536 bytes): 1 when read, 0 when
@@ -36,7 +36,7 @@ struct PlacementRecord {
     int32_t code = 0;   // kind = code mod 100; code / 100 = target level
     int32_t model = 0;  // model table slot
     Vec3 position;
-    Vec3 angles;        // heading, roll, pitch
+    Vec3 angles;  // heading, roll, pitch
 };
 
 class ObjectMap : public HeightMap {
@@ -46,8 +46,8 @@ public:
     // Tile codes, then up to 256 records until the end of the file.
     int32_t load(const char* name) override;
 
-    int32_t state[5];                          // -1, -1, -1, 0, 0
-    PlacementRecord* records[kPlacementMax];   // filled from 0 without gaps
+    int32_t state[5];                         // -1, -1, -1, 0, 0
+    PlacementRecord* records[kPlacementMax];  // filled from 0 without gaps
 };
 
 int32_t heightmap_load(HeightMap* map, const char* name);  // the height-file reader itself
@@ -59,11 +59,11 @@ inline int32_t heightmap_get(const HeightMap* map, int32_t row, int32_t col) {
 
 struct Terrain {
     int32_t cell_size = 1000;
-    int32_t* cell_offsets = nullptr;             // 32 entries: cell_size x (k - 15)
-    uint8_t* textures[kTerrainSlots] = {};       // slot = texture + 10 x level; null when empty
-    Vec3* grid[kTerrainGrid] = {};               // per frame: screen x, y and depth of each map point
-    HeightMap* heights = nullptr;                // "d%03d.ktd"
-    ObjectMap* objects = nullptr;                // "d%03d.lnd"
+    int32_t* cell_offsets = nullptr;        // 32 entries: cell_size x (k - 15)
+    uint8_t* textures[kTerrainSlots] = {};  // slot = texture + 10 x level; null when empty
+    Vec3* grid[kTerrainGrid] = {};          // per frame: screen x, y and depth of each map point
+    HeightMap* heights = nullptr;           // "d%03d.ktd"
+    ObjectMap* objects = nullptr;           // "d%03d.lnd"
     int32_t far_colours[10] = {53, 52, 51, 50, 49, 48, 48, 48, 48, 48};  // ring distances 10..19
 };
 

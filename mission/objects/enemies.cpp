@@ -16,12 +16,9 @@ void LowFlyer::low_flyer_update(int32_t px, int32_t py, int32_t pz) {
     if (hit_points > 0) {
         const int32_t d2 = std::max(abs_diff(px, position.x), abs_diff(py, position.y));
         if (d2 > 20000) return;
-        if (d2 > 15000)
-            speed = base_speed * 4;
-        else if (d2 > 8000)
-            speed = base_speed * 2;
-        else
-            speed = base_speed;
+        if (d2 > 15000) speed = base_speed * 4;
+        else if (d2 > 8000) speed = base_speed * 2;
+        else speed = base_speed;
         mover_update(px, py, pz);
         position.z = ground_here() + 300;
         roll = 0;
@@ -53,8 +50,7 @@ void FlakMover::flak_mover_fire_at_player(int32_t px, int32_t py, int32_t pz) {
     const int32_t e = (-r) % 70 - 10;
     const int32_t m = trunc_mul(cos_f(e), 100);
     shot->position = position;
-    shot->velocity = Vec3{trunc_mul(cos_f(heading), m), trunc_mul(sin_f(heading), m),
-                          trunc_mul(sin_f(e), 100)};
+    shot->velocity = Vec3{trunc_mul(cos_f(heading), m), trunc_mul(sin_f(heading), m), trunc_mul(sin_f(e), 100)};
     shot->unused = Vec3{0, 0, 0};
     shot->life = 50;
 }

@@ -16,9 +16,7 @@ class FlakMover : public Entity {
 public:
     using Entity::Entity;
     void update(int32_t px, int32_t py, int32_t pz) override { flak_mover_update(px, py, pz); }
-    void fire_at_player(int32_t px, int32_t py, int32_t pz) override {
-        flak_mover_fire_at_player(px, py, pz);
-    }
+    void fire_at_player(int32_t px, int32_t py, int32_t pz) override { flak_mover_fire_at_player(px, py, pz); }
     void flak_mover_update(int32_t px, int32_t py, int32_t pz);
     void flak_mover_fire_at_player(int32_t px, int32_t py, int32_t pz);
 };

@@ -7,8 +7,8 @@
 
 #include "mission/objects/glue.h"
 
-Entity::Entity(int32_t x, int32_t y, int32_t z, int32_t heading_, int32_t roll_, int32_t pitch_,
-               int32_t speed_, int32_t hit_points_, int32_t shot_count_, int32_t turn_rate_)
+Entity::Entity(int32_t x, int32_t y, int32_t z, int32_t heading_, int32_t roll_, int32_t pitch_, int32_t speed_,
+               int32_t hit_points_, int32_t shot_count_, int32_t turn_rate_)
     : Mover(x, y, z, heading_, roll_, pitch_, speed_, turn_rate_),
       hit_points(hit_points_),
       shot_count(std::max(shot_count_, 0)),
@@ -18,28 +18,22 @@ Entity::Entity(int32_t x, int32_t y, int32_t z, int32_t heading_, int32_t roll_,
 
 Entity::~Entity() { delete[] shots; }
 
-void Entity::set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p,
-                       int32_t s, int32_t t) {
+void Entity::set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p, int32_t s, int32_t t) {
     entity_set_state(x, y, z, h, r, p, s, t);
 }
 
-void Entity::entity_set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p,
-                              int32_t s, int32_t t) {
+void Entity::entity_set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p, int32_t s, int32_t t) {
     mover_set(x, y, z, h, r, p, s, t);
     base_speed = s;
 }
 
-int32_t Entity::ground_here() const {
-    return world ? world->ground_level(position.x, position.y) : 0;
-}
+int32_t Entity::ground_here() const { return world ? world->ground_level(position.x, position.y) : 0; }
 
 int32_t Entity::screen_x() const {
     return screen_in_pixels ? screen_position.x : combat::view_centre_x() + screen_position.x;
 }
 
-int32_t Entity::screen_y() const {
-    return screen_in_pixels ? screen_position.y : 160 - screen_position.y;
-}
+int32_t Entity::screen_y() const { return screen_in_pixels ? screen_position.y : 160 - screen_position.y; }
 
 int32_t Entity::model_radius() const { return combat::model_radius(model_index); }
 
@@ -67,12 +61,9 @@ void Entity::entity_update(int32_t px, int32_t py, int32_t pz) {
         const int32_t d = vec3_max_axis_distance(position, px, py, pz);
         if (d < 30000) awake = 1;
         if (!awake) return;
-        if (d > 15000)
-            speed = base_speed * 2;
-        else if (d > 8000)
-            speed = base_speed * 5;
-        else
-            speed = base_speed * 3;
+        if (d > 15000) speed = base_speed * 2;
+        else if (d > 8000) speed = base_speed * 5;
+        else speed = base_speed * 3;
         mover_update(px, py, pz);
         fire_at_player(px, py, pz);
         step_shots();
@@ -98,8 +89,7 @@ void Entity::entity_fire_at_player(int32_t px, int32_t py, int32_t pz) {
     const Vec3 offset{trunc_mul(cos_f(side), k), trunc_mul(sin_f(side), k), trunc_mul(sin_f(pitch), 20)};
     const int32_t m = trunc_mul(cos_f(pitch), 250);
     const Vec3 f{trunc_mul(cos_f(heading), m), trunc_mul(sin_f(heading), m), trunc_mul(sin_f(pitch), 250)};
-    shot->position = Vec3{position.x + offset.x + f.x, position.y + offset.y + f.y,
-                          position.z + offset.z + f.z};
+    shot->position = Vec3{position.x + offset.x + f.x, position.y + offset.y + f.y, position.z + offset.z + f.z};
     shot->velocity = f;
     shot->unused = Vec3{0, 0, 0};
     shot->life = 30;
@@ -153,21 +143,18 @@ void Entity::draw_shots(const CameraView& cam) {
         const Vec3 v = s.velocity;
         const Vec3 u{v.x / 5, v.y / 5, v.z / 5};
         const Vec3 h{v.x / 2, v.y / 2, v.z / 2};
-        const Vec3 a{s.position.x + h.x + 2 * u.x, s.position.y + h.y + 2 * u.y,
-                     s.position.z + h.z + 2 * u.z};
+        const Vec3 a{s.position.x + h.x + 2 * u.x, s.position.y + h.y + 2 * u.y, s.position.z + h.z + 2 * u.z};
         const Vec3 b{a.x + h.x, a.y + h.y, a.z + h.z};
         for (int band = 0; band < 3; ++band) {
             const int32_t e = kSizes[band];
             const Vec3 pts[6] = {
-                {a.x, a.y, a.z + e},           {a.x - u.x, a.y - u.y, a.z - u.z},
-                {a.x, a.y, a.z - e},           {b.x, b.y, b.z - e},
-                {b.x + u.x, b.y + u.y, b.z + u.z}, {b.x, b.y, b.z + e},
+                {a.x, a.y, a.z + e}, {a.x - u.x, a.y - u.y, a.z - u.z}, {a.x, a.y, a.z - e},
+                {b.x, b.y, b.z - e}, {b.x + u.x, b.y + u.y, b.z + u.z}, {b.x, b.y, b.z + e},
             };
             int32_t xs[6], ys[6], depth = 0;
             for (int k = 0; k < 6; ++k) {
-                const combat::Projected p = combat::project(pts[k].x - cam.x, pts[k].y - cam.y,
-                                                            pts[k].z - cam.z, cam.heading,
-                                                            cam.roll, cam.pitch);
+                const combat::Projected p = combat::project(pts[k].x - cam.x, pts[k].y - cam.y, pts[k].z - cam.z,
+                                                            cam.heading, cam.roll, cam.pitch);
                 xs[k] = cx + p.x;
                 ys[k] = 160 - p.y;
                 depth = p.depth;
@@ -179,8 +166,8 @@ void Entity::draw_shots(const CameraView& cam) {
 
 bool Entity::draw_model(const CameraView& cam) {
     combat::Projected p{};
-    if (!combat::draw_model(p, position.x - cam.x, position.y - cam.y, position.z - cam.z,
-                            cam.heading, cam.roll, cam.pitch, heading, roll, pitch, model_index))
+    if (!combat::draw_model(p, position.x - cam.x, position.y - cam.y, position.z - cam.z, cam.heading, cam.roll,
+                            cam.pitch, heading, roll, pitch, model_index))
         return false;
     screen_position = Vec3{p.x, p.y, p.depth};
     screen_in_pixels = 0;
@@ -243,8 +230,8 @@ void Entity::draw_marker(int32_t o, int32_t, int32_t label_range) {
     draw_brackets(x, y, o);
 }
 
-int32_t Entity::entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b, int32_t c,
-                            int32_t marker_range, int32_t label_range) {
+int32_t Entity::entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b, int32_t c, int32_t marker_range,
+                            int32_t label_range) {
     const CameraView cam{cx, cy, cz, a, b, c};
     frame_counter = (frame_counter + 1) % 10000;
     draw_shots(cam);
@@ -253,8 +240,7 @@ int32_t Entity::entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32
     int32_t result = 0;
     if (hit_points > 0) {
         const Vec3 sp = screen_position;
-        if (projected && sp.z > 1 && sp.z < marker_range && abs_diff(sp.x, 0) < 170 &&
-            abs_diff(sp.y, 0) < 100) {
+        if (projected && sp.z > 1 && sp.z < marker_range && abs_diff(sp.x, 0) < 170 && abs_diff(sp.y, 0) < 100) {
             to_pixels();
             draw_marker(marker_size(cam), marker_range, label_range);
         } else {

@@ -26,37 +26,37 @@ struct CameraView {
 
 class Entity : public Mover {
 public:
-    int32_t model_index = -1;     // model table slot; -1 none
-    int32_t frame_counter = 0;    // drawings, 0..9999
-    int32_t marker_timer = 0;     // 0 none, 50 down to 1 (locked)
+    int32_t model_index = -1;   // model table slot; -1 none
+    int32_t frame_counter = 0;  // drawings, 0..9999
+    int32_t marker_timer = 0;   // 0 none, 50 down to 1 (locked)
     // Centre as the last drawing projected it: x, y relative to the view
     // centre (y up) unless screen_in_pixels, then screen pixels; z depth.
     Vec3 screen_position{};
     int32_t screen_in_pixels = 0;
-    int32_t hit_points = 0;       // > 0 alive, < 0 dying, 0 dead
-    int32_t damage_timer = 0;     // 10 after a point hit it survived
+    int32_t hit_points = 0;    // > 0 alive, < 0 dying, 0 dead
+    int32_t damage_timer = 0;  // 10 after a point hit it survived
     int32_t shot_count = 0;
     EntityShot* shots = nullptr;  // owned array of shot_count
     int32_t lockable = 0;
-    int32_t kind = 0;             // type code mod 100
-    int32_t is_target = 0;        // type code / 100
+    int32_t kind = 0;       // type code mod 100
+    int32_t is_target = 0;  // type code / 100
     CombatWorld* world = nullptr;
     int32_t base_speed = 0;
-    int32_t awake = 0;            // wake latch (another program may use the word as it likes)
+    int32_t awake = 0;  // wake latch (another program may use the word as it likes)
 
-    Entity(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch,
-           int32_t speed, int32_t hit_points, int32_t shot_count, int32_t turn_rate);
+    Entity(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+           int32_t hit_points, int32_t shot_count, int32_t turn_rate);
     ~Entity() override;
     Entity(const Entity&) = delete;
     Entity& operator=(const Entity&) = delete;
 
     // ---- virtual operations
-    void set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch,
-                   int32_t speed, int32_t turn_rate) override;
+    void set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+                   int32_t turn_rate) override;
     void update(int32_t px, int32_t py, int32_t pz) override { entity_update(px, py, pz); }
     // Returns 1 when the object was dying at this drawing.
-    virtual int32_t draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                         int32_t pitch, int32_t marker_range, int32_t label_range) {
+    virtual int32_t draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch,
+                         int32_t marker_range, int32_t label_range) {
         return entity_draw(cx, cy, cz, heading, roll, pitch, marker_range, label_range);
     }
     // 0 no hit, 1 hit, 2 hit that destroyed a mission target.
@@ -64,16 +64,14 @@ public:
         return entity_hit_test_point(point, radius, damage);
     }
     virtual int32_t hit_by_gun(int32_t damage) { return entity_hit_by_gun(damage); }
-    virtual void fire_at_player(int32_t px, int32_t py, int32_t pz) {
-        entity_fire_at_player(px, py, pz);
-    }
+    virtual void fire_at_player(int32_t px, int32_t py, int32_t pz) { entity_fire_at_player(px, py, pz); }
 
     // ---- the base behaviours
-    void entity_set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll,
-                          int32_t pitch, int32_t speed, int32_t turn_rate);
+    void entity_set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+                          int32_t turn_rate);
     void entity_update(int32_t px, int32_t py, int32_t pz);
-    int32_t entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                        int32_t pitch, int32_t marker_range, int32_t label_range);
+    int32_t entity_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch,
+                        int32_t marker_range, int32_t label_range);
     int32_t entity_hit_test_point(const Vec3& point, int32_t radius, int32_t damage);
     int32_t entity_hit_by_gun(int32_t damage);
     void entity_fire_at_player(int32_t px, int32_t py, int32_t pz);

@@ -22,15 +22,13 @@ Projected project(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll
 
 int32_t view_centre_x() { return viewport.centre_x; }
 
-bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading,
-                int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch,
-                int32_t slot) {
+bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading, int32_t cam_roll,
+                int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch, int32_t slot) {
     if (slot < 0 || slot >= kModelSlots) return false;
     // model_draw leaves its outputs alone for an empty slot.
     constexpr int32_t kUnset = INT32_MIN;
     Projected p{kUnset, kUnset, kUnset};
-    model_draw(&p.x, &p.y, &p.depth, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll,
-               pitch, slot);
+    model_draw(&p.x, &p.y, &p.depth, dx, dy, dz, cam_heading, cam_roll, cam_pitch, heading, roll, pitch, slot);
     if (p.depth == kUnset) return false;
     out = p;
     return true;
@@ -48,12 +46,8 @@ void fill_polygon(const int32_t* xs, const int32_t* ys, int32_t count, int32_t c
 }
 
 void pixel(int32_t x, int32_t y, int32_t colour) { put_pixel(x, y, colour); }
-void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
-    draw_line(x1, y1, x2, y2, colour);
-}
-void rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) {
-    draw_rect(x1, y1, x2, y2, colour);
-}
+void line(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) { draw_line(x1, y1, x2, y2, colour); }
+void rect(int32_t x1, int32_t y1, int32_t x2, int32_t y2, int32_t colour) { draw_rect(x1, y1, x2, y2, colour); }
 void text(int32_t x, int32_t y, const char* s, int32_t colour) { hangul_text_draw(x, y, s, colour); }
 
 void sprite_scaled(const ImageSlot* image, int32_t x, int32_t y, int32_t distance) {

@@ -14,9 +14,8 @@ Projected project(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll
 // Centre x of the Viewport (320).
 int32_t view_centre_x();
 // model_draw of a slot; false when it left its outputs unwritten (no model).
-bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading,
-                int32_t cam_roll, int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch,
-                int32_t slot);
+bool draw_model(Projected& out, int32_t dx, int32_t dy, int32_t dz, int32_t cam_heading, int32_t cam_roll,
+                int32_t cam_pitch, int32_t heading, int32_t roll, int32_t pitch, int32_t slot);
 // Radius of a model slot; 0 when empty or out of range.
 int32_t model_radius(int32_t slot);
 // Flat convex polygon into the Viewport back buffer.

@@ -35,10 +35,8 @@ int32_t ground_level_at(int32_t cell, int32_t x, int32_t y, ByteAt&& byte_at) {
     const int32_t c = -20 * int32_t(byte_at(gx1, gy1));
     const int32_t d = -20 * int32_t(byte_at(gx, gy1));
     int64_t sum;
-    if (fx >= fy)
-        sum = int64_t(fx) * (b - a) + int64_t(fy) * (c - b);
-    else
-        sum = int64_t(fy) * (d - a) + int64_t(fx) * (c - d);
+    if (fx >= fy) sum = int64_t(fx) * (b - a) + int64_t(fy) * (c - b);
+    else sum = int64_t(fy) * (d - a) + int64_t(fx) * (c - d);
     return a + int32_t(sum / cell);
 }
 

@@ -60,8 +60,7 @@ void gun_sprites_draw(GunSprites& gun) {
         if (f < 0) continue;
         int32_t x = 0, y = 0;
         GunSprites::tracer_point(k, f, x, y);
-        if (const ImageSlot* image = gun.tracer_image(k, f))
-            combat::sprite_centred_transposed(image, x, y);
+        if (const ImageSlot* image = gun.tracer_image(k, f)) combat::sprite_centred_transposed(image, x, y);
         gun.slots[k] = f + 1 >= 4 ? -1 : f + 1;
     }
     gun.fired = 0;

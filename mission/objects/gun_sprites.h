@@ -14,7 +14,7 @@ public:
     static constexpr int kSlots = 5;
     static constexpr int kMaxFrames = 10;
 
-    int32_t fired = 0;             // a tracer started since the last drawing
+    int32_t fired = 0;                             // a tracer started since the last drawing
     int32_t slots[kSlots] = {-1, -1, -1, -1, -1};  // -1 idle, else next frame 0..3
     int32_t cursor = 0;
     ImageSlot* frames[kMaxFrames] = {};

@@ -17,20 +17,17 @@ void polar_to_vec3(Vec3& out, int32_t distance, int32_t heading, int32_t pitch) 
     out.z = trunc_mul(sin_f(pitch), distance);
 }
 
-Mover::Mover(int32_t x, int32_t y, int32_t z, int32_t heading_, int32_t roll_, int32_t pitch_,
-             int32_t speed_, int32_t turn_rate_)
-    : position{x, y, z}, heading(heading_), roll(roll_), pitch(pitch_), speed(speed_),
-      turn_rate(turn_rate_) {}
+Mover::Mover(int32_t x, int32_t y, int32_t z, int32_t heading_, int32_t roll_, int32_t pitch_, int32_t speed_,
+             int32_t turn_rate_)
+    : position{x, y, z}, heading(heading_), roll(roll_), pitch(pitch_), speed(speed_), turn_rate(turn_rate_) {}
 
-void Mover::set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p,
-                      int32_t s, int32_t t) {
+void Mover::set_state(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p, int32_t s, int32_t t) {
     mover_set(x, y, z, h, r, p, s, t);
 }
 
 void Mover::update(int32_t x, int32_t y, int32_t z) { mover_update(x, y, z); }
 
-void Mover::mover_set(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p,
-                      int32_t s, int32_t t) {
+void Mover::mover_set(int32_t x, int32_t y, int32_t z, int32_t h, int32_t r, int32_t p, int32_t s, int32_t t) {
     position = Vec3{x, y, z};
     heading = h;
     roll = r;
@@ -78,9 +75,7 @@ void Projectile::step() {
     }
 }
 
-void Projectile::set_target(int32_t x, int32_t y, int32_t z, int32_t, int32_t, int32_t) {
-    aim_point = Vec3{x, y, z};
-}
+void Projectile::set_target(int32_t x, int32_t y, int32_t z, int32_t, int32_t, int32_t) { aim_point = Vec3{x, y, z}; }
 
 PlayerMissile::PlayerMissile() : Mover(0, 0, 0, 0, 0, 0, 0, 2) { turn_rate = 10; }
 

@@ -32,18 +32,18 @@ public:
     int32_t turn_rate = 0;
 
     Mover() = default;
-    Mover(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch,
-          int32_t speed, int32_t turn_rate);
+    Mover(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+          int32_t turn_rate);
     virtual ~Mover() = default;
 
     // Virtual operations.  A program's own classes replace them.
-    virtual void set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll,
-                           int32_t pitch, int32_t speed, int32_t turn_rate);
+    virtual void set_state(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+                           int32_t turn_rate);
     virtual void update(int32_t x, int32_t y, int32_t z);
 
     // The base behaviours, callable by name from any subclass.
-    void mover_set(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch,
-                   int32_t speed, int32_t turn_rate);
+    void mover_set(int32_t x, int32_t y, int32_t z, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
+                   int32_t turn_rate);
     // One steering step toward a world point: move along heading and pitch
     // at the current speed, then turn_toward the point.
     void mover_update(int32_t x, int32_t y, int32_t z);
@@ -69,8 +69,7 @@ public:
     // position += velocity and life - 1 while life > 0.
     virtual void step();
     // Stores the point; the rest is accepted and ignored.
-    virtual void set_target(int32_t x, int32_t y, int32_t z, int32_t = 0, int32_t = 0,
-                            int32_t = 0);
+    virtual void set_target(int32_t x, int32_t y, int32_t z, int32_t = 0, int32_t = 0, int32_t = 0);
     void projectile_step() { Projectile::step(); }
 };
 
@@ -86,7 +85,7 @@ public:
     int32_t life = 0;
     int32_t weapon_kind = 3;  // the weapon record's kind (also its model slot)
     int32_t damage = 100;
-    int32_t hit_radius = 0;   // set at launch
+    int32_t hit_radius = 0;  // set at launch
     int32_t smoke_count = 0;
     int32_t smoke_kind = 0;
     Entity* target_entity = nullptr;
@@ -112,9 +111,7 @@ inline int32_t trunc_to_i32(float v) {
 }
 
 // Float look-up times an integer, truncated toward zero.
-inline int32_t trunc_mul(float table_value, int32_t v) {
-    return trunc_to_i32(table_value * static_cast<float>(v));
-}
+inline int32_t trunc_mul(float table_value, int32_t v) { return trunc_to_i32(table_value * static_cast<float>(v)); }
 
 // |a - b| without overflow, held at INT32_MAX.
 inline int32_t abs_diff(int32_t a, int32_t b) {

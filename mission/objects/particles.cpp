@@ -2,8 +2,7 @@
 
 #include "mission/objects/glue.h"
 
-void Particle::particle_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b,
-                             int32_t c) const {
+void Particle::particle_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b, int32_t c) const {
     if (life <= 0) return;
     const combat::Projected p = combat::project(position.x - cx, position.y - cy, position.z - cz, a, b, c);
     if (p.depth < 1) return;
@@ -13,8 +12,7 @@ void Particle::particle_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int3
     combat::pixel(x, y, particle_colour(life));
 }
 
-void Explosion::explosion_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b,
-                               int32_t c) {
+void Explosion::explosion_draw(int32_t cx, int32_t cy, int32_t cz, int32_t a, int32_t b, int32_t c) {
     if (life <= 0) {
         size_divisor = 10;
         return;

@@ -23,13 +23,11 @@ public:
         life = l;
     }
     virtual void spawn(const Vec3& p, const Vec3& v, int32_t l) { particle_spawn(p, v, l); }
-    virtual void draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                      int32_t pitch) {
+    virtual void draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch) {
         particle_draw(cx, cy, cz, heading, roll, pitch);
     }
     // One pixel, colour 39 - life held to 33..39, inside the drawn rows.
-    void particle_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                       int32_t pitch) const;
+    void particle_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch) const;
 };
 
 // Colour of a particle with this much life left.
@@ -49,15 +47,13 @@ public:
 
     Explosion() = default;
     explicit Explosion(ImageSlot* const* table) : images(table) {}
-    void draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-              int32_t pitch) override {
+    void draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch) override {
         explosion_draw(cx, cy, cz, heading, roll, pitch);
     }
     // Frame 55 - life held to 46..55, scaled by depth / size_divisor; a frame
     // the image file did not have draws nothing.  A spent explosion puts
     // its divisor back to 10.
-    void explosion_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll,
-                        int32_t pitch);
+    void explosion_draw(int32_t cx, int32_t cy, int32_t cz, int32_t heading, int32_t roll, int32_t pitch);
 };
 
 constexpr int32_t explosion_frame(int32_t life) {

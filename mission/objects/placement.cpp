@@ -10,11 +10,10 @@ namespace {
 
 ClassTable make_mission_table() {
     ClassTable t;
-    auto set = [&t](int kind, Entity* (*create)(const EntityArgs&), ObjectList list, int32_t hp,
-                    int32_t shots, int32_t speed_base, int32_t speed_mod, int32_t turn_base,
-                    int32_t turn_mod, HeightRule height) {
-        t.kinds[std::size_t(kind)] = ClassEntry{create, list, hp, shots, speed_base, speed_mod,
-                                           turn_base, turn_mod, height};
+    auto set = [&t](int kind, Entity* (*create)(const EntityArgs&), ObjectList list, int32_t hp, int32_t shots,
+                    int32_t speed_base, int32_t speed_mod, int32_t turn_base, int32_t turn_mod, HeightRule height) {
+        t.kinds[std::size_t(kind)] =
+            ClassEntry{create, list, hp, shots, speed_base, speed_mod, turn_base, turn_mod, height};
     };
     using O = ObjectList;
     using H = HeightRule;
@@ -52,15 +51,14 @@ Entity* place_one(CombatWorld& world, const PlacementValues& r, int32_t kind, co
     if (count >= CombatWorld::kListMax) return nullptr;
     const int32_t turn = draw(c.turn_base, c.turn_mod);
     const int32_t speed = draw(c.speed_base, c.speed_mod);
-    Entity* e = c.create(EntityArgs{r.x, r.y, r.z, r.heading, r.roll, r.pitch, speed,
-                                    c.hit_points, c.shot_count, turn});
+    Entity* e =
+        c.create(EntityArgs{r.x, r.y, r.z, r.heading, r.roll, r.pitch, speed, c.hit_points, c.shot_count, turn});
     list[count] = e;
     e->model_index = r.model;
     e->world = &world;
     e->is_target = r.code / 100;
     e->kind = kind;
-    if (c.height == HeightRule::ground_plus_20)
-        e->position.z = world.ground_level(r.x, r.y) + 20;
+    if (c.height == HeightRule::ground_plus_20) e->position.z = world.ground_level(r.x, r.y) + 20;
     if (!table.objective_per_record && r.code >= 100) world.targets_left += 1;
     count += 1;
     return e;

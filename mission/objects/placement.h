@@ -54,8 +54,7 @@ struct ClassTable {
 
 template <class T>
 Entity* create_entity(const EntityArgs& a) {
-    return new T(a.x, a.y, a.z, a.heading, a.roll, a.pitch, a.speed, a.hit_points, a.shot_count,
-                 a.turn_rate);
+    return new T(a.x, a.y, a.z, a.heading, a.roll, a.pitch, a.speed, a.hit_points, a.shot_count, a.turn_rate);
 }
 
 // Kinds 1..11 of the mission program.
@@ -65,5 +64,4 @@ const ClassTable& mission_class_table();
 // list full).
 Entity* place_object(CombatWorld& world, const PlacementValues& record, const ClassTable& table);
 // Every record of the object map in index order 0..255 (absent ones skipped).
-void place_objects(CombatWorld& world, const ObjectMap& map,
-                   const ClassTable& table = mission_class_table());
+void place_objects(CombatWorld& world, const ObjectMap& map, const ClassTable& table = mission_class_table());

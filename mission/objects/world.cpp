@@ -5,9 +5,7 @@
 #include "mission/objects/ground.h"
 #include "mission/objects/particles.h"
 
-int32_t CombatWorld::ground_level(int32_t x, int32_t y) const {
-    return terrain_ground_level(terrain, x, y);
-}
+int32_t CombatWorld::ground_level(int32_t x, int32_t y) const { return terrain_ground_level(terrain, x, y); }
 
 void CombatWorld::play_sample(int32_t cell) {
     if (cell < 0 || cell >= kSampleCells) return;

@@ -107,8 +107,7 @@ void radar_draw(MissionState& s) {
         if (s.air_objects[i] && s.air_objects[i]->hit_points > 0) radar_dot(s.air_objects[i]->position, s, 5);
     const int32_t ground = std::clamp(s.ground_count, 0, int32_t(CombatWorld::kListMax));
     for (int32_t i = 0; i < ground; ++i)
-        if (s.ground_objects[i] && s.ground_objects[i]->hit_points > 0)
-            radar_dot(s.ground_objects[i]->position, s, 31);
+        if (s.ground_objects[i] && s.ground_objects[i]->hit_points > 0) radar_dot(s.ground_objects[i]->position, s, 31);
     const int32_t missiles = std::clamp(s.missile_count, 0, int32_t(MissionState::kMaxMissiles));
     for (int32_t i = 0; i < missiles; ++i)
         if (s.missiles[i] && s.missiles[i]->life > 0) radar_dot(s.missiles[i]->position, s, 14);

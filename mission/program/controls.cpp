@@ -4,11 +4,13 @@
 #include "platform/bytes.h"
 #include "platform/pc.h"
 
+// clang-format off
 const int32_t kControlDefaults[ControlSetup::kValues] = {
     0, 0, 1, 0, 5, 0, 20, 20, 200, 200,          // options
     sc::kUp, sc::kRight, sc::kDown, sc::kLeft, sc::kLShift, sc::kCtrl,  // keys
     sc::kSpace, sc::kAlt, sc::kZ, sc::kX, sc::kC, 0
 };
+// clang-format on
 
 ControlSetup::ControlSetup() {
     for (int i = 0; i < kOptions; ++i) option[i] = kControlDefaults[i];

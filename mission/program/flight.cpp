@@ -60,8 +60,8 @@ void flight_controls_step(MissionState& s) {
     }
 
     const int32_t a = s.arrow_key, p = s.previous_arrow_key;
-    if ((p == sc::kRight && a != sc::kRight) || (p == sc::kLeft && a != sc::kLeft) ||
-        (a == sc::kUp && p != sc::kUp) || (a == sc::kDown && p != sc::kDown) || (a == 0 && p == 0))
+    if ((p == sc::kRight && a != sc::kRight) || (p == sc::kLeft && a != sc::kLeft) || (a == sc::kUp && p != sc::kUp) ||
+        (a == sc::kDown && p != sc::kDown) || (a == 0 && p == 0))
         s.levelling = 1;
 
     const ControlSetup defaults;

@@ -152,8 +152,8 @@ void draw_heading_tape(int32_t heading, int32_t c) {
     static const struct {
         const char* text;
         int32_t bearing;
-    } kLetters[8] = {{"s ", 0},    {"e ", 90},   {"w ", -90},  {"n ", 180},
-                     {"se ", 45},  {"ne ", 135}, {"sw ", -45}, {"nw ", -135}};
+    } kLetters[8] = {{"s ", 0},   {"e ", 90},   {"w ", -90},  {"n ", 180},
+                     {"se ", 45}, {"ne ", 135}, {"sw ", -45}, {"nw ", -135}};
     for (const auto& l : kLetters) {
         const int32_t r = wrap180(l.bearing - heading);
         if (r > -kHeadingSpan && r < kHeadingSpan)

@@ -13,8 +13,8 @@ extern int32_t hud_last_pitch;
 extern int32_t hud_last_altitude;
 
 // Colours: main 17 and accent 5, exchanged while shake is 1 or more.
-void hud_draw(const Vec3& position, int32_t heading, int32_t roll, int32_t pitch, int32_t speed,
-              int32_t fuel, int32_t top_speed, int32_t shake, int32_t target_bearing);
+void hud_draw(const Vec3& position, int32_t heading, int32_t roll, int32_t pitch, int32_t speed, int32_t fuel,
+              int32_t top_speed, int32_t shake, int32_t target_bearing);
 // Row of the speed pointer: 240 at speed 0, 60 at top speed; 240 when there
 // is no top speed.
 int32_t hud_speed_row(int32_t speed, int32_t top_speed);

@@ -46,8 +46,8 @@ void MissionTrace::frame(const MissionState& s, int32_t steps) {
     const Vec3& p = aircraft_position(s);
     std::fprintf(file_,
                  "frame %d clock %u steps %d pos %d %d %d heading %d pitch %d roll %d speed %d fuel %d view %d\n",
-                 frames_++, unsigned(pc::clock_hundredths()), steps, p.x, p.y, p.z, s.heading, s.pitch, s.roll,
-                 s.speed, s.fuel, s.view_mode);
+                 frames_++, unsigned(pc::clock_hundredths()), steps, p.x, p.y, p.z, s.heading, s.pitch, s.roll, s.speed,
+                 s.fuel, s.view_mode);
 }
 
 void MissionTrace::end(int test, int32_t kind, int32_t outcome) {

@@ -16,9 +16,7 @@ int32_t mission_load(const MissionState& s) {
     return load + s.gun_weight[g] + s.second_level_credit[l] + 10 * s.fuel;
 }
 
-int32_t top_speed_for_load(int32_t load) {
-    return int32_t((int64_t(10000) - load) * 200 / 10000);
-}
+int32_t top_speed_for_load(int32_t load) { return int32_t((int64_t(10000) - load) * 200 / 10000); }
 
 void clamp_equipment(MissionState& s) {
     s.gun_level = equipment_choice_or_zero(s.gun_level, 2);

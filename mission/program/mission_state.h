@@ -42,17 +42,17 @@ struct MissionParams {
     int32_t square_margin = 10;        // the mission fails this many cells outside
     int32_t other_view_hit_radius = 500;
     int32_t other_view_damage = 100;
-    int32_t shot_reach_ground = 500;   // enemy shots on the player
+    int32_t shot_reach_ground = 500;  // enemy shots on the player
     int32_t shot_reach_air = 100;
-    int32_t shot_damage = 2;           // health one enemy shot takes
-    int32_t explosion_size = 10;       // explosions' distance divisor
+    int32_t shot_damage = 2;                // health one enemy shot takes
+    int32_t explosion_size = 10;            // explosions' distance divisor
     int32_t structure_explosion_size = 20;  // the same for a dying ground kind 7
     int32_t smoke_colour[4] = {31, 21, 36, 10};
     int32_t missile_count = 2;
-    int32_t launch_offset_z = -1;      // missile start below the aircraft
-    bool hits_count_targets = true;    // a destroyed mission target lowers targets_left
-    bool square_ends = true;           // leaving the map square ends the stage
-    bool ground_crash_ends = true;     // else the aircraft is held at its ground limit
+    int32_t launch_offset_z = -1;    // missile start below the aircraft
+    bool hits_count_targets = true;  // a destroyed mission target lowers targets_left
+    bool square_ends = true;         // leaving the map square ends the stage
+    bool ground_crash_ends = true;   // else the aircraft is held at its ground limit
     bool refill_chord = true;
     // Smoke puffs rise by this a drawing (negative: they sink), and are drawn
     // before the gun flash and the pools instead of after them.
@@ -76,8 +76,13 @@ struct MissionParams {
 extern int32_t warning_code;
 extern int32_t warning_timer;
 enum WarningCode : int32_t {
-    kWarnNone = 0, kWarnLock = 1, kWarnFire = 2, kWarnShake = 3,
-    kWarnPullUp = 4, kWarnDanger = 5, kWarnOutOfRange = 6,
+    kWarnNone = 0,
+    kWarnLock = 1,
+    kWarnFire = 2,
+    kWarnShake = 3,
+    kWarnPullUp = 4,
+    kWarnDanger = 5,
+    kWarnOutOfRange = 6,
 };
 // Set by the first object that draws its lock brackets in a step.
 extern int32_t lock_marker_drawn;
@@ -92,8 +97,12 @@ struct SavedView {
 };
 
 enum ViewMode : int32_t {
-    kViewCockpit = 0, kViewMissile = 1, kViewLookAround = 2,
-    kViewRight = 3, kViewLeft = 4, kViewBack = 5,
+    kViewCockpit = 0,
+    kViewMissile = 1,
+    kViewLookAround = 2,
+    kViewRight = 3,
+    kViewLeft = 4,
+    kViewBack = 5,
 };
 
 // The combat world holds the player's pose, the terrain, the object lists and

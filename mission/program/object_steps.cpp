@@ -63,8 +63,7 @@ void debris_step(MissionState& s, const Entity& e, bool ground) {
             const int32_t z = rnd() % 20, y = rnd() % 20 - 10, x = rnd() % 20 - 10;
             return Vec3{x, y, z};
         });
-    else
-        spawn_particles(s, e.position, 10, [] { return draw_zyx([] { return rnd() % 20 - 10; }); });
+    else spawn_particles(s, e.position, 10, [] { return draw_zyx([] { return rnd() % 20 - 10; }); });
 }
 
 // The first live shot within reach of the player ends its flight and hits.

@@ -23,13 +23,13 @@ void simulation_step(MissionState& s) {
     if (s.take_key(sc::kP)) s.paused = (s.paused + 1) % 2;
     if (s.paused != 0) return;
     switch (s.view_mode) {
-        case kViewCockpit: cockpit_step(s); break;
-        case kViewMissile: missile_view_step(s); break;
-        case kViewLookAround: outside_view_step(s); break;
-        case kViewRight:
-        case kViewLeft:
-        case kViewBack: side_view_step(s); break;
-        default: break;
+    case kViewCockpit: cockpit_step(s); break;
+    case kViewMissile: missile_view_step(s); break;
+    case kViewLookAround: outside_view_step(s); break;
+    case kViewRight:
+    case kViewLeft:
+    case kViewBack: side_view_step(s); break;
+    default: break;
     }
 }
 
@@ -49,9 +49,9 @@ void restore_aircraft(MissionState& s) {
 
 int32_t side_view_heading(int32_t mode, int32_t heading) {
     switch (mode) {
-        case kViewRight: return rem360(heading + 90);
-        case kViewLeft: return rem360(heading - 90);
-        default: return -heading;
+    case kViewRight: return rem360(heading + 90);
+    case kViewLeft: return rem360(heading - 90);
+    default: return -heading;
     }
 }
 

@@ -20,7 +20,7 @@ void side_view_step(MissionState& s);
 
 void particle_age_step(MissionState& s);
 void shake_step(MissionState& s);
-void view_keys(MissionState& s);          // F6 interlace, F7 view rows
+void view_keys(MissionState& s);               // F6 interlace, F7 view rows
 void cockpit_view_mode_keys(MissionState& s);  // F2..F5, Tab
 void camera_follow_step(MissionState& s);
 

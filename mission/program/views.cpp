@@ -94,8 +94,7 @@ int32_t dying_image_index(const MissionState& s, int32_t hit_points) {
 
 void cockpit_view_draw(MissionState& s) {
     cockpit_scene(s);
-    hud_draw(s.position, s.heading, s.roll, s.pitch - 15, s.speed, s.fuel, s.top_speed, s.shake,
-             s.target_bearing);
+    hud_draw(s.position, s.heading, s.roll, s.pitch - 15, s.speed, s.fuel, s.top_speed, s.shake, s.target_bearing);
     put_pixel(320, 160, 17);
     cockpit_overlay_draw(s);
 }
@@ -105,14 +104,12 @@ void missile_view_draw(MissionState& s) {
     const int f = s.followed_missile;
     if (f >= 0 && f < s.missile_count && f < MissionState::kMaxMissiles && s.missiles[f]) {
         int32_t h = 0, w = 0, d = 0;
-        model_draw(&h, &w, &d, 0, 300, -50, 0, 0, 0, 0, (10 * s.frame_counter) % 360, 0,
-                   s.missiles[f]->weapon_kind);
+        model_draw(&h, &w, &d, 0, 300, -50, 0, 0, 0, 0, (10 * s.frame_counter) % 360, 0, s.missiles[f]->weapon_kind);
     }
 }
 
 void outside_view_draw(MissionState& s) {
-    const Cam c{s.position.x, s.position.y, s.position.z, s.saved_view.heading, s.saved_view.roll,
-                s.saved_view.pitch};
+    const Cam c{s.position.x, s.position.y, s.position.z, s.saved_view.heading, s.saved_view.roll, s.saved_view.pitch};
     if (s.sky) sky_draw(s.sky, c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     s.draw_world(c.x, c.y, c.z, c.heading, c.roll, c.pitch);
     zbuf_clear();
@@ -127,13 +124,13 @@ void outside_view_draw(MissionState& s) {
 
 void draw_view(MissionState& s) {
     switch (s.view_mode) {
-        case kViewCockpit: cockpit_view_draw(s); break;
-        case kViewMissile: missile_view_draw(s); break;
-        case kViewLookAround:
-        case kViewRight:
-        case kViewLeft:
-        case kViewBack: outside_view_draw(s); break;
-        default: break;
+    case kViewCockpit: cockpit_view_draw(s); break;
+    case kViewMissile: missile_view_draw(s); break;
+    case kViewLookAround:
+    case kViewRight:
+    case kViewLeft:
+    case kViewBack: outside_view_draw(s); break;
+    default: break;
     }
 }
 

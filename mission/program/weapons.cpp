@@ -36,8 +36,7 @@ int32_t max_axis(const Vec3& v) {
 
 // One missile against one list: the first object it hits ends the scan.
 // True when it hit something.
-bool missile_hits_list(MissionState& s, PlayerMissile& m, bool ground, int32_t radius, int32_t damage,
-                       bool jolt) {
+bool missile_hits_list(MissionState& s, PlayerMissile& m, bool ground, int32_t radius, int32_t damage, bool jolt) {
     for (int32_t i = 0; i < list_count(s, ground); ++i) {
         Entity* e = list_entry(s, ground, i);
         if (!e) continue;
@@ -110,8 +109,7 @@ void gun_hit_step(MissionState& s) {
 }
 
 void weapon_select_step(MissionState& s) {
-    if (s.take_key(control_key(s, ControlSetup::kNextWeapon)))
-        s.weapon_selection = (s.weapon_selection + 1) % 4;
+    if (s.take_key(control_key(s, ControlSetup::kNextWeapon))) s.weapon_selection = (s.weapon_selection + 1) % 4;
 }
 
 Entity* take_lock(MissionState& s) {
@@ -142,10 +140,10 @@ void weapon_fire_step(MissionState& s) {
     PlayerMissile& m = *s.missiles[index];
     s.play_sample(kSampleMissile);
     const int32_t side = (index & 1) ? 50 : -50;
-    rotate_points(&s.launch_offset.x, &s.launch_offset.y, &s.launch_offset.z, side, 0, s.params.launch_offset_z, s.heading, s.roll,
-                  s.pitch);
-    m.position = Vec3{s.position.x + s.launch_offset.x, s.position.y + s.launch_offset.y,
-                      s.position.z + s.launch_offset.z};
+    rotate_points(&s.launch_offset.x, &s.launch_offset.y, &s.launch_offset.z, side, 0, s.params.launch_offset_z,
+                  s.heading, s.roll, s.pitch);
+    m.position =
+        Vec3{s.position.x + s.launch_offset.x, s.position.y + s.launch_offset.y, s.position.z + s.launch_offset.z};
     m.heading = s.heading - 90;
     m.roll = s.roll;
     m.pitch = s.pitch;

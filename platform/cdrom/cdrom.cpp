@@ -20,8 +20,7 @@ namespace {
 
 constexpr int32_t kFramesPerSector = kAudioRate / 75;  // 294 output frames
 constexpr uint16_t kDone = 0x0100, kBusy = 0x0200, kError = 0x8000;
-constexpr uint16_t kErrUnknownUnit = 0x01, kErrUnknownCommand = 0x03,
-                   kErrGeneral = 0x0C;
+constexpr uint16_t kErrUnknownUnit = 0x01, kErrUnknownCommand = 0x03, kErrGeneral = 0x0C;
 
 // The longest track a disc may hold (80 minutes); the whole disc stays
 // below 99 minutes so every address fits the Red Book minute byte.
@@ -70,9 +69,9 @@ struct TrackFile {
 
 struct Track {
     bool data = false;
-    int32_t start = 0;    // HSG sector
+    int32_t start = 0;  // HSG sector
     int32_t sectors = 0;
-    int file = -1;        // index into Drive::files
+    int file = -1;  // index into Drive::files
 };
 
 struct Drive {
@@ -183,9 +182,7 @@ const Track* track(const Drive& d, int n) {
     return &d.tracks[size_t(n - 1)];
 }
 
-int32_t current_sector(const Drive& d) {
-    return (d.playing || d.paused) ? int32_t(d.pos / kFramesPerSector) : d.head;
-}
+int32_t current_sector(const Drive& d) { return (d.playing || d.paused) ? int32_t(d.pos / kFramesPerSector) : d.head; }
 
 // Fills an IOCTL input control block; the status word's error part.
 uint16_t ioctl_input(Drive& d, uint8_t* cb, size_t room) {
@@ -243,8 +240,7 @@ uint16_t ioctl_input(Drive& d, uint8_t* cb, size_t room) {
         if (!need(11)) return kErrGeneral;
         std::memset(cb + 1, 0, 10);
         return 0;
-    default:
-        return kErrUnknownCommand;
+    default: return kErrUnknownCommand;
     }
 }
 
@@ -263,8 +259,7 @@ uint16_t ioctl_output(Drive& d, const uint8_t* cb, size_t room) {
         if (room < 9) return kErrGeneral;
         std::memcpy(d.channels, cb + 1, 8);
         return 0;
-    default:
-        return kErrUnknownCommand;
+    default: return kErrUnknownCommand;
     }
 }
 
@@ -293,12 +288,8 @@ uint16_t device_request(Drive& d, uint8_t* h, uint8_t unit_drive) {
     if (unit_drive != kCdromDrive || h[1] != 0) return kError | kErrUnknownUnit;
     uint16_t err = 0;
     switch (command) {
-    case 3:
-        err = cb ? ioctl_input(d, cb, room) : kErrGeneral;
-        break;
-    case 12:
-        err = cb ? ioctl_output(d, cb, room) : kErrGeneral;
-        break;
+    case 3: err = cb ? ioctl_input(d, cb, room) : kErrGeneral; break;
+    case 12: err = cb ? ioctl_output(d, cb, room) : kErrGeneral; break;
     case 131: {  // seek
         int32_t s = int32_t(u32le(h + 20));
         if (h[13] == 1) s = from_redbook(uint32_t(s));
@@ -342,8 +333,7 @@ uint16_t device_request(Drive& d, uint8_t* h, uint8_t unit_drive) {
         d.paused = false;
         d.playing = d.pos < d.end;
         break;
-    default:
-        err = kErrUnknownCommand;
+    default: err = kErrUnknownCommand;
     }
     uint16_t status = kDone | (d.playing ? kBusy : 0);
     if (err) status |= kError | err;

@@ -13,7 +13,7 @@ ModVoice mod_voices[kModMaxVoices];
 
 namespace {
 
-constexpr int kTickFrames = kAudioRate / 70;   // 315 frames a 70 Hz tick
+constexpr int kTickFrames = kAudioRate / 70;  // 315 frames a 70 Hz tick
 constexpr size_t kMaxBuffered = kTickFrames * 4;
 
 struct Kit {
@@ -80,8 +80,7 @@ int32_t voice_frame(ModVoice& v) {
 
 }  // namespace
 
-int mod_start(const void* /*module*/, int voices, int /*rate*/, int /*port*/, int /*irq*/, int /*dma*/,
-              int /*mode*/) {
+int mod_start(const void* /*module*/, int voices, int /*rate*/, int /*port*/, int /*irq*/, int /*dma*/, int /*mode*/) {
     Kit& k = kit();
     if (k.card_absent) return -1;
     if (k.running) mod_stop();

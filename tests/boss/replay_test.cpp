@@ -54,8 +54,8 @@ const std::vector<Record> kSmallBoss = {
 // Weapon 3 (350 damage) with five rounds: one hit empties the pool.
 const std::vector<int32_t> kHeavyMissiles = {200, 99, 0, 3, 0, 0, 0, 0, 5};
 // Mission 3 done, 1234 experience.
-const std::vector<int32_t> kCampaign = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+const std::vector<int32_t> kCampaign = {0, 0, 0, 1,   0,  0, 0, 0, 0,  0, 0, 0, 0,
+                                        0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
 
 const char* const kLaunch = "@50 down lalt\n@60 up lalt\n";
 
@@ -118,8 +118,8 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
         int flag;  // completed flag the win sets, -1 none
     };
     const Case cases[] = {
-        {{"vosk"}, 0},        // as kt2 starts it
-        {{"3", "vosk"}, 3},   // the first argument is the stage number
+        {{"vosk"}, 0},       // as kt2 starts it
+        {{"3", "vosk"}, 3},  // the first argument is the stage number
         {{"2", "x", "vosk"}, 2},
         {{"20", "vosk"}, -1},  // no such flag: none is set, nothing is overrun
     };
@@ -133,7 +133,7 @@ TEST_F(BossReplay, WonFightMarksTheStageAndHandsBackZero) {
         for (int i = 0; i < 16; ++i) EXPECT_EQ(r.progress[size_t(i)], (i == c.flag || i == 3) ? 1 : 0) << i;
         EXPECT_EQ(r.progress[25], 1234);  // no experience for the boss
         EXPECT_EQ(r.progress[16], 200);
-        EXPECT_EQ(r.progress[19], 3);     // the equipment file's values, saved
+        EXPECT_EQ(r.progress[19], 3);  // the equipment file's values, saved
         EXPECT_EQ(r.ktsetup.size(), 88u);
         if (n == 1) {
             // The statistics screen: the picture and the captions stand out
@@ -263,12 +263,13 @@ TEST_F(BossReplay, ArenaWithoutItsThreePartsOrATargetIsRefused) {
                 const int32_t code = pc::i32le(&b[at]);
                 if (code > 100) pc::put_u32le(&b[at], uint32_t(code - 100));
             }
-            std::ofstream(lnd, std::ios::binary).write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+            std::ofstream(lnd, std::ios::binary)
+                .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
         }
         write_le32_values(campaign_dir(dir) / "mission.ktd", kCampaign);
         const ReplayRun r = run(dir, "", {"vosk"}, "", "60");
         EXPECT_EQ(r.exit_code, 1) << c.name;
-        EXPECT_FALSE(r.kt_written) << c.name;  // kt2 goes back to the hall
+        EXPECT_FALSE(r.kt_written) << c.name;        // kt2 goes back to the hall
         EXPECT_EQ(r.progress, kCampaign) << c.name;  // nothing marked done
         // The refusal's line names the file (a short file also gets the
         // map reader's own line before it).
@@ -334,11 +335,13 @@ TEST_F(BossReplay, HallsFinalMissionLeadsThroughKt2ToTheFightAndTheEnding) {
     // slot 0; back on the map the final mission is announced (Space), then
     // Right twice to MISSION PLAY.  Fight: a missile every 0.8 s.  Then the
     // title again, left with Esc.
-    const std::string keys = "[title:1]\n@50 tap enter\n"
-                             "[hall]\n@400 tap space\n@800 tap space\n@1200 tap down\n@1250 tap space\n"
-                             "@1300 tap space\n@2300 tap space\n@3100 tap right\n@3200 tap right\n"
-                             "@3300 tap space\n"
-                             "[ktboss]\n" + launches_every_800ms() + "[title:2]\n@50 tap esc\n";
+    const std::string keys =
+        "[title:1]\n@50 tap enter\n"
+        "[hall]\n@400 tap space\n@800 tap space\n@1200 tap down\n@1250 tap space\n"
+        "@1300 tap space\n@2300 tap space\n@3100 tap right\n@3200 tap right\n"
+        "@3300 tap space\n"
+        "[ktboss]\n" +
+        launches_every_800ms() + "[title:2]\n@50 tap esc\n";
     const testing_support::ProgramRun run = programs.run("kt2", environment(dir, keys, "300", ""));
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::vector<std::string> log = programs.log();

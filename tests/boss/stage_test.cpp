@@ -66,8 +66,8 @@ TEST_F(BossStage, PlacementCodes) {
         {110, 2, 0, 1, {10000, 100}},
         {111, 1, 0, 1, {100}},
         {107, 1, 0, 1, {2000}},
-        {100, 0, 0, 0, {}},   // kind 0: nothing, no objective
-        {112, 0, 0, 1, {}},   // kind 12: nothing, yet an objective
+        {100, 0, 0, 0, {}},  // kind 0: nothing, no objective
+        {112, 0, 0, 1, {}},  // kind 12: nothing, yet an objective
         {-3, 0, 0, 0, {}},
         {7, 1, 0, 0, {2000}},  // no target group
         {106, 1, 0, 1, {10000}},
@@ -162,7 +162,7 @@ TEST_F(BossStage, ClassMovesOfTheArena) {
 TEST_F(BossStage, SpeedBandsOfTheArena) {
     struct Case {
         int32_t kind;
-        Vec3 player;  // relative to the object at (16000, 20000, 2000)
+        Vec3 player;     // relative to the object at (16000, 20000, 2000)
         int32_t factor;  // 0: does not act
     };
     // clang-format off
@@ -234,8 +234,8 @@ void load_cube() {
     }
     for (int i = 0; i < 12 * 6; ++i) out.uv(0);
     const std::vector<uint8_t>& b = out.bytes();
-    std::ofstream(drive_c() / "cube.3dk", std::ios::binary).write(reinterpret_cast<const char*>(b.data()),
-                                                                   std::streamsize(b.size()));
+    std::ofstream(drive_c() / "cube.3dk", std::ios::binary)
+        .write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
     ASSERT_EQ(model_load("C:\\cube.3dk", 0), 1);
 }
 
@@ -299,13 +299,13 @@ TEST_F(BossStage, TwoColourThresholdIsOneSixteenthPastTheRightAngle) {
         bool shadow;   // cosine against the light, 2000 in front of the camera
     };
     const Case cases[] = {
-        {0, true},      // -0.577, facing the viewer
-        {62, true},     // -0.093
-        {66, true},     // -0.068
-        {68, false},    // -0.056
-        {72, false},    // -0.033
-        {78, false},    //  0.000, at right angles
-        {500, false},   //  0.489
+        {0, true},     // -0.577, facing the viewer
+        {62, true},    // -0.093
+        {66, true},    // -0.068
+        {68, false},   // -0.056
+        {72, false},   // -0.033
+        {78, false},   //  0.000, at right angles
+        {500, false},  //  0.489
     };
     for (const Case& c : cases) {
         const int32_t v[9] = {-300, 0, -200, 300, 0, -200, 0, c.tilt, 200};

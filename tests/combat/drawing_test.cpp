@@ -27,9 +27,7 @@ struct Screen : ::testing::Test {
 using ParticleDraw = Screen;
 
 TEST_F(ParticleDraw, ColourByLifeLeft) {
-    const struct {
-        int32_t life, colour;
-    } cases[] = {{1, 38}, {3, 36}, {5, 34}, {6, 33}, {20, 33}};
+    const struct { int32_t life, colour; } cases[] = {{1, 38}, {3, 36}, {5, 34}, {6, 33}, {20, 33}};
     for (const auto& c : cases) {
         Particle p;
         p.spawn(Vec3{0, 1000, 0}, Vec3{1, 2, 3}, c.life);
@@ -73,9 +71,7 @@ using ExplosionDraw = Screen;
 
 TEST_F(ExplosionDraw, FrameByLifeLeft) {
     Frames frames(10);
-    const struct {
-        int32_t life, frame;
-    } cases[] = {{20, 46}, {9, 46}, {8, 47}, {2, 53}, {1, 54}};
+    const struct { int32_t life, frame; } cases[] = {{20, 46}, {9, 46}, {8, 47}, {2, 53}, {1, 54}};
     for (const auto& c : cases) {
         Explosion e(frames.table);
         e.spawn(Vec3{0, 1000, 0}, Vec3{}, c.life);

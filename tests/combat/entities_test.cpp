@@ -10,8 +10,7 @@
 namespace {
 
 template <class T>
-std::unique_ptr<T> make(TestWorld& w, Vec3 p, int32_t heading, int32_t speed, int32_t hp,
-                        int32_t shots, int32_t turn) {
+std::unique_ptr<T> make(TestWorld& w, Vec3 p, int32_t heading, int32_t speed, int32_t hp, int32_t shots, int32_t turn) {
     auto e = std::make_unique<T>(p.x, p.y, p.z, heading, 0, 0, speed, hp, shots, turn);
     e->world = &w;
     e->model_index = 0;
@@ -40,9 +39,7 @@ TEST(EntityUpdate, WakesBelow30000AndStaysAwake) {
 TEST(EntityUpdate, SpeedBandsByDistance) {
     need_tables();
     TestWorld w;
-    const struct {
-        int32_t d, factor;
-    } cases[] = {{15001, 2}, {15000, 5}, {8001, 5}, {8000, 3}, {100, 3}, {29999, 2}};
+    const struct { int32_t d, factor; } cases[] = {{15001, 2}, {15000, 5}, {8001, 5}, {8000, 3}, {100, 3}, {29999, 2}};
     for (const auto& c : cases) {
         auto f = make<Fighter>(w, {0, 0, 5000}, 0, 10, 3, 3, 2);
         f->update(0, c.d, 5000);
@@ -125,8 +122,7 @@ TEST(EntityHit, GunWindowOnTheRealScreenPosition) {
         EXPECT_EQ(f->hit_by_gun(1), c.want) << c.name;
         EXPECT_EQ(f->hit_points, c.want ? 2 : 3) << c.name;
         EXPECT_EQ(f->damage_timer, 0) << c.name;
-        EXPECT_EQ(w.sounds, c.want ? std::vector<int32_t>{kSampleHit} : std::vector<int32_t>{})
-            << c.name;
+        EXPECT_EQ(w.sounds, c.want ? std::vector<int32_t>{kSampleHit} : std::vector<int32_t>{}) << c.name;
     }
 }
 

@@ -169,8 +169,8 @@ TEST(Placement, HeightsOnTheGround) {
     const struct {
         int32_t code, want_z;
     } cases[] = {
-        {4, -620}, {5, -620}, {6, -620}, {7, -620}, {9, -620},
-        {10, 3000}, {11, 3000}, {1, 3000}, {2, 3000}, {3, 3000}, {8, 3000},
+        {4, -620},  {5, -620}, {6, -620}, {7, -620}, {9, -620}, {10, 3000},
+        {11, 3000}, {1, 3000}, {2, 3000}, {3, 3000}, {8, 3000},
     };
     for (const auto& c : cases) {
         Entity* e = place_object(w, rec(c.code, 7000, 1, 3000), mission_class_table());

@@ -171,8 +171,8 @@ TEST(DemoWorld, MissionTwoObjectsOverTwoHundredSteps) {
     for (int i = 0; i < w.ground_count; ++i) {
         const PlacementRecord* r = objects.records[i];
         const Entity* e = w.ground_objects[i];
-        const int32_t want = e->kind <= 9 ? terrain_ground_level(&terrain, r->position.x, r->position.y) + 20
-                                          : r->position.z;
+        const int32_t want =
+            e->kind <= 9 ? terrain_ground_level(&terrain, r->position.x, r->position.y) + 20 : r->position.z;
         EXPECT_EQ(e->position.z, want) << "ground object " << i;
     }
     EXPECT_EQ(w.ground_objects[27]->turn_rate, 4);  // the helicopter drew first
@@ -204,12 +204,9 @@ TEST(DemoWorld, MissionTwoObjectsOverTwoHundredSteps) {
         Vec3 fighter;
         int32_t heading, pitch, bomber_heading;
     } checks[] = {
-        {0, {35954, 16017, 1500}, -163, 1, 90},
-        {10, {35477, 16046, 1458}, 167, 11, 70},
-        {50, {33752, 15644, 680}, 167, 17, -10},
-        {100, {31455, 15192, 988}, 167, -33, -50},
-        {150, {29228, 14756, 1644}, 167, 9, -50},
-        {199, {23664, 13646, 640}, 170, -10, -52},
+        {0, {35954, 16017, 1500}, -163, 1, 90},   {10, {35477, 16046, 1458}, 167, 11, 70},
+        {50, {33752, 15644, 680}, 167, 17, -10},  {100, {31455, 15192, 988}, 167, -33, -50},
+        {150, {29228, 14756, 1644}, 167, 9, -50}, {199, {23664, 13646, 640}, 170, -10, -52},
     };
     size_t next = 0;
     for (int t = 0; t < 200; ++t) {

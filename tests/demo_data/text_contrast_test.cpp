@@ -46,7 +46,7 @@ int redness(const Palette& p, int c) { return p[size_t(c)][0] - (p[size_t(c)][1]
 
 constexpr int kMenu = 159, kSelected = 162;
 constexpr int kSelectedContrast = 18, kMenuContrast = 8;
-constexpr int kSelectionStep = 15;  // selected against unselected, shade for shade
+constexpr int kSelectionStep = 15;             // selected against unselected, shade for shade
 constexpr int kSightGrey = 5, kSightRed = 17;  // the stages' text and sight colours
 
 struct Scene {

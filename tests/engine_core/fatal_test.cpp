@@ -70,8 +70,9 @@ TEST(FatalError, MessageLineHooksAndStatus) {
          "Couldn't Found 'vosk.dat'\nengine_core_tests: 'bad.dat' \\(" + c +
              "/bad.dat\\): Icorrect\\(Or Corrupt\\) RSC File\\.\\.\\. \\(-2\\)\n"},
         {"missing text font", [] { screen_text_fonts_load("nofont.fnt", "nofont.eng"); }, 0,
-         "\n'nofont.fnt' file NOT found\nengine_core_tests: 'nofont.fnt' \\(" + c + "/nofont.fnt\\): not found\n"
-         "\\[keyboard restored, clock restored\\]\n$"},
+         "\n'nofont.fnt' file NOT found\nengine_core_tests: 'nofont.fnt' \\(" + c +
+             "/nofont.fnt\\): not found\n"
+             "\\[keyboard restored, clock restored\\]\n$"},
         {"outside the drives", [] { pc::fatal_error("", "Q:\\none.dat", "cannot be read", 7); }, 7,
          "engine_core_tests: 'Q:\\\\none.dat' \\(outside the game's drives\\): cannot be read\n"},
     };

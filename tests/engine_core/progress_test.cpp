@@ -160,12 +160,8 @@ TEST(CampaignFolder, KtdirIsAlwaysAFolderPrefix) {
     struct Case {
         const char* ktdir;
         const char* prefix;
-    } cases[] = {{"", "c:\\"},
-                 {"C:\\VOSK\\", "C:\\VOSK\\"},
-                 {"C:\\VOSK", "C:\\VOSK\\"},
-                 {"d:\\", "d:\\"},
-                 {"c:", "c:\\"},
-                 {"C:/GAME/", "C:/GAME/"}};
+    } cases[] = {{"", "c:\\"},   {"C:\\VOSK\\", "C:\\VOSK\\"}, {"C:\\VOSK", "C:\\VOSK\\"}, {"d:\\", "d:\\"},
+                 {"c:", "c:\\"}, {"C:/GAME/", "C:/GAME/"}};
     for (const auto& c : cases) {
         pc::setenv("KTDIR", c.ktdir);
         EXPECT_EQ(ktdir_prefix(), c.prefix) << c.ktdir;

@@ -129,12 +129,13 @@ INSTANTIATE_TEST_SUITE_P(
         OpenCase{"truncated in the header", [](Bytes& b) { b.resize(150); }, -2, kCorrupt},
         OpenCase{"shorter than its prefix", [](Bytes& b) { b.resize(20); }, -2, kCorrupt},
         OpenCase{"negative size", [](Bytes& b) { put_i32(b, kDirectory + 13, -1); }, -2, kCorrupt},
-        OpenCase{"sizes running into the directory",
-                 [](Bytes& b) { put_i32(b, kDirectory + 17 + 13, 3001); }, -2, kCorrupt},
+        OpenCase{"sizes running into the directory", [](Bytes& b) { put_i32(b, kDirectory + 17 + 13, 3001); }, -2,
+                 kCorrupt},
         OpenCase{"size far past the end", [](Bytes& b) { put_i32(b, kDirectory + 13, 0x7FFFFFF0); }, -2, kCorrupt}),
     [](const auto& info) {
         std::string n = info.param.what;
-        std::replace_if(n.begin(), n.end(), [](char c) { return !std::isalnum(uint8_t(c)); }, '_');
+        std::replace_if(
+            n.begin(), n.end(), [](char c) { return !std::isalnum(uint8_t(c)); }, '_');
         return n;
     });
 
@@ -185,18 +186,15 @@ TEST_P(ArchiveLookup, FindsByStrippedCaseFoldedName) {
     ASSERT_EQ(open_bytes(rsc_build_archive(sample_members())), 1);
     const long before = std::ftell(rsc_archive.file);
     EXPECT_EQ(rsc_seek(GetParam().name), GetParam().index);
-    if (GetParam().index < 0)
-        EXPECT_EQ(std::ftell(rsc_archive.file), before);  // stream not moved
-    else
-        EXPECT_EQ(std::ftell(rsc_archive.file), rsc_member_offset(GetParam().index));
+    if (GetParam().index < 0) EXPECT_EQ(std::ftell(rsc_archive.file), before);  // stream not moved
+    else EXPECT_EQ(std::ftell(rsc_archive.file), rsc_member_offset(GetParam().index));
 }
 
 INSTANTIATE_TEST_SUITE_P(Names, ArchiveLookup,
                          ::testing::Values(LookupCase{"ABC.WAV", 0}, LookupCase{"abc.wav", 0},
                                            LookupCase{"A BC.WAV   ", 0}, LookupCase{"  abc . wav", 0},
-                                           LookupCase{"b.pal", 1}, LookupCase{"Z.KTF", 2},
-                                           LookupCase{"ABC", -1}, LookupCase{"ABC.WAVE", -1},
-                                           LookupCase{"", -1}, LookupCase{"     ", -1},
+                                           LookupCase{"b.pal", 1}, LookupCase{"Z.KTF", 2}, LookupCase{"ABC", -1},
+                                           LookupCase{"ABC.WAVE", -1}, LookupCase{"", -1}, LookupCase{"     ", -1},
                                            LookupCase{"AAA.WAV", -1}, LookupCase{"ZZZ", -1}));
 
 TEST_F(Archive, LookupNamesLongerThanTheBufferAreRefused) {
@@ -241,8 +239,12 @@ TEST(ArchiveNames, CompareFoldsCaseAndOrdersPrefixesFirst) {
         const char* a;
         const char* b;
         int sign;
-    } cases[] = {{"ABC.WAV", "abc.wav", 0}, {"ABC", "ABC.WAV", -1}, {"ABC.WAV", "ABC", 1},
-                 {"B", "A", 1},             {"a", "B", -1},         {"", "", 0},
+    } cases[] = {{"ABC.WAV", "abc.wav", 0},
+                 {"ABC", "ABC.WAV", -1},
+                 {"ABC.WAV", "ABC", 1},
+                 {"B", "A", 1},
+                 {"a", "B", -1},
+                 {"", "", 0},
                  {"X1", "x2", -1}};
     for (const auto& c : cases) {
         const int r = rsc_name_compare(c.a, c.b);

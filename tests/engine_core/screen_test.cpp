@@ -140,11 +140,11 @@ struct FillCase {
 TEST_F(Screen, FillRowsClipsRowsToTheViewport) {
     const FillCase cases[] = {
         {10, 5, 30, 8, 5, 8, 10, 20},
-        {30, 5, 10, 8, 5, 8, 30, 20},      // |x2 - x1| from x1 on
-        {0, -20, 640, 2, 0, 2, 0, 640},    // rows above skipped
+        {30, 5, 10, 8, 5, 8, 30, 20},    // |x2 - x1| from x1 on
+        {0, -20, 640, 2, 0, 2, 0, 640},  // rows above skipped
         {100, 390, 110, 1000, 390, 399, 100, 10},
-        {0, 50, 0, 60, 0, -1, 0, 0},       // zero width
-        {0, 9, 5, 3, 0, -1, 0, 0},         // y1 > y2
+        {0, 50, 0, 60, 0, -1, 0, 0},  // zero width
+        {0, 9, 5, 3, 0, -1, 0, 0},    // y1 > y2
     };
     for (const auto& c : cases) {
         screen_fill(0);

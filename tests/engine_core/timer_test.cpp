@@ -40,9 +40,9 @@ struct DivisorCase {
 };
 
 TEST_F(Timer, SetDivisorProgramsChannelZero) {
-    const DivisorCase cases[] = {{0, 65536, 0, 0},     {-5, 65536, 0, 0},       {70000, 65536, 0, 0},
-                                 {65536, 65536, 0, 0}, {1, 1, 1, 0},            {17045, 17045, 0x95, 0x42},
-                                 {17000, 17000, 0x68, 0x42}, {65535, 65535, 0xFF, 0xFF}};
+    const DivisorCase cases[] = {
+        {0, 65536, 0, 0}, {-5, 65536, 0, 0},          {70000, 65536, 0, 0},       {65536, 65536, 0, 0},
+        {1, 1, 1, 0},     {17045, 17045, 0x95, 0x42}, {17000, 17000, 0x68, 0x42}, {65535, 65535, 0xFF, 0xFF}};
     for (const auto& c : cases) {
         core_test::PortLog log;
         timer_set_divisor(c.divisor);

@@ -24,9 +24,9 @@ TEST_F(Trig, IntegerLookupsHoldTruncatedValues) {
         int angle;
         int32_t sin, cos;
     } cases[] = {
-        {0, 0, 256},   {90, -255, 0},  {-90, 255, 0},  {270, 255, 0},   {180, 0, -255},
-        {360, 0, 255}, {30, -127, 221}, {150, -128, -221}, {60, -221, 128}, {120, -221, -127},
-        {45, -181, 181}, {719, 4, 255}, {-360, 0, 255},
+        {0, 0, 256},     {90, -255, 0},   {-90, 255, 0},     {270, 255, 0},   {180, 0, -255},
+        {360, 0, 255},   {30, -127, 221}, {150, -128, -221}, {60, -221, 128}, {120, -221, -127},
+        {45, -181, 181}, {719, 4, 255},   {-360, 0, 255},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sin_i(c.angle), c.sin) << "sin " << c.angle;
@@ -57,8 +57,15 @@ TEST_F(Trig, AnglesRepeatEvery720NotEvery360) {
 TEST(TrigShift, ArithmeticShiftRoundsDown) {
     struct Case {
         int32_t in, out;
-    } cases[] = {{-181, -1}, {-256, -1}, {-257, -2}, {-1, -1}, {0, 0}, {255, 0}, {256, 1},
-                 {INT_MIN, INT_MIN / 256}, {INT_MAX, INT_MAX / 256}};
+    } cases[] = {{-181, -1},
+                 {-256, -1},
+                 {-257, -2},
+                 {-1, -1},
+                 {0, 0},
+                 {255, 0},
+                 {256, 1},
+                 {INT_MIN, INT_MIN / 256},
+                 {INT_MAX, INT_MAX / 256}};
     for (const auto& c : cases) EXPECT_EQ(sar8(c.in), c.out) << c.in;
 }
 
@@ -72,8 +79,8 @@ TEST_F(Trig, RotatePointExamples) {
         {123, -456, 789, 0, 0, 0, 123, -456, 789},
         {256, 0, 0, 90, 0, 0, 0, 255, 0},
         {-1, 0, 0, 45, 0, 0, -1, -1, 0},
-        {0, 1000, 0, 0, 0, 90, 0, 0, 996},   // pitch 90 turns +y into +z
-        {1000, 0, 0, 0, 90, 0, 0, 0, 996},   // roll turns x into z
+        {0, 1000, 0, 0, 0, 90, 0, 0, 996},  // pitch 90 turns +y into +z
+        {1000, 0, 0, 0, 90, 0, 0, 0, 996},  // roll turns x into z
         // 32-bit wrap: INT_MAX x 256 wraps to -256.
         {INT_MAX, 0, 0, 0, 0, 0, -1, 0, 0},
     };
@@ -98,7 +105,8 @@ TEST_F(Trig, RotatePointsGoesTheOtherWay) {
     EXPECT_EQ(x, 0);
     EXPECT_GT(z, 0);
     // Round trip comes back within the truncation of two turns.
-    for (const auto& p : {RotateCase{500, 2000, -300, 37, 12, -50, 0, 0, 0}, RotateCase{-7000, 30, 900, 300, -20, 80, 0, 0, 0}}) {
+    for (const auto& p :
+         {RotateCase{500, 2000, -300, 37, 12, -50, 0, 0, 0}, RotateCase{-7000, 30, 900, 300, -20, 80, 0, 0, 0}}) {
         int32_t vx, vy, vz, wx, wy, wz;
         rotate_point(&vx, &vy, &vz, p.x, p.y, p.z, p.a, p.b, p.c);
         rotate_points(&wx, &wy, &wz, vx, vy, vz, p.a, p.b, p.c);
@@ -118,9 +126,9 @@ TEST_F(Trig, ProjectPointExamples) {
         {0, 0, 0, 0, 0, 0, 0, 0, 0},
         {50, 100, 25, 0, 0, 0, 200, 100, 100},
         {300, 100, 0, 0, 0, 0, 400, 0, 100},
-        {0, -100, 0, 0, 0, 0, 0, 0, -100},      // behind: negative depth
+        {0, -100, 0, 0, 0, 0, 0, 0, -100},  // behind: negative depth
         {-300, 100, -50, 0, 0, 0, -400, -66, 100},
-        {INT_MIN, 0, 0, 0, 0, 0, 0, 0, 0},      // no division by zero
+        {INT_MIN, 0, 0, 0, 0, 0, 0, 0, 0},  // no division by zero
     };
     for (const auto& c : cases) {
         int32_t x, y, d;
@@ -160,8 +168,8 @@ void project(int32_t out[3], int32_t x, int32_t y, int32_t z, int32_t a, int32_t
 }  // namespace plain
 
 TEST(TrigDivision, DoubleDivisionTruncatesLikeIntegerDivision) {
-    const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -65536, -401, -400, -399, -2, -1, 0, 1, 2, 3,
-                                399, 400, 401, 65535, 1 << 30, INT_MAX - 1, INT_MAX};
+    const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -65536, -401, -400, -399,  -2,      -1,          0,      1,
+                                2,       3,           399,    400,  401,  65535, 1 << 30, INT_MAX - 1, INT_MAX};
     std::vector<int32_t> divisors = {1, 2, 3, 7, 255, 256, 400, 65521, 46341, 1 << 30, INT_MAX - 1, INT_MAX};
     for (int32_t n : extremes)
         for (int32_t m : divisors) ASSERT_EQ(div_exact(n, m), n / m) << n << " / " << m;
@@ -210,8 +218,8 @@ TEST_F(Trig, PreparedTurnMatchesThePlainRotationAndProjection) {
             plain::project(want, p.x, p.y, p.z, a, b, c, focal);
             turn_project(t, focal, p.x, p.y, p.z, &got[0], &got[1], &got[2]);
             ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3))
-                << "project " << p.x << "," << p.y << "," << p.z << " by " << a << "," << b << "," << c
-                << " focal " << focal;
+                << "project " << p.x << "," << p.y << "," << p.z << " by " << a << "," << b << "," << c << " focal "
+                << focal;
             project_point_focal(&got[0], &got[1], &got[2], p.x, p.y, p.z, a, b, c, focal);
             ASSERT_EQ(std::vector<int32_t>(got, got + 3), std::vector<int32_t>(want, want + 3));
         }
@@ -226,9 +234,9 @@ TEST_F(Trig, BatchTurnsMatchTheOnePointForms) {
     const int32_t extremes[] = {INT_MIN, INT_MIN + 1, -1, 0, 1, INT_MAX};
     auto value = [&](int k) {
         switch (k % 3) {
-            case 0: return extremes[size_t(rng()) % std::size(extremes)];
-            case 1: return any(rng);
-            default: return near(rng);
+        case 0: return extremes[size_t(rng()) % std::size(extremes)];
+        case 1: return any(rng);
+        default: return near(rng);
         }
     };
     for (int view = 0; view < 40; ++view) {
@@ -252,8 +260,8 @@ TEST_F(Trig, BatchTurnsMatchTheOnePointForms) {
                                            got.data() + 2 * n);
             ASSERT_EQ(got, want) << "plain turn, " << n << " points, view " << view;
             for (int32_t i = 0; i < n; ++i)
-                turn_project(t, focal, x[size_t(i)], y[size_t(i)], z[size_t(i)], &want[size_t(i)],
-                             &want[size_t(n + i)], &want[size_t(2 * n + i)]);
+                turn_project(t, focal, x[size_t(i)], y[size_t(i)], z[size_t(i)], &want[size_t(i)], &want[size_t(n + i)],
+                             &want[size_t(2 * n + i)]);
             std::vector<int32_t> px = x, py = y, pz = z;
             turn_project_points(t, focal, n, px.data(), py.data(), pz.data(), px.data(), py.data(), pz.data());
             got.assign(px.begin(), px.end());

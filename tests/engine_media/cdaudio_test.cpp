@@ -92,14 +92,19 @@ TEST_F(CdTest, RequestBytes) {
     struct Case {
         const char* what;
         std::function<void()> call;
-        Bytes header;    // expected leading header bytes (status bytes 3-4 skipped)
-        Bytes control;   // expected leading control-block bytes
+        Bytes header;   // expected leading header bytes (status bytes 3-4 skipped)
+        Bytes control;  // expected leading control-block bytes
     } cases[] = {
         {"stop", [] { cd_stop(); }, {13, 0, 133}, {}},
         {"resume", [] { cd_resume(); }, {13, 0, 136}, {}},
-        {"seek", [] { cd_seek(0x1234); }, {24, 0, 131, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0, 0}, {}},
-        {"play", [] { cd_play_range(100, 400); },
-         {22, 0, 132, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 44, 1, 0, 0}, {}},
+        {"seek",
+         [] { cd_seek(0x1234); },
+         {24, 0, 131, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x34, 0x12, 0, 0},
+         {}},
+        {"play",
+         [] { cd_play_range(100, 400); },
+         {22, 0, 132, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 100, 0, 0, 0, 44, 1, 0, 0},
+         {}},
         {"track info", [] { cd_track_info(2); }, {26, 0, 3}, {11, 2}},
         {"head location", [] { cd_head_location(); }, {30, 0, 3}, {1, 0}},
         {"device status", [] { cd_device_status(); }, {26, 0, 3}, {6}},
@@ -138,7 +143,7 @@ TEST_F(CdTest, RequestBytes) {
 }
 
 TEST_F(CdTest, KeepMusicPlaysRestartsAndSetsVolumes) {
-    insert(disc(9));  // tracks 1..10
+    insert(disc(9));    // tracks 1..10
     cd_keep_music(10);  // mission 9
     EXPECT_TRUE(pc::cdrom_playing());
     int32_t start = 1500 + 8 * 4650, leadout = 1500 + 9 * 4650;
@@ -187,10 +192,10 @@ TEST_F(CdTest, PlayTrackSkipsADataTrackToTheNextAudioTrack) {
         int played;  // 0: nothing
     } cases[] = {
         {{{true, 1500}, {false, 300}, {false, 300}, {false, 300}}, 1, 2},
-        {{{true, 1500}, {false, 300}}, 1, 2},                 // t + 1 is the last track
+        {{{true, 1500}, {false, 300}}, 1, 2},  // t + 1 is the last track
         {{{false, 300}, {true, 100}, {false, 300}}, 2, 3},
         {{{false, 300}, {true, 100}, {true, 100}, {false, 300}}, 2, 4},
-        {{{false, 300}, {true, 100}}, 2, 0},                  // no audio track after it
+        {{{false, 300}, {true, 100}}, 2, 0},  // no audio track after it
     };
     for (const auto& c : cases) {
         insert(c.tracks);

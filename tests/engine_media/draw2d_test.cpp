@@ -19,8 +19,8 @@ TEST_F(Draw2dTest, PixelClipLeavesColumnAndRowZero) {
     struct Case {
         int x, y;
         bool drawn;
-    } cases[] = {{0, 10, false}, {10, 0, false}, {1, 1, true}, {639, 399, true}, {640, 10, false},
-                 {10, 400, false}, {-1, 5, false}, {5, -1, false}};
+    } cases[] = {{0, 10, false},   {10, 0, false},   {1, 1, true},   {639, 399, true},
+                 {640, 10, false}, {10, 400, false}, {-1, 5, false}, {5, -1, false}};
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);
         put_pixel(c.x, c.y, 0x37);
@@ -37,18 +37,19 @@ TEST_F(Draw2dTest, LineRule) {
         Points points;  // empty: nothing drawn
     } cases[] = {
         {10, 10, 13, 11, {{10, 10}, {11, 10}, {12, 10}, {13, 11}}},
-        {5, 5, 5, 5, {}},                  // a single point draws nothing
-        {-10, 5, 700, 5, {}},              // 710 steps: too long
-        {-20, -5, -1, 30, {}},             // both ends left of the screen
-        {3, 401, 20, 450, {}},             // both ends below
-        {0, 2, 2, 2, {{1, 2}, {2, 2}}},    // column 0 is clipped
+        {5, 5, 5, 5, {}},                // a single point draws nothing
+        {-10, 5, 700, 5, {}},            // 710 steps: too long
+        {-20, -5, -1, 30, {}},           // both ends left of the screen
+        {3, 401, 20, 450, {}},           // both ends below
+        {0, 2, 2, 2, {{1, 2}, {2, 2}}},  // column 0 is clipped
     };
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);
         draw_line(c.x1, c.y1, c.x2, c.y2, 9);
         Points got = drawn();
         Points want = c.points;
-        std::sort(want.begin(), want.end(), [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
+        std::sort(want.begin(), want.end(),
+                  [](auto a, auto b) { return std::pair(a.second, a.first) < std::pair(b.second, b.first); });
         EXPECT_EQ(got, want) << c.x1 << "," << c.y1 << " - " << c.x2 << "," << c.y2;
     }
     // A long line still clipped: the visible part from x = 1.
@@ -83,14 +84,12 @@ TEST_F(Draw2dTest, LinePointsAreTheTruncatedQuotients) {
         int32_t x1 = wide(rng), y1 = wide(rng);
         int32_t x2 = x1 + step(rng), y2 = y1 + step(rng);
         switch (pick(rng)) {
-            case 0: y2 = y1; break;  // level
-            case 1: x2 = x1; break;  // upright
-            case 2: x1 = edges[size_t(k) % std::size(edges)]; break;
-            case 3:  // both ends on the screen or just off it
-            case 4:
-                x1 = across(rng), y1 = down(rng), x2 = across(rng), y2 = down(rng);
-                break;
-            default: break;
+        case 0: y2 = y1; break;  // level
+        case 1: x2 = x1; break;  // upright
+        case 2: x1 = edges[size_t(k) % std::size(edges)]; break;
+        case 3:  // both ends on the screen or just off it
+        case 4: x1 = across(rng), y1 = down(rng), x2 = across(rng), y2 = down(rng); break;
+        default: break;
         }
         plain(x1, y1, x2, y2);
         std::fill(pic.begin(), pic.end(), 0);
@@ -106,9 +105,9 @@ TEST_F(Draw2dTest, ShadedLineBrightensDiagonalSteps) {
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);
         draw_line_shaded(10, 10, 14, 12, c.colour);  // points x 10..14, y 10,10,11,11,12
-        EXPECT_EQ(at(10, 10), c.colour);              // first point: straight
-        EXPECT_EQ(at(11, 10), c.colour);              // y unchanged
-        EXPECT_EQ(at(12, 11), c.bright);              // both changed
+        EXPECT_EQ(at(10, 10), c.colour);             // first point: straight
+        EXPECT_EQ(at(11, 10), c.colour);             // y unchanged
+        EXPECT_EQ(at(12, 11), c.bright);             // both changed
         EXPECT_EQ(at(13, 11), c.colour);
         EXPECT_EQ(at(14, 12), c.bright);
     }
@@ -147,9 +146,9 @@ TEST_F(Draw2dTest, FillRectDrawsOnlyWhatIsOnScreen) {
         int x1, y1, x2, y2;
         int left, right, top, bottom;  // right < left: nothing
     } cases[] = {
-        {0, 0, 639, 399, 0, 638, 0, 399},      // column x2 is not filled
+        {0, 0, 639, 399, 0, 638, 0, 399},  // column x2 is not filled
         {10, 20, 15, 22, 10, 14, 20, 22},
-        {-10, -5, 20, 3, 0, 19, 0, 3},         // partly off the top left
+        {-10, -5, 20, 3, 0, 19, 0, 3},  // partly off the top left
         {630, 395, 700, 450, 630, 638, 395, 399},
         {-100, 10, -50, 20, 0, -1, 0, -1},     // wholly left: nothing
         {700, 10, 800, 20, 0, -1, 0, -1},      // wholly right: nothing (used to wrap)
@@ -228,7 +227,7 @@ TEST_F(Draw2dTest, CheckerPatternIsFixedToTheScreen) {
         ++n;
         EXPECT_EQ((i % 640 + i / 640) % 2, 0u);
     }
-    EXPECT_EQ(n, 4u);  // columns 636..639 of rows 398, 399
+    EXPECT_EQ(n, 4u);                        // columns 636..639 of rows 398, 399
     fill_rect_checker(700, 10, 800, 20, 5);  // wholly off: nothing, no wrap
     fill_rect_checker(-50, 30, -10, 40, 5);
     EXPECT_EQ(count_drawn(), 15u);

@@ -26,7 +26,7 @@ TEST(HangulGlyphs, SetsAndGlyphsFromTheCode) {
         {code(2, 4, 19), {4, 1, 1, 2, 1, 17}},  // ae: final set 1; final 19 is glyph 17
         {code(2, 16, 1), {0, 1, 0, 0, 0, 0}},   // vowel codes 16, 17, 24, 25: glyph 0, plain sets
         {code(2, 24, 1), {0, 1, 0, 0, 0, 0}},
-        {code(1, 3, 18), {4, 0, 2, 1, 0, 0}},   // fill initial; final code 18 maps to 0
+        {code(1, 3, 18), {4, 0, 2, 1, 0, 0}},  // fill initial; final code 18 maps to 0
         {code(21, 29, 30), {4, 0, 2, 21, 0, 0}},
     };
     for (const auto& c : cases) {
@@ -90,10 +90,10 @@ TEST_F(HangulTextTest, AdvanceWidths) {
 
 TEST_F(HangulTextTest, SyllableIsTheUnionOfItsThreeJamo) {
     // ga with final g (8862h): initial glyph 1 of set 4, medial 1 of set 1, final 1 of set 0.
-    hangul_font.initials[4][1][0] = 0x80;   // (0, 0)
-    hangul_font.medials[1][1][3] = 0x01;    // (15, 1)
-    hangul_font.finals[0][1][30] = 0x80;    // (0, 15)
-    hangul_font.initials[0][1][0] = 0x40;   // other sets stay out
+    hangul_font.initials[4][1][0] = 0x80;  // (0, 0)
+    hangul_font.medials[1][1][3] = 0x01;   // (15, 1)
+    hangul_font.finals[0][1][30] = 0x80;   // (0, 15)
+    hangul_font.initials[0][1][0] = 0x40;  // other sets stay out
     hangul_syllable_draw(100, 100, 0x8862, 0x1F);
     auto got = drawn();
     EXPECT_EQ(got, (std::vector<std::pair<int, int>>{{100, 100}, {115, 101}, {100, 115}}));
@@ -197,12 +197,12 @@ TEST(ScreenText, ComposedSetsFollowTheVowelAndTheFinal) {
         uint16_t code;
         uint8_t initial, medial, final_;
     } cases[] = {
-        {code(2, 3, 1), 1 << 0, 1 << 0, 0},       // ga: g keeps medial set 0
-        {code(2, 3, 2), 1 << 5, 1 << 2, 1 << 0},  // gag
-        {code(3, 3, 2), 1 << 5, 1 << 3, 1 << 0},  // nag
-        {code(3, 13, 1), 1 << 1, 1 << 1, 0},      // no: medial d = 9
-        {code(3, 14, 5), 1 << 7, 1 << 3, 1 << 0}, // nwan: d = 10
-        {code(1, 3, 1), 0, 1 << 0, 0},            // no initial consonant: not drawn
+        {code(2, 3, 1), 1 << 0, 1 << 0, 0},        // ga: g keeps medial set 0
+        {code(2, 3, 2), 1 << 5, 1 << 2, 1 << 0},   // gag
+        {code(3, 3, 2), 1 << 5, 1 << 3, 1 << 0},   // nag
+        {code(3, 13, 1), 1 << 1, 1 << 1, 0},       // no: medial d = 9
+        {code(3, 14, 5), 1 << 7, 1 << 3, 1 << 0},  // nwan: d = 10
+        {code(1, 3, 1), 0, 1 << 0, 0},             // no initial consonant: not drawn
     };
     for (const auto& c : cases) {
         screen_text_compose_hangul(uint8_t(c.code >> 8), uint8_t(c.code));

@@ -61,8 +61,12 @@ TEST(KtfImage, ListEndsAtSizeZeroOrEndOfFileOrABadRecord) {
         const char* name;
         const Bytes& bytes;
         int images;
-    } cases[] = {{"end of file", three, 3},  {"size 0", zero_end, 3},       {"negative size", negative_end, 3},
-                 {"size below w x h", too_small, 3}, {"record past the end", past_end, 3}, {"absurd size", huge, 3},
+    } cases[] = {{"end of file", three, 3},
+                 {"size 0", zero_end, 3},
+                 {"negative size", negative_end, 3},
+                 {"size below w x h", too_small, 3},
+                 {"record past the end", past_end, 3},
+                 {"absurd size", huge, 3},
                  {"cut size field", short_size, 3}};
     for (const auto& c : cases) EXPECT_EQ(count_images(c.bytes), c.images) << c.name;
 }
@@ -230,10 +234,8 @@ TEST_F(GlyphTextTest, CentredAndRightAlignedStartPoints) {
                  {true, 10, 3, "abcdef", 0, 0}};  // raised to 0
     for (const auto& c : cases) {
         std::fill(pic.begin(), pic.end(), 0);
-        if (c.centre)
-            glyph_text_centre(c.x, c.y, c.text, 0);
-        else
-            glyph_text_right(c.x, c.y, c.text, 0);
+        if (c.centre) glyph_text_centre(c.x, c.y, c.text, 0);
+        else glyph_text_right(c.x, c.y, c.text, 0);
         auto d = drawn();
         ASSERT_FALSE(d.empty()) << c.text;
         EXPECT_EQ(d.front(), std::make_pair(c.sx, c.sy)) << c.text;

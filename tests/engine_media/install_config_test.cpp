@@ -103,9 +103,9 @@ TEST(Blaster, BothFormsShareTheSkeleton) {
         {"A220 I5 D1 H5 P330 T6", BlasterForm::windows, {220, 5, 1, 6}},
         {"A240 I7", BlasterForm::windows, {240, 7, 0, 0}},
         {"A300", BlasterForm::dos, {0x300, 0, 0, 0}},
-        {"A220  I5", BlasterForm::dos, {0x220, 0, 0, 0}},          // two blanks: I5 is lost
+        {"A220  I5", BlasterForm::dos, {0x220, 0, 0, 0}},  // two blanks: I5 is lost
         {"A220  I5", BlasterForm::windows, {220, 0, 0, 0}},
-        {"Axyz Iq D1", BlasterForm::dos, {0, 0, 1, 0}},            // no number: field unchanged
+        {"Axyz Iq D1", BlasterForm::dos, {0, 0, 1, 0}},              // no number: field unchanged
         {"A12345 I300 D257", BlasterForm::dos, {0x2345, 44, 1, 0}},  // low bits of each field
         {"A12345 I300", BlasterForm::windows, {12345, 300, 0, 0}},
         {"T-1", BlasterForm::dos, {0, 0, 0, 255}},

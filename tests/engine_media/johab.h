@@ -16,7 +16,8 @@ inline std::string johab(const std::string& utf8) {
             ++i;
             continue;
         }
-        uint32_t cp = uint32_t(c & 0x0F) << 12 | uint32_t(uint8_t(utf8[i + 1]) & 0x3F) << 6 | (uint8_t(utf8[i + 2]) & 0x3F);
+        uint32_t cp =
+            uint32_t(c & 0x0F) << 12 | uint32_t(uint8_t(utf8[i + 1]) & 0x3F) << 6 | (uint8_t(utf8[i + 2]) & 0x3F);
         i += 3;
         if (cp < 0xAC00 || cp > 0xD7A3) continue;
         uint32_t s = cp - 0xAC00, l = s / 588, v = s % 588 / 28, t = s % 28;

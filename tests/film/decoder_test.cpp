@@ -64,11 +64,16 @@ TEST(Brun, HandMadeRows) {
     const std::vector<BrunCase> cases = {
         {"count 0 keeps every row", brun_rows({}), {}},
         {"size 0 consumes its byte and stores nothing", brun_rows({{0, {2, 0, 9, 3, 7}}}), {{0, 7}, {1, 7}, {2, 7}}},
-        {"replicate then literal continue on the row", brun_rows({{1, {2, 2, 4, 0xFE, 8, 9}}}),
+        {"replicate then literal continue on the row",
+         brun_rows({{1, {2, 2, 4, 0xFE, 8, 9}}}),
          {{320, 4}, {321, 4}, {322, 8}, {323, 9}}},
         {"size -128 copies 128 bytes", brun_rows({{2, copy128}}), {}, 640, 768, -1},
         {"a run past the row spills into the next, the next row starts at its own start",
-         brun_rows({{3, {1, 127, 1}}, {4, {1, 1, 2}}}), {}, 960, 1087, 1},
+         brun_rows({{3, {1, 127, 1}}, {4, {1, 1, 2}}}),
+         {},
+         960,
+         1087,
+         1},
     };
     for (const BrunCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,11 +125,11 @@ Bytes lc(int first, int rows, const Bytes& body) {
 
 TEST(Lc, HandMadeDeltas) {
     const std::vector<LcCase> cases = {
-        {"row 10, skip 5, size -3 over 7", lc(10, 1, {1, 5, uint8_t(-3), 7}),
-         {{3205, 7}, {3206, 7}, {3207, 7}}},
+        {"row 10, skip 5, size -3 over 7", lc(10, 1, {1, 5, uint8_t(-3), 7}), {{3205, 7}, {3206, 7}, {3207, 7}}},
         {"no changed rows", lc(10, 0, {1, 5, uint8_t(-3), 7}), {}},
         {"a row with no packets keeps it, the next row starts 320 on",
-         lc(0, 2, {0, 2, 0, 2, 1, 2, 1, 3, 4}), {{320, 1}, {321, 2}, {323, 4}}},
+         lc(0, 2, {0, 2, 0, 2, 1, 2, 1, 3, 4}),
+         {{320, 1}, {321, 2}, {323, 4}}},
         {"skips add up past 255 with empty copies", lc(5, 1, {2, 255, 0, 10, 1, 9}), {{1600 + 265, 9}}},
         {"rows past the picture end the delta", lc(199, 3, {1, 0, 1, 5, 1, 0, 1, 6, 1, 0, 1, 7}), {{63680, 5}}},
         {"a first row far past the picture changes nothing", lc(60000, 2, {1, 0, 1, 5}), {}},
@@ -242,8 +247,8 @@ Bytes cat(std::initializer_list<Bytes> parts) {
 }
 
 TEST(ChunkWalk, TypesSizesAndBadChunks) {
-    const Bytes mark = lc(0, 1, {1, 0, uint8_t(-1), 9});  // byte 0 := 9
-    const Bytes mark2 = lc(1, 1, {1, 0, uint8_t(-1), 8}); // byte 320 := 8
+    const Bytes mark = lc(0, 1, {1, 0, uint8_t(-1), 9});   // byte 0 := 9
+    const Bytes mark2 = lc(1, 1, {1, 0, uint8_t(-1), 8});  // byte 320 := 8
     struct Case {
         const char* name;
         Bytes chunks;
@@ -252,8 +257,12 @@ TEST(ChunkWalk, TypesSizesAndBadChunks) {
     };
     const std::vector<Case> cases = {
         {"type 14 and unknown types are skipped by size",
-         cat({chunk(14, Bytes(20, 3)), chunk(99, Bytes(7, 1)), chunk(12, mark)}), 3, {{0, 9}}},
-        {"a padded chunk: the next starts where the size says", cat({chunk(12, mark, 5), chunk(12, mark2)}), 2,
+         cat({chunk(14, Bytes(20, 3)), chunk(99, Bytes(7, 1)), chunk(12, mark)}),
+         3,
+         {{0, 9}}},
+        {"a padded chunk: the next starts where the size says",
+         cat({chunk(12, mark, 5), chunk(12, mark2)}),
+         2,
          {{0, 9}, {320, 8}}},
         {"count 0 decodes nothing", chunk(12, mark), 0, {}},
         {"a chunk size below 6 ends the walk", cat({chunk(3, 12, mark), chunk(12, mark2)}), 2, {}},

@@ -39,7 +39,7 @@ protected:
     }
 
     PlayerRun run(const std::string& program, const std::vector<std::string>& args, const std::string& capture_at = "",
-            const std::string& keys = "", const std::string& tag = "run") {
+                  const std::string& keys = "", const std::string& tag = "run") {
         const fs::path cap = dir_ / ("cap-" + tag);
         fs::create_directories(cap);
         std::vector<std::string> env = {"VOSK_BACKEND=headless",
@@ -87,11 +87,9 @@ protected:
 // Every film command of the sequencer, through its own command splitter.
 TEST_F(Players, EveryFilmCommandOfTheSequencerPlays) {
     const std::vector<std::pair<const char*, bool>> lines = {
-        {"mofli.exe /start.seq 0 32", true},  {"mofli.exe /mic.seq 0 48", true},
-        {"mofli.exe /myt.seq 0 48", true},    {"mofli.exe /sum.seq 0 48", true},
-        {"mofli.exe /dib.seq 0 97", false},   {"mofli /beforebw.seq 0 33 \n", false},
-        {"mofli.exe /end.seq 0 160", true},   {"mofli.exe /bom.seq 0 32", true},
-        {"mofli.exe /die.seq 0 32", true},
+        {"mofli.exe /start.seq 0 32", true}, {"mofli.exe /mic.seq 0 48", true},  {"mofli.exe /myt.seq 0 48", true},
+        {"mofli.exe /sum.seq 0 48", true},   {"mofli.exe /dib.seq 0 97", false}, {"mofli /beforebw.seq 0 33 \n", false},
+        {"mofli.exe /end.seq 0 160", true},  {"mofli.exe /bom.seq 0 32", true},  {"mofli.exe /die.seq 0 32", true},
     };
     int k = 0;
     for (const auto& [line, ends_black] : lines) {

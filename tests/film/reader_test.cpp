@@ -111,7 +111,8 @@ TEST_F(Reader, EncoderRoundTripIsByteIdentical) {
         ASSERT_EQ(film::fli.frames, int32_t(f.pictures.size()));
         for (size_t i = 0; i < f.pictures.size(); ++i) {
             film::fli_step();
-            ASSERT_EQ(std::memcmp(film::fli.picture, f.pictures[i].data(), film::kPictureBytes), 0) << "frame " << i + 1;
+            ASSERT_EQ(std::memcmp(film::fli.picture, f.pictures[i].data(), film::kPictureBytes), 0)
+                << "frame " << i + 1;
             ASSERT_EQ(dac(), std::vector<uint8_t>(f.palettes[i].begin(), f.palettes[i].end())) << "frame " << i + 1;
         }
         // With two loops: the ring frame brings picture 1 back, and frame 2 follows the rewind.
@@ -231,8 +232,8 @@ TEST_F(Reader, PlayLoopShowsAllButTheLastFrameAndSavesIt) {
         film::fli.save_name = "C:\\LAST.RAW";
         pc::remove("C:\\LAST.RAW");
         const uint64_t before = pc::present_count();
-        EXPECT_TRUE(film::film_play("C:\\PLAY.FLI", 0, film::kFilmNoClosingFade | film::kFilmKeepScreen,
-                                    film::player_form()));
+        EXPECT_TRUE(
+            film::film_play("C:\\PLAY.FLI", 0, film::kFilmNoClosingFade | film::kFilmKeepScreen, film::player_form()));
         EXPECT_EQ(pc::present_count() - before, uint64_t(n - 1));
         auto saved = pc::read_file("C:\\LAST.RAW");
         ASSERT_TRUE(saved);

@@ -30,8 +30,8 @@ void write_host(const std::string& name, const Bytes& data) {
 }
 
 Bytes wav(size_t samples) {
-    Bytes b = {'R', 'I', 'F', 'F', 0, 0, 0, 0, 'W', 'A', 'V', 'E', 'f', 'm', 't', ' ', 16, 0, 0, 0, 1, 0, 1, 0,
-               0x11, 0x2B, 0, 0, 0x11, 0x2B, 0, 0, 1, 0, 8, 0, 'd', 'a', 't', 'a'};
+    Bytes b = {'R', 'I', 'F', 'F', 0,    0,    0, 0, 'W',  'A',  'V', 'E', 'f', 'm', 't', ' ', 16,  0,   0,   0,
+               1,   0,   1,   0,   0x11, 0x2B, 0, 0, 0x11, 0x2B, 0,   0,   1,   0,   8,   0,   'd', 'a', 't', 'a'};
     pc::append_u32le(b, uint32_t(samples));
     for (size_t i = 0; i < samples; ++i) b.push_back(uint8_t(128 + (i % 2 ? 40 : -40)));
     return b;
@@ -101,7 +101,9 @@ TEST_F(Seq, LoaderReadsPairsSharesTheFirstSampleAndStopsAtTheFirstBadItem) {
         if (k < 255) first255.push_back({k, k % 2 ? "a.wav" : "b.wav"});
     }
     const std::vector<Case> cases = {
-        {"whole", "3 intro.fli\n-100 back.wav\n4 a.wav\n9 b.wav\n", "intro.fli",
+        {"whole",
+         "3 intro.fli\n-100 back.wav\n4 a.wav\n9 b.wav\n",
+         "intro.fli",
          {{-100, "back.wav"}, {4, "a.wav"}, {9, "b.wav"}}},
         {"count 0 still reads the first pair", "0 f.fli 2 a.wav 5 b.wav", "f.fli", {{2, "a.wav"}}},
         {"count past the pairs there are", "5 f.fli 1 a.wav 2 b.wav", "f.fli", {{1, "a.wav"}, {2, "b.wav"}}},
@@ -109,7 +111,9 @@ TEST_F(Seq, LoaderReadsPairsSharesTheFirstSampleAndStopsAtTheFirstBadItem) {
         {"truncated before a frame", "3 f.fli\n0 a.wav\nb.wav 9 a.wav", "f.fli", {{0, "a.wav"}}},
         {"DOS end of file", "2 f.fli 1 a.wav\x1a 5 b.wav", "f.fli", {{1, "a.wav"}}},
         {"a count of 1000 reads 255 pairs", many, "f.fli", first255},
-        {"names have no length limit", "1 " + long_name + ".fli 3 " + long_name + ".wav", long_name + ".fli",
+        {"names have no length limit",
+         "1 " + long_name + ".fli 3 " + long_name + ".wav",
+         long_name + ".fli",
          {{3, long_name + ".wav"}}},
     };
     for (const Case& c : cases) {

@@ -57,20 +57,26 @@ TEST_F(VScreen, RectanglesAndLines) {
     };
     const std::vector<Case> cases = {
         {"fill of one row draws nothing", [] { film::vscreen_fill_rect(0, 5, 9, 5, 1); }, {}},
-        {"fill of two rows", [] { film::vscreen_fill_rect(0, 5, 2, 6, 1); },
+        {"fill of two rows",
+         [] { film::vscreen_fill_rect(0, 5, 2, 6, 1); },
          {{0, 5}, {1, 5}, {2, 5}, {0, 6}, {1, 6}, {2, 6}}},
         {"shallow line", [] { film::vscreen_line(0, 0, 4, 2, 1); }, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 2}}},
-        {"steep line drawn backwards", [] { film::vscreen_line(2, 4, 0, 0, 1); },
+        {"steep line drawn backwards",
+         [] { film::vscreen_line(2, 4, 0, 0, 1); },
          {{2, 4}, {2, 3}, {1, 2}, {1, 1}, {0, 0}}},
         {"a point", [] { film::vscreen_line(5, 5, 5, 5, 1); }, {{5, 5}}},
-        {"lines of n <= 0 draw nothing", [] {
+        {"lines of n <= 0 draw nothing",
+         [] {
              film::vscreen_hline(3, 3, 0, 1);
              film::vscreen_vline(3, 3, -2, 1);
-         }, {}},
-        {"hline and vline", [] {
+         },
+         {}},
+        {"hline and vline",
+         [] {
              film::vscreen_hline(-2, 0, 3, 1);
              film::vscreen_vline(10, 198, 3, 1);
-         }, {{-2, 0}, {-1, 0}, {0, 0}, {10, 198}, {10, 199}, {10, 200}}},
+         },
+         {{-2, 0}, {-1, 0}, {0, 0}, {10, 198}, {10, 199}, {10, 200}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,7 +147,8 @@ TEST_F(VScreen, ScalingAndRotation) {
 
     film::vscreen_clear(0);
     film::vscreen_rotate_zoom(20, 20, 3, 3, 0, 1024, img);
-    for (int i = 0; i < 9; ++i) EXPECT_EQ(film::vscreen_get_pixel(20 + i % 3, 20 + i / 3), img[i]) << "angle 0 in place";
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(film::vscreen_get_pixel(20 + i % 3, 20 + i / 3), img[i]) << "angle 0 in place";
     // Both transforms clip to the picture.
     film::vscreen_clear(0);
     film::vscreen_scale(-1, -1, 3, 3, 200, img);

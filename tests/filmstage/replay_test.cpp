@@ -32,8 +32,8 @@ using testing_support::write_le32_values;
 // mission.ktd in file order: completed[16], the nine equipment values,
 // experience.  Mission 3 done, 1234 experience, a loadout the hall then
 // changed (kttool.ktd).
-const std::vector<int32_t> kCampaign = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,
-                                        200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
+const std::vector<int32_t> kCampaign = {0, 0, 0, 1,   0,  0, 0, 0, 0,  0, 0, 0, 0,
+                                        0, 0, 0, 200, 99, 0, 0, 0, 20, 0, 0, 0, 1234};
 const std::vector<int32_t> kHallLoadout = {150, 80, 1, 2, 1, 10, 5, 3, 2};
 // The defaults a new campaign starts with.
 const std::vector<int32_t> kDefaultLoadout = {200, 99, 0, 0, 0, 20, 0, 0, 0};
@@ -148,7 +148,7 @@ TEST_F(StageReplay, FilmMissingFromTheArchiveEndsWithOneLine) {
     const ReplayRun r = run(dir, "ktli0", kHoldFire);
     EXPECT_NE(r.output().find("Can't Open 'a1.ktv'"), std::string::npos) << r.output();
     EXPECT_NE(r.exit_code, 124) << r.output();  // no hang
-    EXPECT_FALSE(r.kt_written);            // kt2 takes "no result"
+    EXPECT_FALSE(r.kt_written);                 // kt2 takes "no result"
     EXPECT_EQ(le32_values(file_bytes(campaign_dir(dir) / "mission.ktd")), kCampaign);
 }
 
@@ -276,7 +276,8 @@ TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
                              "@200 tap left\n@220 tap left\n@300 tap space\n"
                              "@400 tap right\n@450 tap space\n@700 tap space\n@900 tap right\n@950 tap space\n"
                              "[hall:2]\n@200 tap f10\n"
-                             "[ktli0]\n" + kHoldFire;
+                             "[ktli0]\n" +
+                             kHoldFire;
     std::vector<std::string> env = environment(dir, keys);
     env.push_back("SEQ_STUB_TITLE=0,2");
     fs::create_directories(dir / "cap");
@@ -284,8 +285,9 @@ TEST_F(StageReplay, SequencerRunsTheStageBetweenItsFilms) {
     const testing_support::ProgramRun run = programs.run("kt2", env);
     EXPECT_EQ(run.exit_code, 0) << run.out << run.err;
     const std::vector<std::string> log = programs.log();
-    const std::vector<std::string> want = {"title vosk",          "hall vosk", "mofli /start.seq 0 32", "ktli0 vosk",
-                                           "mofli /end.seq 0 160", "hall vosk", "title vosk"};
+    const std::vector<std::string> want = {
+        "title vosk", "hall vosk", "mofli /start.seq 0 32", "ktli0 vosk", "mofli /end.seq 0 160",
+        "hall vosk",  "title vosk"};
     auto at = std::find(log.begin(), log.end(), "title vosk");
     ASSERT_NE(at, log.end());
     EXPECT_EQ(std::vector<std::string>(at, log.end()), want);

@@ -185,9 +185,7 @@ TEST(TargetPathsRead, ListLookupsAndACutFile) {
     EXPECT_EQ(missing.screen_x, stage::kOffScreen);
 }
 
-TEST_F(Stage, MissingPathFileIsNotOpened) {
-    EXPECT_FALSE(stage::targets_read("C:\\NOPE.KTE", KeyStore::List).opened);
-}
+TEST_F(Stage, MissingPathFileIsNotOpened) { EXPECT_FALSE(stage::targets_read("C:\\NOPE.KTE", KeyStore::List).opened); }
 
 // ---------------------------------------------------------------- aiming
 
@@ -338,9 +336,7 @@ TEST_F(Stage, ArmourTakesTenHitsOnlyInTheFirstStage) {
 // ---------------------------------------------------------------- explosions
 
 TEST(ExplosionScale, ByDepth) {
-    const struct {
-        int32_t depth, s;
-    } cases[] = {{-500, 10}, {0, 10}, {34, 10}, {35, 11}, {480, 100}, {4980, 1000}};
+    const struct { int32_t depth, s; } cases[] = {{-500, 10}, {0, 10}, {34, 10}, {35, 11}, {480, 100}, {4980, 1000}};
     for (const auto& c : cases) EXPECT_EQ(stage::explosion_scale(c.depth), c.s) << c.depth;
 }
 
@@ -380,7 +376,7 @@ TEST_F(Stage, ExplosionFramesAreTurnedScaledAndClipped) {
     // with the image rows that fall off skipped.
     std::memset(stage::backbuf(), 0, 64000);
     stage::explosion_draw(img, 10, 100, 10);
-    EXPECT_EQ(at(0, 80), 11);   // screen column 0 is 20 columns into the box: image row 1
+    EXPECT_EQ(at(0, 80), 11);  // screen column 0 is 20 columns into the box: image row 1
     EXPECT_EQ(at(39, 119), 54);
     EXPECT_EQ(at(40, 100), 0);
     image_slot_free(img);
@@ -412,7 +408,7 @@ TEST_F(Stage, TracersAlternateSidesFromTheLeft) {
     stage::crosshair_x = 160;
     stage::crosshair_y = 80;
     stage::gun_fire_draw();
-    EXPECT_NE(at(60, 144), 0);   // inside the triangle from the lower left corner
+    EXPECT_NE(at(60, 144), 0);  // inside the triangle from the lower left corner
     EXPECT_EQ(at(260, 144), 0);
     std::memset(stage::backbuf(), 0, 64000);
     stage::gun_fire_draw();
@@ -427,7 +423,7 @@ TEST_F(Stage, PixelFillAndTextOnThe320Screen) {
         int32_t x, y;
         bool drawn;
     };
-    const Pixel pixels[] = {{0, 50, false}, {50, 0, false}, {319, 50, true}, {50, 199, true},
+    const Pixel pixels[] = {{0, 50, false},   {50, 0, false},   {319, 50, true}, {50, 199, true},
                             {320, 50, false}, {50, 200, false}, {-1, -1, false}};
     for (const Pixel& p : pixels) {
         std::memset(stage::backbuf(), 0, 64000);
@@ -483,13 +479,13 @@ TEST_F(Stage, HudArrowsShowWhatMovedSinceTheLastCall) {
     stage::stage_hud_draw(1000, 0, 0, 80, 100, 180, 0);
     std::memset(stage::backbuf(), 0, 64000);
     stage::stage_hud_draw(1000, 0, 0, 80, 100, 180, 0);
-    EXPECT_FALSE(arrow(97, 14));   // heading lower
-    EXPECT_FALSE(arrow(223, 14));  // heading higher
-    EXPECT_FALSE(arrow(282, 50));  // pitch lower
-    EXPECT_FALSE(arrow(282, 110)); // pitch higher
-    EXPECT_FALSE(arrow(302, 20));  // altitude higher
-    EXPECT_TRUE(arrow(296, 110));  // the altitude pointer at 130 - 1000 / 50
-    EXPECT_TRUE(arrow(43, 80));    // the gauge pointer at 160 - 80 * 180 / 180
+    EXPECT_FALSE(arrow(97, 14));    // heading lower
+    EXPECT_FALSE(arrow(223, 14));   // heading higher
+    EXPECT_FALSE(arrow(282, 50));   // pitch lower
+    EXPECT_FALSE(arrow(282, 110));  // pitch higher
+    EXPECT_FALSE(arrow(302, 20));   // altitude higher
+    EXPECT_TRUE(arrow(296, 110));   // the altitude pointer at 130 - 1000 / 50
+    EXPECT_TRUE(arrow(43, 80));     // the gauge pointer at 160 - 80 * 180 / 180
     std::memset(stage::backbuf(), 0, 64000);
     stage::stage_hud_draw(1200, 10, -5, 80, 100, 180, 0);
     EXPECT_FALSE(arrow(97, 14));
@@ -512,17 +508,16 @@ TEST(StageOutcome, MissesAgainstTheLimit) {
         int32_t total, destroyed, limit;
         StageOutcome want;
     } cases[] = {
-        {1, 15, 10, 5, StageOutcome::Won},         // misses equal to the limit
-        {1, 15, 9, 5, StageOutcome::Failed},       // one more
+        {1, 15, 10, 5, StageOutcome::Won},    // misses equal to the limit
+        {1, 15, 9, 5, StageOutcome::Failed},  // one more
         {1, 24, 13, 11, StageOutcome::Won},
         {1, 24, 12, 11, StageOutcome::Failed},
-        {0, 15, 15, 5, StageOutcome::Abandoned},   // abandoning wins over the count
+        {0, 15, 15, 5, StageOutcome::Abandoned},  // abandoning wins over the count
         {1, 0, 0, 5, StageOutcome::Won},
         {1, INT32_MAX, INT32_MIN + 1, 5, StageOutcome::Failed},  // no wrap-around
     };
     for (const auto& c : cases)
-        EXPECT_EQ(stage::stage_outcome(c.r, c.total, c.destroyed, c.limit), c.want)
-            << c.total << " " << c.destroyed;
+        EXPECT_EQ(stage::stage_outcome(c.r, c.total, c.destroyed, c.limit), c.want) << c.total << " " << c.destroyed;
 }
 
 // ---------------------------------------------------------------- screens

@@ -66,12 +66,8 @@ TEST(MissionMapCursor, ArrowKeysPassOverSiteOneAndDoneSites) {
         std::vector<int32_t> visits;
     };
     const std::vector<Case> cases = {
-        {{}, 3, false, {2, 0, 5, 4, 3}},
-        {{}, 3, true, {4, 5, 0, 2, 3}},
-        {{2, 4}, 3, false, {0, 5, 3, 0}},
-        {{2, 4}, 3, true, {5, 0, 3, 5}},
-        {{0, 5}, 2, false, {4, 3, 2}},
-        {{0, 5}, 4, true, {2, 3, 4}},
+        {{}, 3, false, {2, 0, 5, 4, 3}}, {{}, 3, true, {4, 5, 0, 2, 3}}, {{2, 4}, 3, false, {0, 5, 3, 0}},
+        {{2, 4}, 3, true, {5, 0, 3, 5}}, {{0, 5}, 2, false, {4, 3, 2}},  {{0, 5}, 4, true, {2, 3, 4}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "from " << c.from << (c.right ? " right" : " left"));
@@ -133,11 +129,8 @@ TEST(MissionMapBox, GlidesOntoTheSiteAndTheWindowTakesTheOppositeQuarter) {
         TextWindow want;
     };
     const std::vector<Case> cases = {
-        {78, 322, {400, 2, 638, 160}},
-        {366, 144, {2, 240, 240, 398}},
-        {180, 180, {400, 240, 638, 398}},
-        {564, 352, {2, 2, 240, 160}},
-        {320, 200, {2, 2, 240, 160}},
+        {78, 322, {400, 2, 638, 160}}, {366, 144, {2, 240, 240, 398}}, {180, 180, {400, 240, 638, 398}},
+        {564, 352, {2, 2, 240, 160}},  {320, 200, {2, 2, 240, 160}},
     };
     for (const Case& c : cases) {
         const TextWindow w = map_window(c.x, c.y);
@@ -238,7 +231,7 @@ TEST_F(HallFiles, LandMapFindsTheFirstTargetAndConvertsPositions) {
     struct Case {
         const char* what;
         std::vector<int32_t> codes;
-        size_t extra_bytes;   // a torn record at the end
+        size_t extra_bytes;  // a torn record at the end
         int loaded, first_target;
     };
     const std::vector<Case> cases = {
@@ -251,8 +244,7 @@ TEST_F(HallFiles, LandMapFindsTheFirstTargetAndConvertsPositions) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<int32_t>> recs;
-        for (size_t i = 0; i < c.codes.size(); ++i)
-            recs.push_back({c.codes[i], int32_t(i), 128000, -2550, 4, 5, 6, 7});
+        for (size_t i = 0; i < c.codes.size(); ++i) recs.push_back({c.codes[i], int32_t(i), 128000, -2550, 4, 5, 6, 7});
         Bytes b = land_file(recs);
         b.resize(b.size() + c.extra_bytes, 0x11);
         LandMap map;
@@ -311,12 +303,8 @@ TEST_F(HallFiles, ProgressReaderFillsWhatTheFileHoldsWhole) {
         int32_t experience;
     };
     const std::vector<Case> cases = {
-        {"missing", SIZE_MAX, false, 555},
-        {"64 bytes", 64, false, 0},
-        {"100 bytes", 100, true, 0},
-        {"102 bytes", 102, true, 0},
-        {"104 bytes", 104, true, 1234},
-        {"longer", 120, true, 1234},
+        {"missing", SIZE_MAX, false, 555}, {"64 bytes", 64, false, 0},     {"100 bytes", 100, true, 0},
+        {"102 bytes", 102, true, 0},       {"104 bytes", 104, true, 1234}, {"longer", 120, true, 1234},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -370,8 +358,8 @@ TEST(RoomTransition, GreyIndexOfAColour) {
         uint8_t r, g, b, want;
     };
     const std::vector<Case> cases = {
-        {0, 0, 0, 31}, {11, 0, 0, 31}, {4, 4, 4, 30}, {63, 63, 54, 16}, {60, 60, 60, 16}, {63, 63, 63, 16},
-        {63, 0, 0, 26},
+        {0, 0, 0, 31},    {11, 0, 0, 31},   {4, 4, 4, 30},  {63, 63, 54, 16},
+        {60, 60, 60, 16}, {63, 63, 63, 16}, {63, 0, 0, 26},
     };
     for (const Case& c : cases) {
         const uint8_t rgb[3] = {c.r, c.g, c.b};
@@ -448,8 +436,10 @@ TEST_F(HallFiles, HallFramesCountOnlyWholeRecords) {
         int count;
     };
     const std::vector<Case> cases = {
-        {"missing", nullptr, 0},          {"three", &three, 3},
-        {"more than 40", &many, kHallFrameMax}, {"record longer than the file", &lying, 1},
+        {"missing", nullptr, 0},
+        {"three", &three, 3},
+        {"more than 40", &many, kHallFrameMax},
+        {"record longer than the file", &lying, 1},
         {"picture larger than its record", &small_size, 1},
     };
     for (const Case& c : cases) {

@@ -93,7 +93,8 @@ TEST_F(HallRun, EachWayOutHandsItsResultToTheSequencer) {
         {"five done: site 1 whatever the keys", {0, 2, 3, 4, 5}, "", "1"},
         // The refusal's box waits for a key and puts the cursor on the
         // briefing room, so the next Space briefs.
-        {"MISSION PLAY before the briefing is refused", {},
+        {"MISSION PLAY before the briefing is refused",
+         {},
          "@200 tap space\n@400 tap right\n@450 tap right\n@500 tap space\n@600 tap x\n@700 tap space\n"
          "@900 tap space\n@1000 tap right\n@1050 tap space\n",
          "3"},

@@ -37,7 +37,7 @@ TEST(Loadout, LoadAndArmourTable) {
         int32_t load, armour;
     };
     const Case cases[] = {
-        {{20, 0, 0, 0}, 0, 0, 99, 1690, 166},       // starting equipment
+        {{20, 0, 0, 0}, 0, 0, 99, 1690, 166},  // starting equipment
         {{0, 0, 0, 0}, 0, 0, 99, 690, 186},
         {{99, 99, 99, 99}, 2, 0, 99, 27725, -354},  // overload: negative, truncated toward zero
         {{0, 0, 0, 0}, 0, 2, 99, -810, 216},        // second level lowers the load
@@ -93,8 +93,8 @@ TEST(Loadout, CursorMovesAndWrapsAroundTheFields) {
     struct Case {
         int from, scan, to;
     };
-    const Case cases[] = {{0, sc::kLeft, 5}, {5, sc::kRight, 0}, {0, sc::kUp, 5}, {1, sc::kUp, 5},
-                          {2, sc::kUp, 0},   {3, sc::kDown, 5},  {4, sc::kDown, 0}, {5, sc::kDown, 0},
+    const Case cases[] = {{0, sc::kLeft, 5},  {5, sc::kRight, 0}, {0, sc::kUp, 5},   {1, sc::kUp, 5},
+                          {2, sc::kUp, 0},    {3, sc::kDown, 5},  {4, sc::kDown, 0}, {5, sc::kDown, 0},
                           {2, sc::kRight, 3}, {3, sc::kLeft, 2}};
     for (const Case& c : cases) {
         LoadoutRecord r = opened(3);

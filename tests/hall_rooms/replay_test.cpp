@@ -110,9 +110,8 @@ TEST_F(HallReplay, SaveQuitStartAgainAndLoad) {
     // Another campaign in both files, then LOAD slot 2: back on the map, F10.
     put("Mission.ktd", le32_bytes(campaign({}, 90, 0, 0, 0, {5, 0, 0, 0}, 333)));
     put("kttool.ktd", le32_bytes({120, 50, 2, 0, 2, 1, 1, 1, 1}));
-    ASSERT_EQ(run("hall", std::string(kToDataRoom) +
-                              "@1200 tap down\n@1250 tap space\n@1300 tap down\n@1350 tap down\n"
-                              "@1400 tap space\n@2500 tap f10\n"),
+    ASSERT_EQ(run("hall", std::string(kToDataRoom) + "@1200 tap down\n@1250 tap space\n@1300 tap down\n@1350 tap down\n"
+                                                     "@1400 tap space\n@2500 tap f10\n"),
               0);
     EXPECT_EQ(get("kt.dat"), "-1");
     const Values now = le32_values(get("Mission.ktd"), 0);
@@ -129,9 +128,8 @@ TEST_F(HallReplay, SaveQuitStartAgainAndLoad) {
 TEST_F(HallReplay, LoadOfAnEmptySlotChangesNothing) {
     const std::string before = le32_bytes(campaign({1}, 150, 0, 0, 0, {30, 0, 0, 0}, 120));
     put("Mission.ktd", before);
-    ASSERT_EQ(run("hall", std::string(kToDataRoom) +
-                              "@1200 tap down\n@1250 tap space\n@1300 tap space\n@2300 tap f10\n"),
-              0);
+    ASSERT_EQ(
+        run("hall", std::string(kToDataRoom) + "@1200 tap down\n@1250 tap space\n@1300 tap space\n@2300 tap f10\n"), 0);
     // Back on the hall screen (not the map), where F10 ends the hall.
     EXPECT_EQ(get("kt.dat"), "-1");
     EXPECT_EQ(get("Mission.ktd"), before);
@@ -157,10 +155,10 @@ TEST_F(HallReplay, SlotWithLevelsOutOfRangeLoadsThemAsZero) {
     // Gun level 9, weapon selection 7, second level -2.
     put("save000.ktd", slot_bytes("BAD", campaign({1}, 150, 9, 7, -2, {30, 4, 0, 0}, 0)));
     // LOAD slot 0; the map again; the TECHNICAL ROOM (Left, Space), Esc; F10.
-    ASSERT_EQ(run("hall", std::string(kToDataRoom) +
-                              "@1200 tap down\n@1250 tap space\n@1300 tap space\n@2500 tap space\n"
-                              "@2900 tap left\n@3000 tap space\n@3700 tap esc\n@4500 tap f10\n"),
-              0);
+    ASSERT_EQ(
+        run("hall", std::string(kToDataRoom) + "@1200 tap down\n@1250 tap space\n@1300 tap space\n@2500 tap space\n"
+                                               "@2900 tap left\n@3000 tap space\n@3700 tap esc\n@4500 tap f10\n"),
+        0);
     const Values tool = le32_values(get("kttool.ktd"), 0);
     ASSERT_EQ(tool.size(), 9u);
     EXPECT_EQ(Values(tool.begin() + 2, tool.end()), Values({0, 0, 0, 30, 4, 0, 0}));
@@ -171,17 +169,18 @@ TEST_F(HallReplay, SlotWithLevelsOutOfRangeLoadsThemAsZero) {
 // Room pictures, frames and palettes that are missing or cut short: the
 // rooms draw what they have and are left as always.
 TEST_F(HallReplay, RoomsRunWithMissingOrShortFiles) {
-    const std::string data_room = std::string(kToDataRoom) +
-                                  "@1200 tap down\n@1250 tap down\n@1300 tap down\n@1350 tap space\n@2200 tap f10\n";
-    const std::string tech_room = "@400 tap space\n@800 tap left\n@900 tap space\n@1600 tap down\n@1650 tap space\n"
-                                  "@1700 tap right\n@1750 tap space\n@1800 tap esc\n@2600 tap f10\n";
+    const std::string data_room =
+        std::string(kToDataRoom) + "@1200 tap down\n@1250 tap down\n@1300 tap down\n@1350 tap space\n@2200 tap f10\n";
+    const std::string tech_room =
+        "@400 tap space\n@800 tap left\n@900 tap space\n@1600 tap down\n@1650 tap space\n"
+        "@1700 tap right\n@1750 tap space\n@1800 tap esc\n@2600 tap f10\n";
     struct Case {
         const char* file;
         bool cut;  // cut to half its size, else removed
         const std::string& keys;
     };
     const Case cases[] = {
-        {"ktdata.ktf", false, data_room}, {"ktdata.ktf", true, data_room}, {"ktdata.dat", false, data_room},
+        {"ktdata.ktf", false, data_room}, {"ktdata.ktf", true, data_room},  {"ktdata.dat", false, data_room},
         {"ktdata.pal", false, data_room}, {"kttech.ktf", false, tech_room}, {"kttech.ktf", true, tech_room},
         {"kttech.dat", true, tech_room},  {"hall.dat", false, tech_room},
     };
@@ -189,10 +188,8 @@ TEST_F(HallReplay, RoomsRunWithMissingOrShortFiles) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.file) + (c.cut ? " cut short" : " missing"));
         const std::string whole = slurp(kt / c.file);
-        if (c.cut)
-            std::ofstream(kt / c.file, std::ios::binary) << whole.substr(0, whole.size() / 2);
-        else
-            fs::remove(kt / c.file);
+        if (c.cut) std::ofstream(kt / c.file, std::ios::binary) << whole.substr(0, whole.size() / 2);
+        else fs::remove(kt / c.file);
         fs::remove(file("kt.dat"));
         EXPECT_EQ(run("hall", c.keys), 0);
         EXPECT_EQ(get("kt.dat"), "-1");
@@ -221,9 +218,8 @@ TEST_F(HallReplay, BriefingEndsOnItsKeysOrByItselfAndCountsAsSeen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         fs::remove(file("kt.dat"));
-        EXPECT_EQ(run("hall", std::string("@400 tap space\n@800 tap right\n@900 tap space\n") + c.in_briefing +
-                                  c.launch),
-                  0);
+        EXPECT_EQ(
+            run("hall", std::string("@400 tap space\n@800 tap right\n@900 tap space\n") + c.in_briefing + c.launch), 0);
         EXPECT_EQ(get("kt.dat"), "3");
     }
 }
@@ -326,8 +322,8 @@ TEST_F(HallReplay, LongestNameFitsTheListAndLeavesNothingBehind) {
         fs::create_directories(dir);
         fs::copy(root_ / "c", dir / "c", fs::copy_options::recursive);
         fs::copy(root_ / "d", dir / "d", fs::copy_options::recursive);
-        const auto env = testing_support::game_environment(dir, std::string(kToDataRoom) + "@1200 tap space\n" + keys,
-                                                           "22", "1");
+        const auto env =
+            testing_support::game_environment(dir, std::string(kToDataRoom) + "@1200 tap space\n" + keys, "22", "1");
         testing_support::spawn_and_wait(std::string(VOSK_BIN_DIR) + "/hall", {"vosk"},
                                         testing_support::clean_environment(env));
         testing_support::RgbImage image;

@@ -36,8 +36,8 @@ protected:
         return dir_ / n;
     }
     void write_host(int slot, const std::vector<uint8_t>& bytes) const {
-        std::ofstream(host(slot), std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                           std::streamsize(bytes.size()));
+        std::ofstream(host(slot), std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
     }
     std::filesystem::path dir_;
 };
@@ -161,8 +161,8 @@ TEST_F(SlotFiles, RecordReadsUpperCaseNamesAndEndsThemInTheField) {
     std::vector<uint8_t> lower(132, 0);
     std::memcpy(lower.data(), "pilot 7-b", 9);
     write_host(1, lower);
-    write_host(3, std::vector<uint8_t>(132, 'z'));   // no terminator in 32 bytes
-    write_host(5, {'a', 'b'});                       // shorter than the name field
+    write_host(3, std::vector<uint8_t>(132, 'z'));  // no terminator in 32 bytes
+    write_host(5, {'a', 'b'});                      // shorter than the name field
     DataRoomScreen s;
     data_room_screen_init(s);
     EXPECT_STREQ(s.names[0], "");

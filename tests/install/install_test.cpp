@@ -61,10 +61,10 @@ TEST_F(Install, BlasterGivesTheMenuStart) {
         {"", 0, 0, 0, 0},
         {"A220 I5 D1 H5 P330 T6", 220, 5, 1, 5},
         {"T6 P330 H5 D1 I5 A220", 220, 5, 1, 5},
-        {"A220 I5 D1", 220, 5, 1, 0},  // no T: no card
+        {"A220 I5 D1", 220, 5, 1, 0},   // no T: no card
         {"A300 I7 D3 T2", 0, 7, 3, 2},  // a port the menu does not offer
         {"A250 T3", 250, 0, 0, 3},
-        {"A260 T1", 0, 0, 0, 1},        // would not fit the configuration byte
+        {"A260 T1", 0, 0, 0, 1},  // would not fit the configuration byte
         {"A230 I10 D0 T4", 230, 10, 0, 4},
     };
     for (const auto& c : cases) {
@@ -109,8 +109,12 @@ TEST_F(Install, MenuKeys) {
         return s;
     };
     const Case cases[] = {
-        {"card steps and stops", 0, S(0, 0, 0, 0), {"left", "right", "right", "right", "right", "right", "right", "right"},
-         S(0, 0, 0, 5), MenuEnd::none},
+        {"card steps and stops",
+         0,
+         S(0, 0, 0, 0),
+         {"left", "right", "right", "right", "right", "right", "right", "right"},
+         S(0, 0, 0, 5),
+         MenuEnd::none},
         {"card down", 0, S(0, 0, 0, 2), {"left", "left", "left"}, S(0, 0, 0, 0), MenuEnd::none},
         {"port from none, right", 1, S(0, 0, 0, 1), {"right"}, S(220, 0, 0, 1), MenuEnd::none},
         {"port from none, left", 1, S(0, 0, 0, 1), {"left"}, S(220, 0, 0, 1), MenuEnd::none},
@@ -123,22 +127,32 @@ TEST_F(Install, MenuKeys) {
         {"dma 0, 1, 3", 3, S(0, 0, 0, 0), {"left", "right", "right", "right"}, S(0, 0, 3, 0), MenuEnd::none},
         {"dma down", 3, S(0, 0, 3, 0), {"left"}, S(0, 0, 1, 0), MenuEnd::none},
         {"dma 2 from BLASTER", 3, S(0, 0, 2, 0), {"right"}, S(0, 0, 3, 0), MenuEnd::none},
-        {"arrows on the folder change nothing", 4, S(220, 5, 1, 1), {"left", "right"}, S(220, 5, 1, 1),
-         MenuEnd::none},
+        {"arrows on the folder change nothing", 4, S(220, 5, 1, 1), {"left", "right"}, S(220, 5, 1, 1), MenuEnd::none},
         {"arrows on install change nothing", 5, S(220, 5, 1, 1), {"left", "right"}, S(220, 5, 1, 1), MenuEnd::none},
         {"typing off the folder item", 0, S(0, 0, 0, 0), {"x", "bs"}, S(0, 0, 0, 0), MenuEnd::none},
-        {"folder edit", 4, S(0, 0, 0, 0), {"bs", "bs", "bs", "g", "a", "m", "e", "_", "1", "-", "2", ".", "x"},
-         S(0, 0, 0, 0, "c:\\vosk\\game_1-2.x"), MenuEnd::none},
-        {"signs refused in the folder", 4, S(0, 0, 0, 0),
-         {"<", ">", "&", "%", "|", "\"", " ", "!", "~", "{", "*", "?", "/", "$", "^"}, S(0, 0, 0, 0),
+        {"folder edit",
+         4,
+         S(0, 0, 0, 0),
+         {"bs", "bs", "bs", "g", "a", "m", "e", "_", "1", "-", "2", ".", "x"},
+         S(0, 0, 0, 0, "c:\\vosk\\game_1-2.x"),
+         MenuEnd::none},
+        {"signs refused in the folder",
+         4,
+         S(0, 0, 0, 0),
+         {"<", ">", "&", "%", "|", "\"", " ", "!", "~", "{", "*", "?", "/", "$", "^"},
+         S(0, 0, 0, 0),
          MenuEnd::none},
         {"backspace on empty", 4, S(0, 0, 0, 0, "c:"), {"bs", "bs", "bs"}, S(0, 0, 0, 0, ""), MenuEnd::none},
         {"esc leaves", 2, S(220, 5, 1, 1), {"esc"}, S(220, 5, 1, 1), MenuEnd::leave},
         {"exit leaves", 6, S(220, 5, 1, 1), {"enter"}, S(220, 5, 1, 1), MenuEnd::leave},
         {"an extended key whose code is 27 leaves", 0, S(0, 0, 0, 0), {"alt]"}, S(0, 0, 0, 0), MenuEnd::leave},
         {"enter elsewhere does nothing", 1, S(220, 5, 1, 1), {"enter"}, S(220, 5, 1, 1), MenuEnd::none},
-        {"install closes the folder", 5, S(0, 0, 0, 0, "c:\\games\\kt"), {"enter"},
-         S(0, 0, 0, 0, "c:\\games\\kt\\"), MenuEnd::install},
+        {"install closes the folder",
+         5,
+         S(0, 0, 0, 0, "c:\\games\\kt"),
+         {"enter"},
+         S(0, 0, 0, 0, "c:\\games\\kt\\"),
+         MenuEnd::install},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -185,15 +199,19 @@ TEST_F(Install, MenuSelectionAndFolderLimit) {
 }
 
 TEST_F(Install, FolderRule) {
-    const std::string good[] = {"c:\\vosk\\kt\\", "c:\\vosk\\kt",   "C:\\",
-                                "d:\\games\\kt",  "c:\\a.b\\x_y-1", "c:\\" + std::string(75, 'k'),
+    const std::string good[] = {"c:\\vosk\\kt\\",
+                                "c:\\vosk\\kt",
+                                "C:\\",
+                                "d:\\games\\kt",
+                                "c:\\a.b\\x_y-1",
+                                "c:\\" + std::string(75, 'k'),
                                 "c:"};  // closed to the drive's root
     for (const auto& f : good) EXPECT_TRUE(folder_valid(f)) << f;
     const std::string too_long = "c:\\" + std::string(76, 'k');
-    const char* bad[] = {"",          "c",            "c:vosk",         "vosk\\kt",       "\\vosk\\kt",
-                         "e:\\vosk",  "1:\\vosk",     "c:\\vosk\\..\\x", "c:\\.\\x",       "c:\\vosk\\\\kt",
-                         "c:\\a b",   "c:\\a&b",      "c:\\a>b",         "c:\\a%PATH%",   "c:\\a|b",
-                         "c:\\a<b",   "c:\\...",      "c:\\a:b",         "c:\\a/b",       too_long.c_str()};
+    const char* bad[] = {"",         "c",        "c:vosk",          "vosk\\kt",    "\\vosk\\kt",
+                         "e:\\vosk", "1:\\vosk", "c:\\vosk\\..\\x", "c:\\.\\x",    "c:\\vosk\\\\kt",
+                         "c:\\a b",  "c:\\a&b",  "c:\\a>b",         "c:\\a%PATH%", "c:\\a|b",
+                         "c:\\a<b",  "c:\\...",  "c:\\a:b",         "c:\\a/b",     too_long.c_str()};
     for (const char* f : bad) EXPECT_FALSE(folder_valid(f)) << f;
 }
 
@@ -201,8 +219,8 @@ TEST_F(Install, TextMapsCardAndFolderSigns) {
     const struct {
         char c;
         int32_t glyph;
-    } cases[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'Z', 35}, {'.', -1}, {':', 48},
-                 {'\\', 58}, {' ', -1}, {'_', -1}, {'-', -1}};
+    } cases[] = {{'0', 0},  {'9', 9},   {'a', 10}, {'Z', 35}, {'.', -1},
+                 {':', 48}, {'\\', 58}, {' ', -1}, {'_', -1}, {'-', -1}};
     for (const auto& c : cases) EXPECT_EQ(install_glyph(c.c), c.glyph) << c.c;
 }
 
@@ -213,8 +231,7 @@ TEST_F(Install, BatchFileBytes) {
         const char* target;
         const char* bytes;
     } cases[] = {
-        {"D:\\kt\\", "c:\\vosk\\kt\\",
-         "@echo off \r\nset KTDIR=c:\\vosk\\kt\\\r\nD:\r\ncd D:\\kt\\.\r\nc:kt2\r\nc:"},
+        {"D:\\kt\\", "c:\\vosk\\kt\\", "@echo off \r\nset KTDIR=c:\\vosk\\kt\\\r\nD:\r\ncd D:\\kt\\.\r\nc:kt2\r\nc:"},
         {"E:\\GAMES\\CD\\kt\\", "d:\\games\\kt\\",
          "@echo off \r\nset KTDIR=d:\\games\\kt\\\r\nE:\r\ncd E:\\GAMES\\CD\\kt\\.\r\nd:kt2\r\nd:"},
     };
@@ -264,7 +281,8 @@ TEST_F(Install, BatchFileIsWrittenWhole) {
             ::kill(pid, SIGKILL);
             ::waitpid(pid, nullptr, 0);
             const std::string got = slurp(file);
-            EXPECT_TRUE(got == dos_bytes(old_text) || got == dos_bytes(new_text)) << trial << ": " << got.size() << " bytes";
+            EXPECT_TRUE(got == dos_bytes(old_text) || got == dos_bytes(new_text))
+                << trial << ": " << got.size() << " bytes";
         }
     }
     // The next whole write clears what the killed writers left.
@@ -348,7 +366,10 @@ TEST_F(Install, BatchLineEndsAndFailedLines) {
     } cases[] = {
         {"CR-LF", "cd \\kt\r\nkt2\r\nhall\r\n", V{"kt2", "hall"}},
         {"LF", "cd \\kt\nkt2\nhall", V{"kt2", "hall"}},
-        {"Ctrl-Z ends it", std::string("cd \\kt\r\nkt2\r\n\x1a" "hall\r\n"), V{"kt2"}},
+        {"Ctrl-Z ends it",
+         std::string("cd \\kt\r\nkt2\r\n\x1a"
+                     "hall\r\n"),
+         V{"kt2"}},
         {"failed cd goes on", "cd \\nothere\r\nkt2\r\n", V{"kt2"}},
         {"bad drive goes on", "q:\r\nkt2\r\n", V{"kt2"}},
     };
@@ -384,8 +405,10 @@ TEST_F(Install, BatchRefusalsAreSaid) {
         std::string said;  // "" nothing
     } cases[] = {
         {"a line at the limit", longest + "\nkt2\n", V{"kt2"}, ""},
-        {"a line past the limit", longest + "x\nkt2\n", V{"kt2"}, "start: line 1 is longer than 127 characters, passed over\n"},
-        {"a program line past the limit", "kt2 " + std::string(124, 'a') + "\n", V{}, "start: line 1 is longer than 127 characters, passed over\n"},
+        {"a line past the limit", longest + "x\nkt2\n", V{"kt2"},
+         "start: line 1 is longer than 127 characters, passed over\n"},
+        {"a program line past the limit", "kt2 " + std::string(124, 'a') + "\n", V{},
+         "start: line 1 is longer than 127 characters, passed over\n"},
         {"a command the game does not have", "command /c touch x\nkt2\n", V{"touch", "kt2"},
          "start: \"command /c touch\" is refused: only the game's programs run, and touch is not among them in " +
              pc::program_folder() + "\n"},
@@ -444,7 +467,7 @@ TEST_F(Install, OriginOfTheCopies) {
         const char* medium;
     } cases[] = {
         {"D:\\", "D:\\kt\\", "D:\\"},
-        {"D:\\KT", "D:\\KT\\", "D:\\"},         // kt2 starts it inside the game folder
+        {"D:\\KT", "D:\\KT\\", "D:\\"},  // kt2 starts it inside the game folder
         {"D:\\GAMES", "D:\\GAMES\\kt\\", "D:\\GAMES\\"},
         {"C:\\CD\\KT", "C:\\CD\\KT\\kt\\", "C:\\CD\\KT\\"},  // a KT folder that holds a KT folder
     };
@@ -554,7 +577,8 @@ TEST_F(Install, FailedInstallLeavesNoConfig) {
 TEST_F(Install, StarterEntersTheFolderAndRunsTheBatchFile) {
     fs::create_directories(drive_c / "VOSK" / "KT");
     fs::create_directories(drive_d / "KT");
-    write(drive_c / "VOSK" / "KT" / "GQ58.bat", "@echo off \r\nset KTDIR=c:\\vosk\\kt\\\r\nD:\r\ncd D:\\kt\\.\r\nc:kt2\r\nc:");
+    write(drive_c / "VOSK" / "KT" / "GQ58.bat",
+          "@echo off \r\nset KTDIR=c:\\vosk\\kt\\\r\nD:\r\ncd D:\\kt\\.\r\nc:kt2\r\nc:");
     record_runs();
     exit_codes["kt2"] = 5;
     struct Case {
@@ -643,8 +667,11 @@ TEST_F(Install, StarterSaysWhenTheBatchFileStartsNothing) {
         const std::string out = testing::internal::GetCapturedStdout();
         const bool kt2_runs = cut >= program_end;
         EXPECT_EQ(code, kt2_runs ? 5 : 1);
-        EXPECT_EQ(out.find("start: C:\\VOSK\\KT\\GQ58.bat started no program"), kt2_runs ? std::string::npos : out.rfind("start: ")) << out;
-        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.first == "kt2"; }), kt2_runs ? 1 : 0);
+        EXPECT_EQ(out.find("start: C:\\VOSK\\KT\\GQ58.bat started no program"),
+                  kt2_runs ? std::string::npos : out.rfind("start: "))
+            << out;
+        EXPECT_EQ(std::count_if(runs.begin(), runs.end(), [](const auto& r) { return r.first == "kt2"; }),
+                  kt2_runs ? 1 : 0);
     }
 }
 

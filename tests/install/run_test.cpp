@@ -46,25 +46,21 @@ protected:
     void TearDown() override {
         if (::getenv("VOSK_KEEP_REPLAYS")) tmp->keep();
     }
-    void link(const std::string& name, const std::string& target) {
-        fs::create_symlink(kBin / target, bin / name);
-    }
+    void link(const std::string& name, const std::string& target) { fs::create_symlink(kBin / target, bin / name); }
     testing_support::ProgramRun run(const std::string& program, const std::string& start, const std::string& keys,
                                     std::vector<std::string> extra = {}) {
         std::ofstream(root / "keys.txt") << keys;
-        std::vector<std::string> env = {"VOSK_BACKEND=headless",
-                                        "VOSK_DRIVE_C=" + c.string(),
-                                        "VOSK_DRIVE_D=" + d.string(),
-                                        "VOSK_START=" + start,
-                                        "VOSK_BIN=" + bin.string(),
-                                        "VOSK_KEYS=" + (root / "keys.txt").string(),
-                                        "VOSK_MAX_VTIME=60",
-                                        "INSTALL_STUB_LOG=" + (root / "log.txt").string()};
+        std::vector<std::string> env = {
+            "VOSK_BACKEND=headless",      "VOSK_DRIVE_C=" + c.string(),
+            "VOSK_DRIVE_D=" + d.string(), "VOSK_START=" + start,
+            "VOSK_BIN=" + bin.string(),   "VOSK_KEYS=" + (root / "keys.txt").string(),
+            "VOSK_MAX_VTIME=60",          "INSTALL_STUB_LOG=" + (root / "log.txt").string()};
         // A setting in `extra` takes the place of the one above.
         for (const std::string& kv : extra) {
             const std::string name = kv.substr(0, kv.find('=') + 1);
-            env.erase(std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
-                      env.end());
+            env.erase(
+                std::remove_if(env.begin(), env.end(), [&](const std::string& e) { return e.rfind(name, 0) == 0; }),
+                env.end());
         }
         env.insert(env.end(), extra.begin(), extra.end());
         return spawn_and_capture((bin / program).string(), {}, clean_environment(env));
@@ -153,17 +149,31 @@ TEST_F(InstallRun, BatchVariablesNeverBecomeHostSettings) {
         std::vector<std::string> stub;  // what the stub kt2 does
         fs::path mark;                  // left when the setting took effect
     } cases[] = {
-        {"LD_PRELOAD", {std::string("LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB},
-         std::string("set LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB + "\r\n", {}, root / "preload.mark"},
-        {"VOSK_BIN", {"VOSK_BIN=" + other.string()}, "set VOSK_BIN=" + other.string() + "\r\n",
-         {"INSTALL_STUB_RUN=title"}, root / "title.ran"},
-        {"VOSK_DRIVE_E with KTDIR", {"VOSK_DRIVE_E=" + (root / "e").string(), "KTDIR=E:\\"},
-         "set VOSK_DRIVE_E=" + (root / "e").string() + "\r\nset KTDIR=E:\\\r\n", {"INSTALL_STUB_SAVE=1"},
+        {"LD_PRELOAD",
+         {std::string("LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB},
+         std::string("set LD_PRELOAD=") + INSTALL_PRELOAD_MARK_LIB + "\r\n",
+         {},
+         root / "preload.mark"},
+        {"VOSK_BIN",
+         {"VOSK_BIN=" + other.string()},
+         "set VOSK_BIN=" + other.string() + "\r\n",
+         {"INSTALL_STUB_RUN=title"},
+         root / "title.ran"},
+        {"VOSK_DRIVE_E with KTDIR",
+         {"VOSK_DRIVE_E=" + (root / "e").string(), "KTDIR=E:\\"},
+         "set VOSK_DRIVE_E=" + (root / "e").string() + "\r\nset KTDIR=E:\\\r\n",
+         {"INSTALL_STUB_SAVE=1"},
          root / "e" / "kt.dat"},
-        {"VOSK_WAV", {"VOSK_WAV=" + (root / "out.wav").string()}, "set VOSK_WAV=" + (root / "out.wav").string() + "\r\n",
-         {}, root / "out.wav"},
-        {"VOSK_CAPTURE", {"VOSK_CAPTURE=" + (root / "cap").string()},
-         "set VOSK_CAPTURE=" + (root / "cap").string() + "\r\n", {}, root / "cap"},
+        {"VOSK_WAV",
+         {"VOSK_WAV=" + (root / "out.wav").string()},
+         "set VOSK_WAV=" + (root / "out.wav").string() + "\r\n",
+         {},
+         root / "out.wav"},
+        {"VOSK_CAPTURE",
+         {"VOSK_CAPTURE=" + (root / "cap").string()},
+         "set VOSK_CAPTURE=" + (root / "cap").string() + "\r\n",
+         {},
+         root / "cap"},
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
@@ -198,8 +208,7 @@ TEST_F(InstallRun, ProgramsSeeTheDosVariables) {
     auto r = run("start", "C:\\", "",
                  {"HOME=" + root.string(), "XDG_DATA_HOME=" + (root / "data").string(),
                   "XDG_CONFIG_HOME=" + (root / "config").string(), "BLASTER=A220 I5 D1 T3", "COMSPEC=C:\\COMMAND.COM",
-                  "KTDIR=C:\\ELSEWHERE\\", "INSTALL_STUB_DOS=BLASTER,COMSPEC,MYVAR,PATH",
-                  "INSTALL_STUB_RUN=kt2"});
+                  "KTDIR=C:\\ELSEWHERE\\", "INSTALL_STUB_DOS=BLASTER,COMSPEC,MYVAR,PATH", "INSTALL_STUB_RUN=kt2"});
     EXPECT_EQ(r.exit_code, 0) << r.out << r.err;
     const std::string seen =
         "|c:\\vosk\\kt\\\nBLASTER=A240 I7 D3 T6\nCOMSPEC=C:\\COMMAND.COM\nMYVAR=50%\t& more\nPATH=-\n";

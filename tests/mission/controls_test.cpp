@@ -49,8 +49,12 @@ TEST(ControlSetup, ShortFileSetsOnlyWhatItHolds) {
 }
 
 TEST(ControlSetup, KeyCodesThatCannotIndexTheKeyTableFallBack) {
-    struct Case { int32_t value; int32_t want; };
-    const Case cases[] = {{57, 57}, {0, 0}, {127, 127}, {128, 42}, {-1, 42}, {0x7FFFFFFF, 42}, {int32_t(0x80000000), 42}};
+    struct Case {
+        int32_t value;
+        int32_t want;
+    };
+    const Case cases[] = {
+        {57, 57}, {0, 0}, {127, 127}, {128, 42}, {-1, 42}, {0x7FFFFFFF, 42}, {int32_t(0x80000000), 42}};
     for (const Case& k : cases) {
         ControlSetup c;
         std::vector<int32_t> v(kControlDefaults, kControlDefaults + ControlSetup::kValues);
@@ -72,7 +76,10 @@ TEST(ControlSetup, KeyCodesThatCannotIndexTheKeyTableFallBack) {
 namespace {
 
 TEST(MissionBuild, DrawingSettingsFromTheOptions) {
-    struct Case { int32_t interlace, small; int32_t want_interlace, want_first, want_last; };
+    struct Case {
+        int32_t interlace, small;
+        int32_t want_interlace, want_first, want_last;
+    };
     const Case cases[] = {{0, 0, 0, 0, 399}, {0, 1, 0, 20, 320}, {0, 5, 0, 20, 320}, {3, 0, 1, 0, 399}};
     for (const Case& c : cases) {
         ControlSetup setup;

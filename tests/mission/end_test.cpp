@@ -43,8 +43,12 @@ TEST_F(EndTests, FirstTestThatHoldsWins) {
 }
 
 TEST_F(EndTests, MapSquareBounds) {
-    struct Case { int32_t v; bool out; };
-    const Case cases[] = {{-10999, false}, {-11000, true}, {266999, false}, {267000, true}, {0, false}, {128000, false}};
+    struct Case {
+        int32_t v;
+        bool out;
+    };
+    const Case cases[] = {{-10999, false}, {-11000, true}, {266999, false},
+                          {267000, true},  {0, false},     {128000, false}};
     s_.targets_left = 1;
     s_.ground_limit = -100000;
     for (const Case& c : cases) {

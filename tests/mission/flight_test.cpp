@@ -8,7 +8,11 @@ namespace {
 using Flight = MissionFixture;
 
 TEST_F(Flight, CockpitMoveUsesPitchMinus15AndAFifthOfTheClimb) {
-    struct Case { int32_t heading, pitch, speed; Vec3 vel; Vec3 move; };
+    struct Case {
+        int32_t heading, pitch, speed;
+        Vec3 vel;
+        Vec3 move;
+    };
     const Case cases[] = {
         {90, 0, 30, {27, 0, 7}, {27, 0, 1}},
         {0, 0, 30, {0, 28, 7}, {0, 28, 1}},

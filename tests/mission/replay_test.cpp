@@ -85,9 +85,10 @@ protected:
     }
 
     RunResult run(const std::string& name, const std::string& keys, std::vector<std::string> args = {"2", "vosk"},
-            const std::string& capture_at = "") {
+                  const std::string& capture_at = "") {
         const fs::path dir = prepare(name);
-        for (auto& [file, values] : campaign_files_) testing_support::write_le32_values(dir / "c" / "VOSK" / file, values);
+        for (auto& [file, values] : campaign_files_)
+            testing_support::write_le32_values(dir / "c" / "VOSK" / file, values);
         campaign_files_.clear();
         for (int n : empty_worlds_) make_empty_world(dir / "d" / "KT", n);
         empty_worlds_.clear();
@@ -106,13 +107,13 @@ protected:
         std::string line;
         while (std::getline(t, line)) {
             TraceFrame f;
-            if (std::sscanf(line.c_str(),
-                            "frame %d clock %ld steps %d pos %ld %ld %ld heading %d pitch %d roll %d speed %d fuel %d view %d",
-                            &f.frame, &f.clock, &f.steps, &f.x, &f.y, &f.z, &f.heading, &f.pitch, &f.roll, &f.speed,
-                            &f.fuel, &f.view) == 12)
+            if (std::sscanf(
+                    line.c_str(),
+                    "frame %d clock %ld steps %d pos %ld %ld %ld heading %d pitch %d roll %d speed %d fuel %d view %d",
+                    &f.frame, &f.clock, &f.steps, &f.x, &f.y, &f.z, &f.heading, &f.pitch, &f.roll, &f.speed, &f.fuel,
+                    &f.view) == 12)
                 r.frames.push_back(f);
-            else
-                std::sscanf(line.c_str(), "end test %d kind %d outcome %d", &r.end_test, &r.end_kind, &r.end_outcome);
+            else std::sscanf(line.c_str(), "end test %d kind %d outcome %d", &r.end_test, &r.end_kind, &r.end_outcome);
         }
         last_dir_ = dir;
         return r;
@@ -178,11 +179,15 @@ TEST_F(Replay, DiveIntoTheGroundCrashes) {
 }
 
 TEST_F(Replay, F10FailsTheMissionAndTheAnswerIsHandedBack) {
-    struct Case { const char* answer; const char* want; };
+    struct Case {
+        const char* answer;
+        const char* want;
+    };
     const Case cases[] = {{"y", "4"}, {"n", "5"}};
     int i = 0;
     for (const Case& c : cases) {
-        const RunResult r = run("f10-" + std::to_string(i++), std::string("@20 down ") + c.answer + "\n@200 down f10\n");
+        const RunResult r =
+            run("f10-" + std::to_string(i++), std::string("@20 down ") + c.answer + "\n@200 down f10\n");
         EXPECT_EQ(r.end_test, kF10) << c.answer;
         EXPECT_EQ(r.kt, c.want) << c.answer;
         EXPECT_EQ(r.ktsetup.size(), 88u);
@@ -212,7 +217,8 @@ TEST_F(Replay, BadCampaignValuesFallBackInsteadOfIndexingPastTables) {
 TEST_F(Replay, KeyboardHandBackReleasesKeysHeldWhenItBegan) {
     // Right is held when 9 is pressed and let go while the system has the
     // keyboard; after the 0 the aircraft must not keep turning.
-    const RunResult r = run("handback", "@100 down right\n@150 tap 9\n@200 up right\n@300 tap 0\n@600 down f10\n@650 down n\n");
+    const RunResult r =
+        run("handback", "@100 down right\n@150 tap 9\n@200 up right\n@300 tap 0\n@600 down f10\n@650 down n\n");
     ASSERT_EQ(r.end_test, kF10);
     ASSERT_GE(r.frames.size(), 4u);
     const TraceFrame* after = nullptr;
@@ -226,8 +232,9 @@ TEST_F(Replay, KeyboardHandBackReleasesKeysHeldWhenItBegan) {
 TEST_F(Replay, SideViewAndPauseInTheRealLoop) {
     // F2 held: side view, which stays after the key is let go; F1 returns.
     // P pauses: frames go on, the aircraft stands still; P again resumes.
-    const RunResult r = run("views", "@100 down f2\n@160 up f2\n@200 down f1\n@212 up f1\n"
-                                     "@300 down p\n@312 up p\n@400 down p\n@412 up p\n@500 down f10\n@550 down n\n");
+    const RunResult r = run("views",
+                            "@100 down f2\n@160 up f2\n@200 down f1\n@212 up f1\n"
+                            "@300 down p\n@312 up p\n@400 down p\n@412 up p\n@500 down f10\n@550 down n\n");
     ASSERT_EQ(r.end_test, kF10);
     auto at = [&](long t) -> const TraceFrame& {
         for (const TraceFrame& f : r.frames)
@@ -248,7 +255,8 @@ TEST_F(Replay, SideViewAndPauseInTheRealLoop) {
 
 TEST_F(Replay, FirstRunWritesTheDefaultControlSettings) {
     const RunResult r = run("defaults", "@100 down f10\n@150 down n\n");
-    const std::vector<int32_t> want = {0, 0, 1, 0, 5, 0, 20, 20, 200, 200, 72, 77, 80, 75, 42, 29, 57, 56, 44, 45, 46, 0};
+    const std::vector<int32_t> want = {0,  0,  1,  0,  5,  0,  20, 20, 200, 200, 72,
+                                       77, 80, 75, 42, 29, 57, 56, 44, 45,  46,  0};
     ASSERT_EQ(r.ktsetup.size(), 88u);
     for (size_t i = 0; i < want.size(); ++i) EXPECT_EQ(le32_at(r.ktsetup, i), want[i]) << i;
 }
@@ -266,7 +274,10 @@ TEST_F(Replay, MissingArchiveEndsAtOnce) {
 // refused with one line naming the object map, with no result and nothing
 // marked done.
 TEST_F(Replay, MissionWithoutTargetsIsRefused) {
-    struct Case { const char* what; bool objects; };
+    struct Case {
+        const char* what;
+        bool objects;
+    };
     const Case cases[] = {{"no objects", false}, {"objects but no target", true}};
     int i = 0;
     for (const Case& c : cases) {
@@ -289,13 +300,16 @@ TEST_F(Replay, MissionWithoutTargetsIsRefused) {
 TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
     // Missions 0 and 1 are film stages with no demo world: the refusal
     // names the world file of the mission that was read.
-    struct Case { std::vector<std::string> args; int want_mission; };
+    struct Case {
+        std::vector<std::string> args;
+        int want_mission;
+    };
     const Case cases[] = {
-        {{"vosk"}, 0},           // the word alone: mission 0
-        {{"+1", "vosk"}, 1},     // a sign before the digits
-        {{"1x", "vosk"}, 1},     // digits, then anything
-        {{"x1", "vosk"}, 0},     // no number at its start
-        {{"1", "x", "vosk"}, 1}, // the word may come later
+        {{"vosk"}, 0},            // the word alone: mission 0
+        {{"+1", "vosk"}, 1},      // a sign before the digits
+        {{"1x", "vosk"}, 1},      // digits, then anything
+        {{"x1", "vosk"}, 0},      // no number at its start
+        {{"1", "x", "vosk"}, 1},  // the word may come later
     };
     int i = 0;
     for (const Case& c : cases) {
@@ -310,7 +324,11 @@ TEST_F(Replay, MissionNumberComesFromTheFirstArgument) {
 // leaves no result: held by another copy, not there, or not writable.
 TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
     enum How { kHeldByAnother, kMissing, kReadOnly };
-    struct Case { const char* what; How how; const char* said; };
+    struct Case {
+        const char* what;
+        How how;
+        const char* said;
+    };
     const Case cases[] = {
         {"another copy", kHeldByAnother, "another copy of the game"},
         {"no folder", kMissing, "campaign folder is not there"},
@@ -333,8 +351,8 @@ TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
         const auto r = testing_support::spawn_and_capture(
             std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
             testing_support::clean_environment({"VOSK_BACKEND=headless", "VOSK_DRIVE_C=" + (dir / "c").string(),
-                                                "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_START=D:\\KT\\",
-                                                ktdir, "VOSK_MAX_VTIME=50"}));
+                                                "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_START=D:\\KT\\", ktdir,
+                                                "VOSK_MAX_VTIME=50"}));
         if (other >= 0) ::close(other);
         if (c.how == kReadOnly) fs::permissions(vosk, fs::perms::owner_all);
         EXPECT_EQ(r.exit_code, 1) << c.what;
@@ -347,7 +365,12 @@ TEST_F(Replay, CampaignFolderThatCannotBeUsedEndsWithOneLine) {
 }
 
 TEST_F(Replay, MissionWithoutItsFilesEndsWithOneLineAndNoResult) {
-    struct Case { const char* what; std::vector<std::string> args; std::string remove, cut, named; int code; };
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        std::string remove, cut, named;
+        int code;
+    };
     const Case cases[] = {
         {"no object map", {"3", "vosk"}, "d/KT/d003.lnd", "", "d003.lnd", 1},
         {"no height map", {"3", "vosk"}, "d/KT/d003.ktd", "", "d003.ktd", 1},

@@ -41,16 +41,15 @@ TEST(MissionStart, BrokenDiscEndsWithTheGamesMessageAndTheArchivesReason) {
         const fs::path kt = dir / "d" / "KT";
         c.damage(kt);
 
-        const auto run = testing_support::spawn_and_capture(
-            std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
-            testing_support::clean_environment({
-                "VOSK_BACKEND=headless",
-                "VOSK_DRIVE_C=" + (dir / "c").string(),
-                "VOSK_DRIVE_D=" + (dir / "d").string(),
-                "VOSK_START=D:\\KT\\",
-                "KTDIR=C:\\VOSK\\",
-                "VOSK_MAX_VTIME=60",
-            }));
+        const auto run = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/ktmain", {"2", "vosk"},
+                                                            testing_support::clean_environment({
+                                                                "VOSK_BACKEND=headless",
+                                                                "VOSK_DRIVE_C=" + (dir / "c").string(),
+                                                                "VOSK_DRIVE_D=" + (dir / "d").string(),
+                                                                "VOSK_START=D:\\KT\\",
+                                                                "KTDIR=C:\\VOSK\\",
+                                                                "VOSK_MAX_VTIME=60",
+                                                            }));
         EXPECT_EQ(run.exit_code, 0) << c.what;
         EXPECT_EQ(run.out, "Couldn't Found 'vosk.dat'\n") << c.what;
         EXPECT_EQ(run.err, "ktmain: 'vwd.dat' (" + (kt / "vwd.dat").string() + "): " + c.reason + "\n") << c.what;

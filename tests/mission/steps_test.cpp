@@ -83,14 +83,15 @@ TEST_F(Steps, ViewSwitchKeepsThePlayerInTheSavedView) {
 }
 
 TEST_F(Steps, SideViewCameraFollowsTheHeadingAndLookKeysOffsetIt) {
-    struct Case { int32_t mode, heading; int key; int32_t want; };
+    struct Case {
+        int32_t mode, heading;
+        int key;
+        int32_t want;
+    };
     const Case cases[] = {
-        {kViewRight, 170, 0, 260},
-        {kViewRight, 170, sc::kRight, -95},
-        {kViewLeft, -100, 0, -190},
-        {kViewLeft, -100, sc::kLeft, 165},
-        {kViewBack, 90, 0, -90},
-        {kViewBack, 0, 0, 0},
+        {kViewRight, 170, 0, 260},  {kViewRight, 170, sc::kRight, -95},
+        {kViewLeft, -100, 0, -190}, {kViewLeft, -100, sc::kLeft, 165},
+        {kViewBack, 90, 0, -90},    {kViewBack, 0, 0, 0},
         {kViewBack, 45, 0, -45},
     };
     for (const Case& c : cases) {
@@ -293,9 +294,9 @@ TEST_F(Steps, ParticlesAgeOnlyWhileAlive) {
     for (int i = 0; i < 3; ++i) particle_age_step(s_);
     EXPECT_EQ(live.life, 17);
     EXPECT_EQ(live.position.z, 9);
-    EXPECT_EQ(last.life, 0);       // its last step still moved it
+    EXPECT_EQ(last.life, 0);  // its last step still moved it
     EXPECT_EQ(last.position.x, 5);
-    EXPECT_EQ(idle.position.x, 7); // free slots stay put
+    EXPECT_EQ(idle.position.x, 7);  // free slots stay put
     EXPECT_EQ(boom.life, 0);
     EXPECT_EQ(boom.position.z, 80);
     for (auto& p : s_.particles) p = nullptr;
@@ -334,7 +335,12 @@ TEST(StepClock, OneStepPerStepLengthOnAverage) {
 }
 
 TEST(StepClock, DueEdgesStallsAndClockSteps) {
-    struct Case { const char* what; uint32_t start; uint32_t at; int32_t want; };
+    struct Case {
+        const char* what;
+        uint32_t start;
+        uint32_t at;
+        int32_t want;
+    };
     const Case cases[] = {
         {"under one step", 100, 105, 0},
         {"one step", 100, 106, 1},

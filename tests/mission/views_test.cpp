@@ -75,7 +75,10 @@ TEST_F(Views, TerrainSwitchFlipsOncePerFrameInTheCockpitAndMissileViewsOnly) {
     s_.missile_count = 1;
     hold(sc::kF1);
     hold(sc::k1);
-    struct Case { int32_t mode; int32_t want_after_three; };
+    struct Case {
+        int32_t mode;
+        int32_t want_after_three;
+    };
     const Case cases[] = {
         {kViewCockpit, 0}, {kViewMissile, 0}, {kViewLookAround, 1}, {kViewRight, 1}, {kViewBack, 1},
     };
@@ -91,14 +94,20 @@ TEST_F(Views, TerrainSwitchFlipsOncePerFrameInTheCockpitAndMissileViewsOnly) {
 TEST_F(Views, DyingObjectsShowAFireballFrameOnlyInTheLookViews) {
     // The frame grows with the dying count, held to the fireball frames.
     load_images(56);
-    struct Index { int32_t hp, want; };
+    struct Index {
+        int32_t hp, want;
+    };
     for (const Index& c : {Index{-10, 46}, Index{-1, 55}, Index{-5, 51}, Index{-40, 46}})
         EXPECT_EQ(dying_image_index(s_, c.hp), c.want) << c.hp;
 
     PlacedEntity dying(-10, {200, 100, 50});
     s_.ground_objects[0] = &dying;
     s_.ground_count = 1;
-    struct Case { int32_t mode; Vec3 at; bool want_sprite; };
+    struct Case {
+        int32_t mode;
+        Vec3 at;
+        bool want_sprite;
+    };
     const Case cases[] = {
         {kViewLookAround, {200, 100, 50}, true},
         {kViewRight, {200, 100, 50}, true},
@@ -141,7 +150,12 @@ void put_record(std::vector<char>& out, int32_t size, uint16_t w, uint16_t h) {
 }
 
 TEST_F(Views, CockpitImagesStopAtTheFirstBadRecordAndAtTheTableSize) {
-    struct Case { const char* what; int records; int zero_at; int want; };
+    struct Case {
+        const char* what;
+        int records;
+        int zero_at;
+        int want;
+    };
     const Case cases[] = {
         {"130 records", 130, -1, 127},
         {"fourth record of size 0", 10, 3, 3},
@@ -161,7 +175,10 @@ TEST_F(Views, CockpitImagesStopAtTheFirstBadRecordAndAtTheTableSize) {
 }
 
 TEST_F(Views, OnlyCockpitStepsClearTheLockLatch) {
-    struct Case { int32_t mode; int32_t want; };
+    struct Case {
+        int32_t mode;
+        int32_t want;
+    };
     const Case cases[] = {{kViewLookAround, 1}, {kViewRight, 1}, {kViewMissile, 1}, {kViewCockpit, 0}};
     PlayerMissile m;
     s_.missiles[0] = &m;

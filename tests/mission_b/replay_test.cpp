@@ -44,7 +44,7 @@ protected:
     MissionReplay() : ReplayTest("ktmain-b", {"vwd.dat", "complet.ktf"}) {}
 
     RunResult run(const fs::path& dir, const std::string& keys, const std::string& capture_at = "",
-            const std::string& max_vtime = "300", const std::string& mission = "2") {
+                  const std::string& max_vtime = "300", const std::string& mission = "2") {
         return testing_support::replay_run(dir, program("ktmain"), {mission, "vosk"},
                                            testing_support::game_environment(dir, keys, max_vtime, capture_at));
     }
@@ -123,8 +123,7 @@ TEST_P(Crash, FailureScreenAnswerIsTheOutcome) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, Crash,
                          ::testing::Values(CrashCase{"yes", "@3400 down y\n", "4"},
-                                           CrashCase{"no", "@3400 down n\n", "5"},
-                                           CrashCase{"no_answer", "", "5"}),
+                                           CrashCase{"no", "@3400 down n\n", "5"}, CrashCase{"no_answer", "", "5"}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 struct MenuCase {
@@ -148,16 +147,15 @@ TEST_P(PauseMenu, EachAnswerEndsOrResumesAndLeavesTheProgressFile) {
     EXPECT_EQ(r.ktsetup.size(), 88u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Answers, PauseMenu,
-    ::testing::Values(
-        // Continue, then F10 fails the mission and N answers the failure screen.
-        MenuCase{"continue", "#150 tap space\n#220 down f10\n#300 down n\n", "5"},
-        MenuCase{"esc_continues", "#150 tap esc\n#220 down f10\n#300 down n\n", "5"},
-        MenuCase{"restart", "#150 tap down\n#160 tap space\n", "1"},
-        MenuCase{"end_mission", "#150 tap down\n#155 tap down\n#160 tap space\n", "2"},
-        MenuCase{"end_game", "#150 tap up\n#160 tap space\n", "3"}),
-    [](const auto& i) { return std::string(i.param.name); });
+INSTANTIATE_TEST_SUITE_P(Answers, PauseMenu,
+                         ::testing::Values(
+                             // Continue, then F10 fails the mission and N answers the failure screen.
+                             MenuCase{"continue", "#150 tap space\n#220 down f10\n#300 down n\n", "5"},
+                             MenuCase{"esc_continues", "#150 tap esc\n#220 down f10\n#300 down n\n", "5"},
+                             MenuCase{"restart", "#150 tap down\n#160 tap space\n", "1"},
+                             MenuCase{"end_mission", "#150 tap down\n#155 tap down\n#160 tap space\n", "2"},
+                             MenuCase{"end_game", "#150 tap up\n#160 tap space\n", "3"}),
+                         [](const auto& i) { return std::string(i.param.name); });
 
 // Named captures against their golden hashes.
 void check_captures(const std::map<std::string, fs::path>& captures) {
@@ -167,19 +165,19 @@ void check_captures(const std::map<std::string, fs::path>& captures) {
 TEST_F(MissionReplay, CapturesOfEveryViewMatchTheirGoldenHashes) {
     const fs::path dir = prepare("views");
     const std::string keys =
-        "#60 down f2\n#62 up f2\n#80 down f1\n#82 up f1\n"        // side view to the right, back
-        "#90 down f3\n#92 up f3\n#110 down f1\n#112 up f1\n"      // side view to the left
-        "#120 down f4\n#122 up f4\n#140 down f1\n#142 up f1\n"    // the negated heading
-        "#150 down tab\n#170 up tab\n"                            // looking around
+        "#60 down f2\n#62 up f2\n#80 down f1\n#82 up f1\n"          // side view to the right, back
+        "#90 down f3\n#92 up f3\n#110 down f1\n#112 up f1\n"        // side view to the left
+        "#120 down f4\n#122 up f4\n#140 down f1\n#142 up f1\n"      // the negated heading
+        "#150 down tab\n#170 up tab\n"                              // looking around
         "#180 down lalt\n#182 up lalt\n#184 down f5\n#186 up f5\n"  // missile camera
-        "#230 down capslock\n#236 up capslock\n"                  // tactical map
-        "#240 down esc\n#242 up esc\n#290 tap space\n"            // grey pause menu, continue
-        "#330 down f10\n#420 down n\n";                           // failure screen
+        "#230 down capslock\n#236 up capslock\n"                    // tactical map
+        "#240 down esc\n#242 up esc\n#290 tap space\n"              // grey pause menu, continue
+        "#330 down f10\n#420 down n\n";                             // failure screen
     const RunResult r = run(dir, keys, "50,70,100,130,165,188,233,280,400");
     EXPECT_EQ(r.kt, "5");
-    const std::map<int, std::string> names = {{50, "cockpit"},      {70, "side_right"},  {100, "side_left"},
-                                              {130, "back"},        {165, "look_around"}, {188, "missile_camera"},
-                                              {233, "tactical_map"}, {280, "pause_menu"}, {400, "failure_screen"}};
+    const std::map<int, std::string> names = {{50, "cockpit"},       {70, "side_right"},   {100, "side_left"},
+                                              {130, "back"},         {165, "look_around"}, {188, "missile_camera"},
+                                              {233, "tactical_map"}, {280, "pause_menu"},  {400, "failure_screen"}};
     std::map<std::string, fs::path> captures;
     for (auto& [present, name] : names) captures[name] = r.capture(present);
     check_captures(captures);
@@ -196,8 +194,8 @@ TEST_F(MissionReplay, RunsAreIdentical) {
     std::string hashes[2];
     for (int i = 0; i < 2; ++i) {
         const fs::path dir = prepare("again" + std::to_string(i));
-        const RunResult r = run(dir, "#40 down left\n#80 up left\n#90 down space\n#120 up space\n#150 down f10\n#200 down n\n",
-                          "100,140");
+        const RunResult r = run(
+            dir, "#40 down left\n#80 up left\n#90 down space\n#120 up space\n#150 down f10\n#200 down n\n", "100,140");
         hashes[i] = picture_hash(r.capture(100)) + picture_hash(r.capture(140));
     }
     EXPECT_EQ(hashes[0], hashes[1]);

@@ -55,7 +55,7 @@ TEST_F(Weapons, GunHitsTheFirstObjectUnderTheSightOfEachListAtTheLastTracerFrame
     s_.gun_sprites->slots[2] = 3;
     gun_hit_step(s_);
     EXPECT_EQ(a1->hit_points, 2);
-    EXPECT_EQ(a2->hit_points, 3);  // the scan of a list stops at its first hit
+    EXPECT_EQ(a2->hit_points, 3);    // the scan of a list stops at its first hit
     EXPECT_EQ(g1->hit_points, -10);  // destroyed: a target counted down once
     EXPECT_EQ(s_.targets_left, 1);
     gun_hit_step(s_);
@@ -231,14 +231,11 @@ TEST_P(BlastJolt, NearHitsJoltTheAircraftByTheSideOfTheSight) {
     EXPECT_EQ(s_.pitch, c.pitch);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, BlastJolt,
-                         ::testing::Values(JoltCase{2499, -1, -1, false, 10, 85},
-                                           JoltCase{2499, 0, 0, false, -10, 75},
-                                           JoltCase{-2499, 5, 3, false, -10, 75},
-                                           JoltCase{2500, -1, -1, false, 0, 85},  // too far: no jolt
-                                           JoltCase{2499, 319, 161, true, 10, 85},
-                                           JoltCase{2499, 320, 160, true, -10, 75},
-                                           JoltCase{2499, 150, 260, true, 10, 85},
-                                           JoltCase{2499, 490, 60, true, -10, 75}));
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BlastJolt,
+    ::testing::Values(JoltCase{2499, -1, -1, false, 10, 85}, JoltCase{2499, 0, 0, false, -10, 75},
+                      JoltCase{-2499, 5, 3, false, -10, 75}, JoltCase{2500, -1, -1, false, 0, 85},  // too far: no jolt
+                      JoltCase{2499, 319, 161, true, 10, 85}, JoltCase{2499, 320, 160, true, -10, 75},
+                      JoltCase{2499, 150, 260, true, 10, 85}, JoltCase{2499, 490, 60, true, -10, 75}));
 
 }  // namespace

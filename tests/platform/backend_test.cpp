@@ -46,8 +46,8 @@ TEST(WindowModule, MissingModuleIsSaidWhenAWindowOpens) {
         SCOPED_TRACE(c.env[0]);
         std::vector<std::string> env = home;
         env.insert(env.end(), c.env.begin(), c.env.end());
-        const auto r = testing_support::spawn_and_capture(probe.string(), {"video", "2"},
-                                                          testing_support::clean_environment(env));
+        const auto r =
+            testing_support::spawn_and_capture(probe.string(), {"video", "2"}, testing_support::clean_environment(env));
         EXPECT_EQ(r.exit_code, c.code) << r.err;
         const bool says = r.err.find("platform_probe: cannot open a window (") != std::string::npos &&
                           r.err.find("vosk_window.so") != std::string::npos;

@@ -106,12 +106,9 @@ TEST_F(PcBiosKeyboard, BufferAndInt16) {
         bool carry;
         uint16_t want_ax;
     } cases[] = {
-        {"01h: a key waits", 0x0100, false, 0x1E61},
-        {"01h again: still there", 0x0100, false, 0x1E61},
-        {"00h: takes it", 0x0000, false, 0x1E61},
-        {"01h: empty", 0x0100, true, 0x0100},
-        {"02h: the flags", 0x0200, false, 0x0221},
-        {"05h: not there", 0x0500, true, 0x0500},
+        {"01h: a key waits", 0x0100, false, 0x1E61}, {"01h again: still there", 0x0100, false, 0x1E61},
+        {"00h: takes it", 0x0000, false, 0x1E61},    {"01h: empty", 0x0100, true, 0x0100},
+        {"02h: the flags", 0x0200, false, 0x0221},   {"05h: not there", 0x0500, true, 0x0500},
     };
     pc::push_scancodes({0x1E, 0x9E, 0x36});
     pc::delay_ms(1);

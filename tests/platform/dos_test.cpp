@@ -17,7 +17,7 @@ TEST_F(PcDos, PathsResolveCaseInsensitivelyInsideTheDrive) {
     write(drive_c / "VOSK" / "Mission.ktd", "m");
     fs::create_directories(drive_c / "VOSK" / "Sub");
     const std::string want = (drive_c / "VOSK" / "Mission.ktd").string();
-    const char* same[] = {"c:\\vosk\\mission.ktd", "C:/VOSK/MISSION.KTD", "\\vosk\\.\\Mission.KTD",
+    const char* same[] = {"c:\\vosk\\mission.ktd",          "C:/VOSK/MISSION.KTD",       "\\vosk\\.\\Mission.KTD",
                           "C:\\VOSK\\SUB\\..\\mission.ktd", "c:\\\\vosk\\\\mission.ktd", "vosk\\mission.ktd"};
     for (const char* p : same) {
         auto h = pc::host_path(p);
@@ -30,8 +30,8 @@ TEST_F(PcDos, PathsResolveCaseInsensitivelyInsideTheDrive) {
 }
 
 TEST_F(PcDos, WildcardListing) {
-    for (const char* n : {"KT2.EXE", "hall.exe", "mofl.Exe", "staff1.ktv", "staff1", "staff10.ktv", "readme.txt",
-                          "exe", "a.exe.bak"})
+    for (const char* n :
+         {"KT2.EXE", "hall.exe", "mofl.Exe", "staff1.ktv", "staff1", "staff10.ktv", "readme.txt", "exe", "a.exe.bak"})
         write(drive_d / "KT" / n, "x");
     fs::create_directories(drive_d / "KT" / "dir.exe");
     write(drive_d / "KT" / "hidden.exe", "x");
@@ -45,8 +45,8 @@ TEST_F(PcDos, WildcardListing) {
         {"d:/kt/staff1.*", V{"staff1", "staff1.ktv"}},
         {"D:\\KT\\staff?.ktv", V{"staff1.ktv"}},
         {"D:\\KT\\staff1?.ktv", V{"staff1.ktv", "staff10.ktv"}},
-        {"D:\\KT\\*.*", V{"a.exe.bak", "exe", "hall.exe", "KT2.EXE", "mofl.Exe", "readme.txt", "staff1",
-                              "staff1.ktv", "staff10.ktv"}},
+        {"D:\\KT\\*.*",
+         V{"a.exe.bak", "exe", "hall.exe", "KT2.EXE", "mofl.Exe", "readme.txt", "staff1", "staff1.ktv", "staff10.ktv"}},
         {"D:\\KT\\*", V{"exe", "staff1"}},
         {"D:\\KT\\README.TXT", V{"readme.txt"}},
         {"D:\\nothere\\*.exe", std::nullopt},
@@ -70,10 +70,12 @@ TEST_F(PcDos, EscapesAndBadNamesAreRefused) {
     fs::create_directories(drive_c / "vosk");
     fs::create_symlink(tmp, drive_c / "out");
     fs::create_symlink(drive_c / "vosk", drive_c / "inside");
-    const char* refused[] = {"c:\\..\\x",       "c:\\vosk\\..\\..\\x", "..\\x",     "e:\\x",
-                             "c:\\a:b",         "c:\\...\\x",          "c:\\a*b",   "c:\\out\\x",
-                             "c:\\out",         "1:\\x",
-                             "c:\\OUT\\x",       "c:\\Out"};  // the link found by another spelling
+    const char* refused[] = {"c:\\..\\x",  "c:\\vosk\\..\\..\\x",
+                             "..\\x",      "e:\\x",
+                             "c:\\a:b",    "c:\\...\\x",
+                             "c:\\a*b",    "c:\\out\\x",
+                             "c:\\out",    "1:\\x",
+                             "c:\\OUT\\x", "c:\\Out"};  // the link found by another spelling
     for (const char* p : refused) EXPECT_FALSE(pc::host_path(p)) << p;
     EXPECT_TRUE(pc::host_path("c:\\inside\\x")) << "a link that stays on the drive";
     EXPECT_EQ(pc::fopen("c:\\out\\x", "wb"), nullptr);
@@ -157,8 +159,9 @@ TEST_F(PcDos, AtomicWriteReplacesWholeOrNothing) {
 
 TEST_F(PcDos, AttributesRoundTrip) {
     write(drive_c / "f.ktd", "f");
-    const uint8_t cases[] = {pc::kHidden, uint8_t(pc::kHidden | pc::kArchive), pc::kArchive,
-                             uint8_t(pc::kReadOnly | pc::kHidden), 0, pc::kSystem};
+    const uint8_t cases[] = {
+        pc::kHidden, uint8_t(pc::kHidden | pc::kArchive), pc::kArchive, uint8_t(pc::kReadOnly | pc::kHidden), 0,
+        pc::kSystem};
     for (uint8_t a : cases) {
         ASSERT_TRUE(pc::set_attributes("C:\\F.KTD", a)) << int(a);
         EXPECT_EQ(pc::get_attributes("c:\\f.ktd").value_or(0xFF), a) << int(a);
@@ -270,12 +273,8 @@ TEST_F(PcDos, TextModeTranslatesLineEnds) {
     };
     // A lone CR stays, CR CR LF keeps the first CR, Ctrl-Z ends the text.
     const Case reads[] = {
-        {"a\r\nb\r\n", "a\nb\n"},
-        {"a\rb\n", "a\rb\n"},
-        {"x\r\r\ny", "x\r\ny"},
-        {"end\r", "end\r"},
-        {"12\x1a junk", "12"},
-        {"", ""},
+        {"a\r\nb\r\n", "a\nb\n"}, {"a\rb\n", "a\rb\n"},  {"x\r\r\ny", "x\r\ny"},
+        {"end\r", "end\r"},       {"12\x1a junk", "12"}, {"", ""},
     };
     for (const Case& c : reads) {
         write(drive_c / "t.txt", c.stored);
@@ -298,7 +297,8 @@ TEST_F(PcDos, TextModeTranslatesLineEnds) {
 
     // A CR-LF at every buffer boundary and formatted input over it.
     std::string big;
-    for (int i = 0; i < 3000; ++i) big += std::to_string(i) + ":" + std::to_string(i * 2) + "," + std::to_string(i * 3) + ",\r\n";
+    for (int i = 0; i < 3000; ++i)
+        big += std::to_string(i) + ":" + std::to_string(i * 2) + "," + std::to_string(i * 3) + ",\r\n";
     write(drive_c / "pos.xy", big);
     f = pc::fopen("c:\\pos.xy", "rt");
     ASSERT_NE(f, nullptr);
@@ -333,7 +333,7 @@ TEST_F(PcDos, StaleTemporariesOfAKilledWriterAreCleared) {
     ::waitpid(dead, nullptr, 0);
     const std::string stale = "mission.ktd.~" + std::to_string(dead);
     write(drive_c / stale, "half");
-    write(drive_c / "other.ktd.~1", "not ours");          // another file's, pid 1 is alive
+    write(drive_c / "other.ktd.~1", "not ours");  // another file's, pid 1 is alive
     write(drive_c / ("mission.ktd.~" + std::to_string(::getppid())), "live writer");
     ASSERT_TRUE(pc::write_file_atomic("c:\\mission.ktd", "new", 3));
     EXPECT_FALSE(fs::exists(drive_c / stale));

@@ -142,8 +142,8 @@ TEST_F(PcKeyboard, ScriptedKeyInOneHundredthIsSeenDown) {
     for (int i = 0; i < 3; ++i) pc::present();
     const uint64_t third = (pc::machine_microseconds() + 500) / 1000;
     pc::delay_ms(2500 - uint32_t(third));
-    const std::vector<std::pair<uint8_t, uint64_t>> want = {
-        {0x30, third}, {0xB0, third + 70}, {0x38, 1000}, {0xB8, 1070}, {0x1E, 2000}, {0x9E, 2050}};
+    const std::vector<std::pair<uint8_t, uint64_t>> want = {{0x30, third}, {0xB0, third + 70}, {0x38, 1000},
+                                                            {0xB8, 1070},  {0x1E, 2000},       {0x9E, 2050}};
     EXPECT_EQ(seen, want);
 }
 
@@ -204,8 +204,7 @@ TEST(PcKeyScript, ParsesEventsSectionsAndErrors) {
         {"run section matches its run", "[ktmain:2]\n@2 tap b\n[ktmain]\n@3 tap c\n", "ktmain", 2, 2, 0, 0},
         {"run section skips other runs", "[ktmain:2]\n@2 tap b\n", "ktmain", 1, 0, 0, 0},
         {"hex codes", "@1 down 0x1c\n@2 down 0xe048\n", "x", 1, 2, 0, 0},
-        {"bad lines", "@x tap a\n10 tap a\n@1 press a\n@1 tap nosuchkey\n@1 tap a extra\n[bad\n",
-         "x", 1, 0, 0, 6},
+        {"bad lines", "@x tap a\n10 tap a\n@1 press a\n@1 tap nosuchkey\n@1 tap a extra\n[bad\n", "x", 1, 0, 0, 6},
         {"bad hex", "@1 tap 0x9c\n@1 tap 0x1234\n@1 tap 0x\n", "x", 1, 0, 0, 3},
         {"mouse", "@1 move 5,-3\n#2 tap mouse1\n@3 down mouse2\n", "x", 1, 2, 1, 0},
         {"bad mouse", "@1 move 5\n@1 move a,b\n@1 move 1,2,3\n@1 tap mouse4\n", "x", 1, 0, 0, 4},
@@ -224,9 +223,9 @@ TEST(PcKeyScript, KeyNamesGiveSetOneBytes) {
         bool up;
         std::vector<uint8_t> bytes;
     } cases[] = {
-        {"esc", false, {0x01}},   {"enter", true, {0x9C}},        {"up", false, {0xE0, 0x48}},
+        {"esc", false, {0x01}},     {"enter", true, {0x9C}},        {"up", false, {0xE0, 0x48}},
         {"up", true, {0xE0, 0xC8}}, {"rctrl", false, {0xE0, 0x1D}}, {"F12", false, {0x58}},
-        {"z", false, {0x2C}},     {"0x39", true, {0xB9}},         {"lshift", false, {0x2A}},
+        {"z", false, {0x2C}},       {"0x39", true, {0xB9}},         {"lshift", false, {0x2A}},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> out;

@@ -25,9 +25,9 @@ TEST_F(PcMouse, DriverCallsFollowMotionAndButtons) {
     struct Case {
         const char* what;
         std::vector<Call> setup;
-        int dx, dy;          // motion after the set-up
-        int button = -1;     // pressed after the motion
-        uint16_t function;   // then this call: 03h position, 0Bh counters
+        int dx, dy;         // motion after the set-up
+        int button = -1;    // pressed after the motion
+        uint16_t function;  // then this call: 03h position, 0Bh counters
         uint16_t bx, cx, dx_out;
     } cases[] = {
         {"reset centres", {{0x0000}}, 0, 0, -1, 0x0003, 0, 320, 100},
@@ -36,7 +36,14 @@ TEST_F(PcMouse, DriverCallsFollowMotionAndButtons) {
         {"set position", {{0x0000}, {0x0004, 100, 50}}, 0, 0, -1, 0x0003, 0, 100, 50},
         {"set position is clamped", {{0x0000}, {0x0004, 0xFFF0, 500}}, 0, 0, -1, 0x0003, 0, 0, 199},
         {"ranges taken either way round",
-         {{0x0000}, {0x0007, 300, 100}, {0x0008, 80, 20}}, -500, 500, -1, 0x0003, 0, 100, 80},
+         {{0x0000}, {0x0007, 300, 100}, {0x0008, 80, 20}},
+         -500,
+         500,
+         -1,
+         0x0003,
+         0,
+         100,
+         80},
         {"a narrower range moves the pointer in", {{0x0000}, {0x0007, 0, 200}}, 0, 0, -1, 0x0003, 0, 200, 100},
         {"left button", {{0x0000}}, 0, 0, 0, 0x0003, 1, 320, 100},
         {"right button", {{0x0000}}, 0, 0, 1, 0x0003, 2, 320, 100},

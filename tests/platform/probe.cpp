@@ -48,8 +48,7 @@ void logging_int9() {
     const uint8_t b = pc::inp(0x60);
     if (g_scan_times)
         std::fprintf(g_scan_log, "%02x@%llu ", b, static_cast<unsigned long long>(pc::machine_microseconds()));
-    else
-        std::fprintf(g_scan_log, "%02x ", b);
+    else std::fprintf(g_scan_log, "%02x ", b);
     std::fflush(g_scan_log);
     g_old_int9();
 }

@@ -18,8 +18,8 @@ using PcPrograms = Machine;
 
 TEST_F(PcPrograms, RunsASiblingWithItsArgumentsVerbatim) {
     const fs::path out = tmp / "args.txt";
-    const std::vector<std::string> args = {"args", out.string(), "two words", "$(touch x); rm -rf /", "a\"b'c",
-                                           "*", "", "vosk"};
+    const std::vector<std::string> args = {"args",   out.string(), "two words", "$(touch x); rm -rf /",
+                                           "a\"b'c", "*",          "",          "vosk"};
     EXPECT_EQ(pc::run_program("platform_probe", args), 7);
     EXPECT_EQ(slurp(out), "two words\n$(touch x); rm -rf /\na\"b'c\n*\n\nvosk\n");
     EXPECT_FALSE(fs::exists(fs::current_path() / "x"));
@@ -210,8 +210,8 @@ TEST_F(PcPrograms, CapturesChosenPresentsAsPng) {
 TEST_F(PcPrograms, LastPresentIsCapturedOnExitInBothBackEnds) {
     // The window back end runs on SDL's dummy drivers here.
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
-    const std::vector<std::string> backends[] = {
-        {"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"}, {"VOSK_BACKEND=headless"}};
+    const std::vector<std::string> backends[] = {{"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=dummy"},
+                                                 {"VOSK_BACKEND=headless"}};
     for (const auto& env_in : backends) {
         const fs::path cap = tmp / ("cap_" + env_in[0].substr(13));
         auto env = env_in;
@@ -233,9 +233,9 @@ TEST_F(PcPrograms, WavHeaderIsValidAndNoPictureWithoutPresents) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
     std::string err;
     // The probe presents nothing: no last.png; but the WAV has a valid header.
-    int code = run_shell_free({probe, "sleep", "1000"},
-                              {"VOSK_BACKEND=headless", "VOSK_CAPTURE=" + cap.string(), "VOSK_WAV=" + wav.string()},
-                              &err);
+    int code =
+        run_shell_free({probe, "sleep", "1000"},
+                       {"VOSK_BACKEND=headless", "VOSK_CAPTURE=" + cap.string(), "VOSK_WAV=" + wav.string()}, &err);
     EXPECT_EQ(code, 0) << err;
     EXPECT_FALSE(fs::exists(cap / "last.png"));
     std::string w = slurp(wav);
@@ -260,12 +260,12 @@ TEST_F(PcPrograms, EndOfRunSoundNeverOutlivesTheProgram) {
         int code;
         uint32_t min_frames;
     } cases[] = {{"300", "VOSK_MAX_VTIME=60", 0, 22050 * 3 / 10 - 256},  // returns from main
-                 {"spin", "VOSK_MAX_VTIME=1", 124, 22050}};             // ended by the time limit
+                 {"spin", "VOSK_MAX_VTIME=1", 124, 22050}};              // ended by the time limit
     for (const Case& c : cases) {
         const fs::path wav = tmp / ("tone_" + c.how + ".wav");
         std::string err;
-        int code = run_shell_free({probe, "tone", c.how}, {"VOSK_BACKEND=headless", c.limit, "VOSK_WAV=" + wav.string()},
-                                  &err);
+        int code = run_shell_free({probe, "tone", c.how},
+                                  {"VOSK_BACKEND=headless", c.limit, "VOSK_WAV=" + wav.string()}, &err);
         EXPECT_EQ(code, c.code) << c.how << ": " << err;
         std::string w = slurp(wav);
         ASSERT_GE(w.size(), 48u) << c.how;
@@ -283,10 +283,9 @@ TEST_F(PcPrograms, EndOfRunSoundNeverOutlivesTheProgram) {
 TEST_F(PcPrograms, NoSoundDeviceIsOneLine) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
     std::string err;
-    const int code = run_shell_free({probe, "tone", "200"},
-                                    {"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=nosuchdevice",
-                                     "VOSK_MAX_VTIME=10"},
-                                    &err);
+    const int code = run_shell_free(
+        {probe, "tone", "200"},
+        {"VOSK_BACKEND=sdl", "SDL_VIDEODRIVER=dummy", "SDL_AUDIODRIVER=nosuchdevice", "VOSK_MAX_VTIME=10"}, &err);
     EXPECT_EQ(code, 0) << err;
     EXPECT_NE(err.find("platform_probe: no sound device"), std::string::npos) << err;
     EXPECT_EQ(std::count(err.begin(), err.end(), '\n'), 1) << err;
@@ -344,14 +343,14 @@ TEST_F(PcPrograms, CurrentFoldersAreTheMachinesNotTheProgramsOwn) {
     struct Case {
         std::string arg;
         int code;
-        std::string cwd;    // the parent's current folder afterwards
-        std::string on_d;   // drive D's folder afterwards
+        std::string cwd;   // the parent's current folder afterwards
+        std::string on_d;  // drive D's folder afterwards
     } cases[] = {
         {"D:\\FILMS", 0, "D:\\films", "D:\\films"},
-        {"END", 0, "D:\\films\\end", "D:\\films\\end"},      // relative to where the parent stands
-        {"C:\\VOSK", 0, "C:\\VOSK", "D:\\films\\end"},          // D keeps its folder
-        {"C:\\..\\..", 3, "C:\\VOSK", "D:\\films\\end"},      // refused: nothing changes
-        {"D:", 0, "D:\\films\\end", "D:\\films\\end"},          // only the drive
+        {"END", 0, "D:\\films\\end", "D:\\films\\end"},   // relative to where the parent stands
+        {"C:\\VOSK", 0, "C:\\VOSK", "D:\\films\\end"},    // D keeps its folder
+        {"C:\\..\\..", 3, "C:\\VOSK", "D:\\films\\end"},  // refused: nothing changes
+        {"D:", 0, "D:\\films\\end", "D:\\films\\end"},    // only the drive
     };
     for (const Case& c : cases) {
         EXPECT_EQ(pc::run_program("platform_probe", {"cd", c.arg}), c.code) << c.arg;
@@ -428,20 +427,22 @@ namespace {
 // ends with it, silently, before it starts another.
 TEST_F(PcPrograms, WindowWithoutADisplaySaysSoAndEnds) {
     const std::string probe = std::string(VOSK_BIN_DIR) + "/platform_probe";
-    const std::vector<std::string> cases[] = {{probe, "video", "3"},
-                                              {probe, "run", "platform_probe", "video", "3"},
-                                              {probe, "run2", "platform_probe", "run2", "platform_probe", "video", "3"}};
+    const std::vector<std::string> cases[] = {
+        {probe, "video", "3"},
+        {probe, "run", "platform_probe", "video", "3"},
+        {probe, "run2", "platform_probe", "run2", "platform_probe", "video", "3"}};
     for (const auto& argv : cases) {
         SCOPED_TRACE(argv.size());
         std::string err;
-        int code = run_shell_free(argv,
-                                  {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=",
-                                   "SDL_AUDIODRIVER=dummy"},
-                                  &err);
+        int code = run_shell_free(
+            argv,
+            {"VOSK_BACKEND=sdl", "DISPLAY=:9999", "WAYLAND_DISPLAY=", "SDL_VIDEODRIVER=", "SDL_AUDIODRIVER=dummy"},
+            &err);
         EXPECT_EQ(code, 1) << err;
-        EXPECT_EQ(err,
-                  "platform_probe: cannot open a window (display :9999 cannot be opened); VOSK_BACKEND=headless runs without "
-                  "one\n");
+        EXPECT_EQ(
+            err,
+            "platform_probe: cannot open a window (display :9999 cannot be opened); VOSK_BACKEND=headless runs without "
+            "one\n");
     }
 }
 

@@ -32,7 +32,7 @@ TEST_F(PcDma, ChannelsMoveTheirCountPlusOneBytes) {
     struct Case {
         const char* what;
         int channel;
-        uint8_t mode;     // without the channel bits
+        uint8_t mode;  // without the channel bits
         uint32_t address;
         uint16_t count;
         size_t asked;

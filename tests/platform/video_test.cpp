@@ -36,8 +36,11 @@ TEST_F(PcVideo, ModesSetThroughInt10) {
     struct Case {
         uint16_t ax, bx;
         int mode, w, h;
-    } cases[] = {{0x4F02, 0x101, 0x101, 640, 480}, {0x4F02, 0x103, 0x103, 800, 600},
-                 {0x4F02, 0x105, 0x105, 1024, 768}, {0x0013, 0, 0x13, 320, 200}, {0x0003, 0, 3, 640, 400}};
+    } cases[] = {{0x4F02, 0x101, 0x101, 640, 480},
+                 {0x4F02, 0x103, 0x103, 800, 600},
+                 {0x4F02, 0x105, 0x105, 1024, 768},
+                 {0x0013, 0, 0x13, 320, 200},
+                 {0x0003, 0, 3, 640, 400}};
     for (const Case& c : cases) {
         pc::Regs r = vesa(c.ax, c.bx);
         if (c.ax == 0x4F02) {
@@ -158,7 +161,8 @@ TEST_F(PcVideo, PictureIsEveryPixelThroughTheDacAndPelMask) {
                 for (int i = 0; i < 65536; ++i) win[i] = planes[size_t(p) * 65536 + i] = rnd();
             }
             for (int y = 0; y < h; ++y)
-                for (int x = 0; x < w; ++x) index.push_back(planes[size_t(x & 3) * 65536 + size_t(y) * 80 + size_t(x >> 2)]);
+                for (int x = 0; x < w; ++x)
+                    index.push_back(planes[size_t(x & 3) * 65536 + size_t(y) * 80 + size_t(x >> 2)]);
         } else {
             w = pc::video_width();
             h = pc::video_height();
@@ -166,7 +170,8 @@ TEST_F(PcVideo, PictureIsEveryPixelThroughTheDacAndPelMask) {
             for (size_t bank = 0; bank * 65536 < index.size(); ++bank) {
                 vesa(0x4F05, 0, 0, uint16_t(bank));
                 uint8_t* win = pc::video_window();
-                for (size_t i = 0; i < 65536 && bank * 65536 + i < index.size(); ++i) win[i] = index[bank * 65536 + i] = rnd();
+                for (size_t i = 0; i < 65536 && bank * 65536 + i < index.size(); ++i)
+                    win[i] = index[bank * 65536 + i] = rnd();
             }
         }
         int gw = 0, gh = 0;
@@ -233,7 +238,7 @@ TEST_F(PcVideo, FillThroughAllPlanesReachesEveryByteWhateverTheColour) {
     vesa(0x0013);
     pc::outpw(0x3C4, 0x0604);
     auto win = [] { return pc::video_window(); };  // it moves with the map mask
-    auto scatter = [&] {  // each plane its own pattern: the planes differ everywhere
+    auto scatter = [&] {                           // each plane its own pattern: the planes differ everywhere
         for (int p = 0; p < 4; ++p) {
             pc::outpw(0x3C4, uint16_t((1 << p) << 8 | 0x02));
             uint8_t* w = win();
@@ -340,7 +345,8 @@ TEST_F(PcVideo, APictureIsNewOnlyWhenWhatMakesItChanged) {
              pc::video_window()[5] = 9;
          },
          true},
-        {"a byte through all planes", [] {
+        {"a byte through all planes",
+         [] {
              pc::outpw(0x3C4, 0x0F02);
              pc::video_window()[64000 / 4 + 1] = 3;
          },

@@ -79,7 +79,8 @@ TEST(HostKeys, AltAloneStillFires) {
     } cases[] = {
         {"held past the moment", {{kAlt, true, 0}, {kAlt, false, 500}}, {{kAlt, false}, {kAlt, true}}},
         {"quick tap", {{kAlt, true, 0}, {kAlt, false, 5}}, {{kAlt, false}, {kAlt, true}}},
-        {"alt then space", {{kAlt, true, 0}, {kSpace, true, 3}, {kSpace, false, 50}, {kAlt, false, 60}},
+        {"alt then space",
+         {{kAlt, true, 0}, {kSpace, true, 3}, {kSpace, false, 50}, {kAlt, false, 60}},
          {{kAlt, false}, {kSpace, false}, {kSpace, true}, {kAlt, true}}},
         {"enter alone", {{kEnter, true, 0}, {kEnter, false, 20}}, {{kEnter, false}, {kEnter, true}}},
     };

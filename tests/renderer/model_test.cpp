@@ -197,10 +197,8 @@ TEST_F(Models, DrawDistanceAndWinding) {
         int32_t depth;
         bool drawn;
     } cases[] = {
-        {"at the draw distance", 0, 20000, true},
-        {"beyond it", 0, 20001, false},
-        {"behind the camera", 0, -300, false},
-        {"corners 1 and 2 exchanged", 1, 300, false},
+        {"at the draw distance", 0, 20000, true},    {"beyond it", 0, 20001, false},
+        {"behind the camera", 0, -300, false},       {"corners 1 and 2 exchanged", 1, 300, false},
         {"all corners on one pixel", 2, 300, false},
     };
     for (const Case& c : cases) {
@@ -223,12 +221,14 @@ TEST_F(Models, OverStoredDepthsShowsWhatLiesInFront) {
     // overlap on the screen, and the back ones lie behind.
     ModelData m;
     m.vertices = {{-60, 0, 0}, {60, 0, 0}, {0, -60, 0}, {0, 60, 0}, {0, 0, -60}, {0, 0, 60}};
-    const uint16_t faces[8][3] = {{0, 2, 5}, {2, 1, 5}, {1, 3, 5}, {3, 0, 5}, {2, 0, 4}, {1, 2, 4}, {3, 1, 4}, {0, 3, 4}};
+    const uint16_t faces[8][3] = {{0, 2, 5}, {2, 1, 5}, {1, 3, 5}, {3, 0, 5},
+                                  {2, 0, 4}, {1, 2, 4}, {3, 1, 4}, {0, 3, 4}};
     for (const auto& f : faces) {
         m.faces.push_back({f[0], f[1], f[2]});
         m.faces.push_back({f[0], f[2], f[1]});
     }
-    for (int32_t i = 0; i < int32_t(m.faces.size()); ++i) m.uv.push_back({i * 16, i * 16 + 100, 30, 0, 200 - i * 8, 255});
+    for (int32_t i = 0; i < int32_t(m.faces.size()); ++i)
+        m.uv.push_back({i * 16, i * 16 + 100, 30, 0, 200 - i * 8, 255});
     put_file("o.3dk", model_bytes(m));
     ASSERT_EQ(model_load("C:\\o.3dk", 0), 1);
     texture_load("C:\\nothing.tex", 0);

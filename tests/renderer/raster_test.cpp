@@ -36,15 +36,25 @@ TEST_F(Raster, TriangleRowsPerFiller) {
     const FillerCase cases[] = {
         {"poly_flat", [](uint8_t* b, const uint8_t*) { poly_flat(b, kXs, kYs, 3, 7); }, {95, 105}, {50, 150}},
         {"poly_flat_z", [](uint8_t* b, const uint8_t*) { poly_flat_z(b, kXs, kYs, kZs, 3, 7); }, {95, 106}, {50, 151}},
-        {"poly_dither_even_row", [](uint8_t* b, const uint8_t*) { poly_dither(b, kXs, kYs, 3, 7); }, {95, 105}, {51, 149}},
-        {"poly_textured_keyed", [](uint8_t* b, const uint8_t* t) { poly_textured_keyed(b, t, kXs, kYs, kUs, kVs, 3); },
-         {100, 100}, {55, 145}},
-        {"poly_textured", [](uint8_t* b, const uint8_t* t) { poly_textured(b, t, kXs, kYs, kUs, kVs, 3); },
-         {100, 101}, {55, 146}},
-        {"poly_textured_z", [](uint8_t* b, const uint8_t* t) { poly_textured_z(b, t, kXs, kYs, kZs, kUs, kVs, 3); },
-         {100, 100}, {55, 145}},
+        {"poly_dither_even_row",
+         [](uint8_t* b, const uint8_t*) { poly_dither(b, kXs, kYs, 3, 7); },
+         {95, 105},
+         {51, 149}},
+        {"poly_textured_keyed",
+         [](uint8_t* b, const uint8_t* t) { poly_textured_keyed(b, t, kXs, kYs, kUs, kVs, 3); },
+         {100, 100},
+         {55, 145}},
+        {"poly_textured",
+         [](uint8_t* b, const uint8_t* t) { poly_textured(b, t, kXs, kYs, kUs, kVs, 3); },
+         {100, 101},
+         {55, 146}},
+        {"poly_textured_z",
+         [](uint8_t* b, const uint8_t* t) { poly_textured_z(b, t, kXs, kYs, kZs, kUs, kVs, 3); },
+         {100, 100},
+         {55, 145}},
         {"poly_textured_z_exact",
-         [](uint8_t* b, const uint8_t* t) { poly_textured_z_exact(b, t, kXs, kYs, kZs, kUs, kVs, 3); }, {100, 100},
+         [](uint8_t* b, const uint8_t* t) { poly_textured_z_exact(b, t, kXs, kYs, kZs, kUs, kVs, 3); },
+         {100, 100},
          {55, 145}},
     };
     for (const FillerCase& c : cases) {
@@ -123,7 +133,7 @@ TEST_F(Raster, DepthRule) {
         int16_t stored;
         bool drawn;
     } cases[] = {
-        {0, kZbufEmpty, false},   {-5, kZbufEmpty, false}, {1, kZbufEmpty, true},
+        {0, kZbufEmpty, false},    {-5, kZbufEmpty, false}, {1, kZbufEmpty, true},
         {32638, kZbufEmpty, true}, {200, 200, false},       {199, 200, true},
     };
     for (const Case& c : cases) {
@@ -333,11 +343,11 @@ struct SpanRef {
 TEST_F(Raster, DepthSpansFollowThePixelRuleAtEveryLength) {
     for (int i = 0; i < 65536; ++i) texture[size_t(i)] = uint8_t(i * 37 + (i >> 8) * 11);
     const SpanRef shapes[] = {
-        {100, 0, 10, 900, 0, 0, 255, 40},       // rising depth across the stored steps
-        {3, 0, 900, 10, 250, 7, -30, 300},       // falling depth, coordinates wrapping
-        {-5, 0, -20, 600, 17, 200, 17, 200},     // starts behind the camera and clipped left
-        {620, 0, 300, 301, 0, 255, 512, 0},      // runs off the right edge
-        {200, 0, 32639, 32639, 5, 5, 6, 6},      // as deep as a cleared pixel: never drawn
+        {100, 0, 10, 900, 0, 0, 255, 40},     // rising depth across the stored steps
+        {3, 0, 900, 10, 250, 7, -30, 300},    // falling depth, coordinates wrapping
+        {-5, 0, -20, 600, 17, 200, 17, 200},  // starts behind the camera and clipped left
+        {620, 0, 300, 301, 0, 255, 512, 0},   // runs off the right edge
+        {200, 0, 32639, 32639, 5, 5, 6, 6},   // as deep as a cleared pixel: never drawn
     };
     std::vector<int16_t> want_z(640), have_z(640);
     Picture want;
@@ -356,8 +366,7 @@ TEST_F(Raster, DepthSpansFollowThePixelRuleAtEveryLength) {
                 s.run(want.px(), want_z.data(), textured ? texture.data() : nullptr, row, 9);
                 if (textured)
                     span_textured_z(pic.px(), texture.data(), s.x, n, s.z0, s.z1, row, s.u0, s.v0, s.u1, s.v1);
-                else
-                    span_flat_z(pic.px(), s.x, n, s.z0, s.z1, row, 9);
+                else span_flat_z(pic.px(), s.x, n, s.z0, s.z1, row, 9);
                 std::copy(zrow, zrow + 640, have_z.begin());
                 EXPECT_EQ(have_z, want_z);
                 EXPECT_TRUE(std::equal(pic.px(), pic.px() + 640 * 400, want.px()));
@@ -405,27 +414,45 @@ TEST_F(Raster, ManyPolygonsGiveTheSamePicturesAsEver) {
     struct Case {
         const char* name;
         uint64_t want;
-        std::function<void(uint8_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, int, int32_t)>
+        std::function<void(uint8_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*, const int32_t*,
+                           int, int32_t)>
             draw;
     } cases[] = {
-        {"poly_flat", 0x9d9fad049828f3e6ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_flat(b, xs, ys, n, c); }},
-        {"poly_flat_z", 0xf0bdb3ee0839c5c6ull, [](uint8_t* b, auto xs, auto ys, auto zs, auto, auto, int n, int32_t c) { poly_flat_z(b, xs, ys, zs, n, c); }},
-        {"poly_dither", 0xad3b7e4522314c67ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_dither(b, xs, ys, n, c); }},
-        {"poly_hue", 0xe87e4e89d521d855ull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_hue(b, xs, ys, n, c << 4); }},
-        {"poly_shade", 0x01d39644aabc13fcull, [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_shade(b, xs, ys, n, c % 7 - 3); }},
-        {"poly_textured", 0x5cbd30b070217c1full, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
-             poly_textured(b, tex.data(), xs, ys, us, vs, n); }},
-        {"poly_textured_keyed", 0xe978584d814e07efull, [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
-             poly_textured_keyed(b, tex.data(), xs, ys, us, vs, n); }},
-        {"poly_textured_z", 0xbe57201fb83241daull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
-             poly_textured_z(b, tex.data(), xs, ys, zs, us, vs, n); }},
-        {"poly_textured_z_exact", 0xf18577b3bd5aff68ull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
-             poly_textured_z_exact(b, tex.data(), xs, ys, zs, us, vs, n); }},
-        {"poly_textured_z_tinted", 0x35d6d738eba2b98eull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
-             poly_textured_z_tinted(b, tex.data(), xs, ys, zs, us, vs, n, c & 0xF8); }},
-        {"tri_textured_z", 0x131b76720ff3404aull, [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int, int32_t) {
+        {"poly_flat", 0x9d9fad049828f3e6ull,
+         [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_flat(b, xs, ys, n, c); }},
+        {"poly_flat_z", 0xf0bdb3ee0839c5c6ull,
+         [](uint8_t* b, auto xs, auto ys, auto zs, auto, auto, int n, int32_t c) { poly_flat_z(b, xs, ys, zs, n, c); }},
+        {"poly_dither", 0xad3b7e4522314c67ull,
+         [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_dither(b, xs, ys, n, c); }},
+        {"poly_hue", 0xe87e4e89d521d855ull,
+         [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_hue(b, xs, ys, n, c << 4); }},
+        {"poly_shade", 0x01d39644aabc13fcull,
+         [](uint8_t* b, auto xs, auto ys, auto, auto, auto, int n, int32_t c) { poly_shade(b, xs, ys, n, c % 7 - 3); }},
+        {"poly_textured", 0x5cbd30b070217c1full,
+         [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
+             poly_textured(b, tex.data(), xs, ys, us, vs, n);
+         }},
+        {"poly_textured_keyed", 0xe978584d814e07efull,
+         [&](uint8_t* b, auto xs, auto ys, auto, auto us, auto vs, int n, int32_t) {
+             poly_textured_keyed(b, tex.data(), xs, ys, us, vs, n);
+         }},
+        {"poly_textured_z", 0xbe57201fb83241daull,
+         [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
+             poly_textured_z(b, tex.data(), xs, ys, zs, us, vs, n);
+         }},
+        {"poly_textured_z_exact", 0xf18577b3bd5aff68ull,
+         [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t) {
+             poly_textured_z_exact(b, tex.data(), xs, ys, zs, us, vs, n);
+         }},
+        {"poly_textured_z_tinted", 0x35d6d738eba2b98eull,
+         [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int n, int32_t c) {
+             poly_textured_z_tinted(b, tex.data(), xs, ys, zs, us, vs, n, c & 0xF8);
+         }},
+        {"tri_textured_z", 0x131b76720ff3404aull,
+         [&](uint8_t* b, auto xs, auto ys, auto zs, auto us, auto vs, int, int32_t) {
              tri_textured_z(b, tex.data(), xs[0], ys[0], zs[0], xs[1], ys[1], zs[1], xs[2], ys[2], zs[2], us[0], vs[0],
-                            us[1], vs[1], us[2], vs[2]); }},
+                            us[1], vs[1], us[2], vs[2]);
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -511,10 +538,9 @@ TEST_F(Raster, WidePolygonsGiveTheSamePicturesAsEver) {
                     }
                 }
                 if (c.triangle)
-                    tri_textured_z(pic.px(), tex.data(), xs[0], ys[0], zs[0], xs[1], ys[1], zs[1], xs[2], ys[2], zs[2], us[0],
-                                   vs[0], us[1], vs[1], us[2], vs[2]);
-                else
-                    poly_textured_z(pic.px(), tex.data(), xs, ys, zs, us, vs, n);
+                    tri_textured_z(pic.px(), tex.data(), xs[0], ys[0], zs[0], xs[1], ys[1], zs[1], xs[2], ys[2], zs[2],
+                                   us[0], vs[0], us[1], vs[1], us[2], vs[2]);
+                else poly_textured_z(pic.px(), tex.data(), xs, ys, zs, us, vs, n);
             }
             ASSERT_TRUE(pic.guards_intact());
             h = fold_screen(h, pic);
@@ -532,9 +558,9 @@ TEST_F(Raster, TriangleBehindAWallShowsThroughEveryHole) {
     struct Shape {
         int32_t xs[3], ys[3], zs[3], us[3], vs[3];
     } shapes[] = {
-        {{100, 80, 121}, {40, 58, 55}, {500, 540, 520}, {0, 0, 60}, {0, 60, 30}},    // corners at three depths
-        {{300, 330, 300}, {90, 90, 110}, {700, 700, 700}, {5, 60, 5}, {5, 5, 60}},   // flat top, one depth
-        {{10, 2, 30}, {300, 331, 331}, {900, 880, 930}, {10, 200, 90}, {0, 40, 255}},  // flat bottom
+        {{100, 80, 121}, {40, 58, 55}, {500, 540, 520}, {0, 0, 60}, {0, 60, 30}},       // corners at three depths
+        {{300, 330, 300}, {90, 90, 110}, {700, 700, 700}, {5, 60, 5}, {5, 5, 60}},      // flat top, one depth
+        {{10, 2, 30}, {300, 331, 331}, {900, 880, 930}, {10, 200, 90}, {0, 40, 255}},   // flat bottom
         {{200, 206, 203}, {150, 160, 172}, {600, 610, 605}, {0, 30, 60}, {60, 0, 30}},  // narrower than a step
     };
     for (const Shape& sh : shapes) {
@@ -608,7 +634,8 @@ TEST(StepReciprocal, EveryLengthAndDifferenceGivesTheQuotient) {
     for (int32_t n = 1; n < 1024; ++n)
         for (int32_t d = -32767; d <= 32767; ++d)
             if (step_by_reciprocal(d, n) != (d * 65536) / n && ++wrong <= 5) {
-                ADD_FAILURE() << "d " << d << " n " << n << ": " << step_by_reciprocal(d, n) << " for " << (d * 65536) / n;
+                ADD_FAILURE() << "d " << d << " n " << n << ": " << step_by_reciprocal(d, n) << " for "
+                              << (d * 65536) / n;
             }
     EXPECT_EQ(wrong, 0);
 }

@@ -40,8 +40,8 @@ TEST(Scene, DemoMissionTwoMatchesTheGolden) {
     }
     std::vector<uint8_t> want;
     int w = 0, h = 0;
-    ASSERT_TRUE(read_png(golden, want, w, h)) << "no golden image " << golden
-                                              << " (run with VOSK_UPDATE_GOLDEN=1 to make it)";
+    ASSERT_TRUE(read_png(golden, want, w, h))
+        << "no golden image " << golden << " (run with VOSK_UPDATE_GOLDEN=1 to make it)";
     ASSERT_EQ(w, 640);
     ASSERT_EQ(h, 400);
     const size_t differ = testing_support::differing_pixels(rgb, want);

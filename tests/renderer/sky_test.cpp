@@ -63,8 +63,8 @@ TEST_F(SkyDraw, GroundFillFollowsRoll) {
     struct Case {
         int32_t roll;
         int x, y;  // a pixel the fill must cover
-    } cases[] = {{0, 320, 399}, {30, 320, 399}, {-45, 2, 200}, {-90, 2, 200}, {45, 637, 200},
-                 {90, 637, 200}, {180, 320, 2}};
+    } cases[] = {{0, 320, 399},  {30, 320, 399}, {-45, 2, 200}, {-90, 2, 200},
+                 {45, 637, 200}, {90, 637, 200}, {180, 320, 2}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.roll);
         draw(0, c.roll, 0);
@@ -200,8 +200,10 @@ TEST(BandFill, SamePixelsAsPolyTextured) {
     auto level = [&](int32_t width, int32_t u_lo, int32_t u_hi, bool mirrored) {
         const int32_t top = in(-60, 420), bottom = top + in(1, 300), cx = in(-200, 840);
         const int32_t va = in(-300, 300), vb = in(-300, 300);
-        Shape s{4, {cx - in(0, width), cx + in(0, width), cx + in(0, width), cx - in(0, width)},
-                {top, top, bottom, bottom}, {in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi)},
+        Shape s{4,
+                {cx - in(0, width), cx + in(0, width), cx + in(0, width), cx - in(0, width)},
+                {top, top, bottom, bottom},
+                {in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi), in(u_lo, u_hi)},
                 {va, va, vb, vb}};
         if (mirrored) {
             std::swap(s.xs[0], s.xs[1]);
@@ -240,8 +242,11 @@ TEST(BandFill, SamePixelsAsPolyTextured) {
         {"level triangle",
          [&] {
              const int32_t top = in(-60, 420), bottom = top + in(1, 300), v = in(0, 255);
-             return Shape{3, {in(-300, 900), in(-300, 900), in(-300, 900), 0}, {top, top, bottom, 0},
-                          {in(0, 255), in(0, 255), in(0, 255), 0}, {v, v, in(0, 255), 0}};
+             return Shape{3,
+                          {in(-300, 900), in(-300, 900), in(-300, 900), 0},
+                          {top, top, bottom, 0},
+                          {in(0, 255), in(0, 255), in(0, 255), 0},
+                          {v, v, in(0, 255), 0}};
          }},
         {"not level",
          [&] {
@@ -265,9 +270,9 @@ TEST(BandFill, SamePixelsAsPolyTextured) {
             want.fill(0x21);
             got.fill(0x21);
             for (int i = 0; i < 300; ++i) {
-                SCOPED_TRACE(testing::Message() << k.name << ", rows " << t.first_row << ".." << t.last_row
-                                                << (t.interlace ? " interlaced" : "") << ", width " << t.width
-                                                << ", polygon " << i);
+                SCOPED_TRACE(testing::Message()
+                             << k.name << ", rows " << t.first_row << ".." << t.last_row
+                             << (t.interlace ? " interlaced" : "") << ", width " << t.width << ", polygon " << i);
                 const Shape s = k.make();
                 poly_textured(t, want.px(), tex.data(), s.xs, s.ys, s.us, s.vs, s.count);
                 poly_textured_rows(t, got.px(), tex.data(), s.xs, s.ys, s.us, s.vs, s.count);

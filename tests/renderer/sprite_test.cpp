@@ -167,9 +167,9 @@ TEST_F(Sprites, AnchoredBlocksFollowThePixelRule) {
                         anchored_by_the_rule(img, at[0], at[1], mode, 200, want.px());
                         pic.fill(9);
                         sprite_draw_anchored(&img.slot, at[0], at[1], mode, 200, pic.px());
-                        ASSERT_TRUE(pic.mem == want.mem) << sz[0] << "x" << sz[1] << " mode " << mode << " at "
-                                                         << at[0] << "," << at[1] << " rows " << win[0] << ".."
-                                                         << win[1] << " gaps " << gap;
+                        ASSERT_TRUE(pic.mem == want.mem)
+                            << sz[0] << "x" << sz[1] << " mode " << mode << " at " << at[0] << "," << at[1] << " rows "
+                            << win[0] << ".." << win[1] << " gaps " << gap;
                     }
 }
 

@@ -84,9 +84,8 @@ TEST_F(SbDriver, EachLineHasItsVectorAcknowledgementAndMask) {
         uint8_t mask_bit;
     };
     const Case cases[] = {
-        {2, 0x71, {0xA0, 0x20}, 0xA1, 0x02}, {3, 0x0B, {0x20}, 0x21, 0x08},
-        {5, 0x0D, {0x20}, 0x21, 0x20},       {7, 0x0F, {0x20}, 0x21, 0x80},
-        {9, 0x71, {0xA0, 0x20}, 0xA1, 0x02}, {10, 0x72, {0xA0, 0x20}, 0xA1, 0x04},
+        {2, 0x71, {0xA0, 0x20}, 0xA1, 0x02}, {3, 0x0B, {0x20}, 0x21, 0x08},       {5, 0x0D, {0x20}, 0x21, 0x20},
+        {7, 0x0F, {0x20}, 0x21, 0x80},       {9, 0x71, {0xA0, 0x20}, 0xA1, 0x02}, {10, 0x72, {0xA0, 0x20}, 0xA1, 0x04},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE("line " + std::to_string(c.irq));
@@ -129,10 +128,8 @@ TEST_F(SbDriver, InitUsesTheGivenSettings) {
         int result;
     };
     const Case cases[] = {
-        {"right", 0x220, 5, 1, kSbOk},
-        {"wrong port", 0x240, 5, 1, kSbNoDsp},
-        {"wrong line", 0x220, 7, 1, kSbNoIrq},
-        {"keyboard line", 0x220, 1, 1, kSbNoIrq},
+        {"right", 0x220, 5, 1, kSbOk},         {"wrong port", 0x240, 5, 1, kSbNoDsp},
+        {"wrong line", 0x220, 7, 1, kSbNoIrq}, {"keyboard line", 0x220, 1, 1, kSbNoIrq},
         {"channel 5", 0x220, 5, 5, kSbBadDma},
     };
     for (const Case& c : cases) {

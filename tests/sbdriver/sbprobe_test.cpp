@@ -49,8 +49,7 @@ ProbeRun run_probe(const std::vector<std::string>& args, const std::vector<std::
     std::filesystem::create_directories(dir / "c");
     std::filesystem::create_directories(dir / "d");
     std::vector<std::string> env = {"VOSK_BACKEND=headless", "VOSK_DRIVE_C=" + (dir / "c").string(),
-                                    "VOSK_DRIVE_D=" + (dir / "d").string(),
-                                    "VOSK_WAV=" + (dir / "out.wav").string()};
+                                    "VOSK_DRIVE_D=" + (dir / "d").string(), "VOSK_WAV=" + (dir / "out.wav").string()};
     env.insert(env.end(), settings.begin(), settings.end());
     r.result = testing_support::spawn_and_capture(std::string(VOSK_BIN_DIR) + "/sbprobe", args,
                                                   testing_support::clean_environment(env));
@@ -67,7 +66,10 @@ TEST(SbProbe, PlaysTheLongSampleSampleForSample) {
     };
     const Case cases[] = {
         {"defaults", {}, {}, 70000},
-        {"card found by probing", {"140000", "8000"}, {"BLASTER=A240 I5 D3", "VOSK_SOUNDCARD=port=260,irq=7,dma=3"}, 140000},
+        {"card found by probing",
+         {"140000", "8000"},
+         {"BLASTER=A240 I5 D3", "VOSK_SOUNDCARD=port=260,irq=7,dma=3"},
+         140000},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

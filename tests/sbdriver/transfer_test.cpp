@@ -52,6 +52,7 @@ TEST_F(SbDriver, PlaybackBlocksAndCommands) {
         std::vector<Bytes> commands;
         std::vector<uint32_t> blocks;  // bytes moved by each block
     };
+    // clang-format off
     const Case cases[] = {
         {"one block", 0, 22050, 1000, 0, {{0x40, 0xD3}, {0x14, 0xE7, 0x03}}, {1000}},
         {"split", 512, 22050, 1000, 0, {{0x40, 0xD3}, {0x14, 0xFF, 0x01}, {0x14, 0xE7, 0x01}}, {512, 488}},
@@ -66,6 +67,7 @@ TEST_F(SbDriver, PlaybackBlocksAndCommands) {
         {"rate 0 refused", 0, 0, 1000, 0, {}, {}},
         {"length 0 refused", 0, 22050, 0, 0, {}, {}},
     };
+    // clang-format on
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         pc::reset();
@@ -122,10 +124,10 @@ TEST_F(SbDriver, DmaProgrammingPerChannel) {
         for (const pc::SoundEvent& e : events(Kind::dma_write)) writes.push_back({e.port, e.value});
         const uint8_t ch = uint8_t(c.channel);
         const std::vector<std::pair<uint16_t, uint8_t>> block1 = {
-            {0x0A, uint8_t(ch + 4)}, {0x0C, 0}, {0x0B, c.mode}, {c.address, 0x00}, {c.address, 0xFF},
+            {0x0A, uint8_t(ch + 4)}, {0x0C, 0},       {0x0B, c.mode},  {c.address, 0x00}, {c.address, 0xFF},
             {c.page, 0x01},          {c.count, 0xFF}, {c.count, 0x00}, {0x0A, ch}};
         const std::vector<std::pair<uint16_t, uint8_t>> block2 = {
-            {0x0A, uint8_t(ch + 4)}, {0x0C, 0}, {0x0B, c.mode}, {c.address, 0x00}, {c.address, 0x00},
+            {0x0A, uint8_t(ch + 4)}, {0x0C, 0},       {0x0B, c.mode},  {c.address, 0x00}, {c.address, 0x00},
             {c.page, 0x02},          {c.count, 0x2B}, {c.count, 0x00}, {0x0A, ch}};
         std::vector<std::pair<uint16_t, uint8_t>> want = block1;
         want.insert(want.end(), block2.begin(), block2.end());
@@ -168,6 +170,7 @@ TEST_F(SbDriver, RecordingFillsTheBuffer) {
 }
 
 TEST_F(SbDriver, FetchCopiesOutOfTheBuffer) {
+    // clang-format off
     const struct {
         uint32_t count, copied;
     } cases[] = {
@@ -176,6 +179,7 @@ TEST_F(SbDriver, FetchCopiesOutOfTheBuffer) {
         {100, 100},
         {70000, 65535},  // held to the buffer
     };
+    // clang-format on
     ready(card_at(0x220, 5, 1));
     uint8_t* buffer = pc::low_memory() + sb_buffer_address(dev);
     for (uint32_t i = 0; i < 65535; ++i) buffer[i] = uint8_t(i % 251 + 1);
@@ -204,15 +208,15 @@ TEST_F(SbDriver, SilenceDirectIoAndSpeaker) {
     sb_speaker(dev, false);
     EXPECT_EQ(sb_speaker_status(dev), 0x00);
     EXPECT_EQ(commands(), (std::vector<std::vector<uint8_t>>{{0x40, 0xA6},
-                                                              {0x80, 0xC7, 0x00},
-                                                              {0x10, 0x10},
-                                                              {0x10, 0xF0},
-                                                              {0x20},
-                                                              {0x20},
-                                                              {0xD1},
-                                                              {0xD8},
-                                                              {0xD3},
-                                                              {0xD8}}));
+                                                             {0x80, 0xC7, 0x00},
+                                                             {0x10, 0x10},
+                                                             {0x10, 0xF0},
+                                                             {0x20},
+                                                             {0x20},
+                                                             {0xD1},
+                                                             {0xD8},
+                                                             {0xD3},
+                                                             {0xD8}}));
     EXPECT_EQ(in[0], 0x80);
     EXPECT_EQ(events(Kind::interrupt).size(), 1u);
     sb_destroy(dev);

@@ -35,8 +35,10 @@ TEST_F(SceneVoices, EffectStart) {
         bool with_sample;
         int voice;
     } cases[] = {
-        {1, 1, true, 0}, {1, 1, false, -1},  // a missing sample plays nothing
-        {0, 1, true, -1}, {1, 0, true, -1},  // sound off; a kit that never started
+        {1, 1, true, 0},
+        {1, 1, false, -1},  // a missing sample plays nothing
+        {0, 1, true, -1},
+        {1, 0, true, -1},  // sound off; a kit that never started
     };
     for (auto& c : cases) {
         stop();
@@ -94,7 +96,7 @@ TEST_F(SceneCd, TrackRanges) {
     EXPECT_EQ(cd_play_start, s2);
     EXPECT_EQ(cd_play_end, s3);
     EXPECT_EQ(cd_state.track_start, s2);  // the information describes track 2 again
-    cd_play_track_hall(3);  // the last track stops 150 sectors (2 s) before the lead-out
+    cd_play_track_hall(3);                // the last track stops 150 sectors (2 s) before the lead-out
     EXPECT_EQ(cd_play_start, s3);
     EXPECT_EQ(cd_play_end, cd_state.leadout_sector - 150);
     EXPECT_EQ(plays, 2);

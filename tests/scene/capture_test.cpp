@@ -33,10 +33,9 @@ const std::string kGolden = std::string(VOSK_SOURCE_DIR) + "/tests/scene/golden/
 // ---------------------------------------------------------------- fixtures
 // 16 hues of 16 shades; hue 1 is what the flat shading draws in.
 Bytes palette() {
-    static const int base[16][3] = {{63, 63, 63}, {40, 52, 63}, {63, 40, 20}, {30, 63, 30}, {63, 63, 20},
-                                    {63, 20, 20}, {50, 30, 63}, {10, 20, 45}, {63, 45, 50}, {20, 63, 63},
-                                    {63, 50, 10}, {45, 63, 20}, {63, 30, 63}, {30, 40, 30}, {55, 45, 35},
-                                    {35, 35, 50}};
+    static const int base[16][3] = {{63, 63, 63}, {40, 52, 63}, {63, 40, 20}, {30, 63, 30}, {63, 63, 20}, {63, 20, 20},
+                                    {50, 30, 63}, {10, 20, 45}, {63, 45, 50}, {20, 63, 63}, {63, 50, 10}, {45, 63, 20},
+                                    {63, 30, 63}, {30, 40, 30}, {55, 45, 35}, {35, 35, 50}};
     Bytes p;
     for (int h = 0; h < 16; ++h)
         for (int s = 0; s < 16; ++s)
@@ -110,36 +109,35 @@ Mesh shape(int kind, float r) {
         m.uvs.insert(m.uvs.end(), {0, 0, 0, 0, 0, 0});
     };
     switch (kind) {
-        case 0: return cube(r);
-        case 1:  // pyramid
-            v(-r, -r, -r), v(r, -r, -r), v(r, r, -r), v(-r, r, -r), v(0, 0, r);
-            f(0, 1, 4), f(1, 2, 4), f(2, 3, 4), f(3, 0, 4), f(0, 3, 2), f(0, 2, 1);
-            return m;
-        case 2:  // octahedron
-            v(r, 0, 0), v(-r, 0, 0), v(0, r, 0), v(0, -r, 0), v(0, 0, r), v(0, 0, -r);
-            f(0, 2, 4), f(2, 1, 4), f(1, 3, 4), f(3, 0, 4), f(2, 0, 5), f(1, 2, 5), f(3, 1, 5), f(0, 3, 5);
-            return m;
-        default: {  // a sphere of 8 segments and 6 rings
-            const int seg = 8, ring = 6;
-            v(0, 0, r);
-            for (int i = 1; i < ring; ++i)
-                for (int j = 0; j < seg; ++j) {
-                    const double t = M_PI * i / ring, p = 2 * M_PI * j / seg;
-                    v(float(r * std::sin(t) * std::cos(p)), float(r * std::sin(t) * std::sin(p)),
-                      float(r * std::cos(t)));
-                }
-            v(0, 0, -r);
-            const int south = 1 + (ring - 1) * seg;
-            auto at = [&](int i, int j) { return 1 + (i - 1) * seg + (j % seg); };
-            for (int j = 0; j < seg; ++j) f(0, at(1, j), at(1, j + 1));
-            for (int i = 1; i < ring - 1; ++i)
-                for (int j = 0; j < seg; ++j) {
-                    f(at(i, j), at(i + 1, j), at(i + 1, j + 1));
-                    f(at(i, j), at(i + 1, j + 1), at(i, j + 1));
-                }
-            for (int j = 0; j < seg; ++j) f(south, at(ring - 1, j + 1), at(ring - 1, j));
-            return m;
-        }
+    case 0: return cube(r);
+    case 1:  // pyramid
+        v(-r, -r, -r), v(r, -r, -r), v(r, r, -r), v(-r, r, -r), v(0, 0, r);
+        f(0, 1, 4), f(1, 2, 4), f(2, 3, 4), f(3, 0, 4), f(0, 3, 2), f(0, 2, 1);
+        return m;
+    case 2:  // octahedron
+        v(r, 0, 0), v(-r, 0, 0), v(0, r, 0), v(0, -r, 0), v(0, 0, r), v(0, 0, -r);
+        f(0, 2, 4), f(2, 1, 4), f(1, 3, 4), f(3, 0, 4), f(2, 0, 5), f(1, 2, 5), f(3, 1, 5), f(0, 3, 5);
+        return m;
+    default: {  // a sphere of 8 segments and 6 rings
+        const int seg = 8, ring = 6;
+        v(0, 0, r);
+        for (int i = 1; i < ring; ++i)
+            for (int j = 0; j < seg; ++j) {
+                const double t = M_PI * i / ring, p = 2 * M_PI * j / seg;
+                v(float(r * std::sin(t) * std::cos(p)), float(r * std::sin(t) * std::sin(p)), float(r * std::cos(t)));
+            }
+        v(0, 0, -r);
+        const int south = 1 + (ring - 1) * seg;
+        auto at = [&](int i, int j) { return 1 + (i - 1) * seg + (j % seg); };
+        for (int j = 0; j < seg; ++j) f(0, at(1, j), at(1, j + 1));
+        for (int i = 1; i < ring - 1; ++i)
+            for (int j = 0; j < seg; ++j) {
+                f(at(i, j), at(i + 1, j), at(i + 1, j + 1));
+                f(at(i, j), at(i + 1, j + 1), at(i, j + 1));
+            }
+        for (int j = 0; j < seg; ++j) f(south, at(ring - 1, j + 1), at(ring - 1, j));
+        return m;
+    }
     }
 }
 
@@ -167,10 +165,8 @@ void load_scene() {
     list += "~ ~\n";
     scene_list_load(disc_write("scene.ktd", Bytes(list.begin(), list.end())));
     for (int slot = 6; slot < 11; ++slot) {
-        if (slot % 4 == 3)
-            model_texcoords_spherical(slot);
-        else
-            model_texcoords_planar(slot);
+        if (slot % 4 == 3) model_texcoords_spherical(slot);
+        else model_texcoords_planar(slot);
     }
 }
 
@@ -182,20 +178,20 @@ void draw_scene(int32_t turn) {
     // Top row: flat-shaded models relative to a camera at the origin.
     for (int i = 0; i < 6; ++i) {
         const int32_t sx = 70 + 100 * i;
-        model_draw_shaded(&x, &y, &d, (sx - 320) * 4000 / 400, 4000, (200 - 85) * 4000 / 400, 0, 0, 0,
-                          turn + 40 * i, 25, 30 + 10 * i, i);
+        model_draw_shaded(&x, &y, &d, (sx - 320) * 4000 / 400, 4000, (200 - 85) * 4000 / 400, 0, 0, 0, turn + 40 * i,
+                          25, 30 + 10 * i, i);
     }
     // Middle row: textured, two by camera and three at screen points.
     for (int i = 0; i < 2; ++i)
-        model_draw_textured(&x, &y, &d, (90 + 460 * i - 320) * 1500 / 400, 1500, (200 - 145) * 1500 / 400, 0,
-                            0, 0, turn + 60 * i, 20, 35, 6 + i);
+        model_draw_textured(&x, &y, &d, (90 + 460 * i - 320) * 1500 / 400, 1500, (200 - 145) * 1500 / 400, 0, 0, 0,
+                            turn + 60 * i, 20, 35, 6 + i);
     for (int i = 0; i < 3; ++i) model_draw_textured_at(200 + 120 * i, 145, 1600, 30 + 50 * i, 20, -30, 8 + i);
     // Bottom row: wireframes, the mission map's colours.
     for (int i = 0; i < 3; ++i) model_draw_at(70 + 110 * i, 290, 300, 0, (turn + 45 * i) % 360, 90, 11 + i, 12, 11);
     for (int i = 0; i < 2; ++i) model_draw_wire(430 + 120 * i, 290, 0, turn + 30 * i, 0, 14 + i, 0x4F, 0x47);
     // Hall text.
-    const char hangul[] = {char(0xD0), char(0x65), char(0x8B), char(0x69), ' ', 'H', 'a', 'l', 'l', ' ', '1', '9',
-                           '9', '4', 0};
+    const char hangul[] = {char(0xD0), char(0x65), char(0x8B), char(0x69), ' ', 'H', 'a', 'l',
+                           'l',        ' ',        '1',        '9',        '9', '4', 0};
     hangul_string_draw(16, 376, hangul, 0x0F);
     glyph_text_draw_edge(16, 12, "SCENE 16", 1, 0x40);
     glyph_text_draw_edge(470, 12, "models", 0, 0x00);

@@ -102,8 +102,8 @@ TEST_F(SceneDraw, LinePointsAreTheTruncatedQuotients) {
                 }
             std::fill(got.begin(), got.end(), 0);
             draw_line_hall(x0, y0, x1, y1, 9);
-            ASSERT_TRUE(got == want) << tg.width << "x" << tg.height << ": " << x0 << "," << y0 << " - " << x1
-                                     << "," << y1;
+            ASSERT_TRUE(got == want) << tg.width << "x" << tg.height << ": " << x0 << "," << y0 << " - " << x1 << ","
+                                     << y1;
         }
     }
 }

@@ -60,7 +60,7 @@ TEST_F(ScenePicture, WorkBufferLifetime) {
     EXPECT_EQ(workbuf, first);
     workbuf_free();
     EXPECT_EQ(workbuf, nullptr);
-    workbuf_free();  // nothing allocated: fine
+    workbuf_free();         // nothing allocated: fine
     workbuf_alloc(262400);  // the installer's larger buffer
     EXPECT_EQ(workbuf_size, 262400u);
 }
@@ -70,7 +70,7 @@ TEST_F(ScenePicture, RowsAreReadBottomUp) {
     workbuf_alloc();
     std::memset(workbuf, 0xEE, workbuf_size);
     EXPECT_EQ(picture_load_bmp("D:\\p.dat"), 1);
-    EXPECT_EQ(workbuf[399 * 640], 1);        // first file row
+    EXPECT_EQ(workbuf[399 * 640], 1);  // first file row
     EXPECT_EQ(workbuf[399 * 640 + 639], 1);
     EXPECT_EQ(workbuf[0], uint8_t(400));     // last file row (400 mod 256)
     EXPECT_EQ(workbuf[200 * 640 + 5], 200);  // file row 199
@@ -100,7 +100,7 @@ TEST_F(ScenePicture, BadPicturesLeaveTheBufferAlone) {
         int result;
         uint8_t row399, row0;
     } cases[] = {
-        {"short.dat", picture_file(3), 1, 1, 0xEE},      // rows not reached keep their bytes
+        {"short.dat", picture_file(3), 1, 1, 0xEE},         // rows not reached keep their bytes
         {"bare.dat", picture_file(400, false), 1, 1, 144},  // no header: read as it stands
         {"wide.dat", picture_file(400, true, 320, 200), 0, 0xEE, 0xEE},
         {"tiny.dat", Bytes(100, 0), 1, 0xEE, 0xEE},
@@ -155,7 +155,7 @@ TEST_F(ScenePicture, AnchorModes) {
 
 TEST_F(ScenePicture, OrientationClippingAndTargets) {
     make(20, 10);
-    image->data[4 + 0] = 0;  // image pixel (0, 0) transparent
+    image->data[4 + 0] = 0;                      // image pixel (0, 0) transparent
     sprite_draw_modes(image, 0, 0, 3, nullptr);  // transposed: image row i at column i
     EXPECT_EQ(pixel(3, 7), 1 + 7 + 20 * 3);
     EXPECT_EQ(pixel(0, 0), 0);

@@ -104,23 +104,21 @@ TEST_F(SceneRaster, ZbufClearTakesEveryRowThroughTheLast) {
 TEST_F(SceneRaster, FlatPolygonRows) {
     struct Case {
         int32_t xs[3], ys[3];
-        int first_row, last_row;                  // rows holding pixels
-        int row, left, right;                     // one row's columns
+        int first_row, last_row;  // rows holding pixels
+        int row, left, right;     // one row's columns
     } cases[] = {
-        {{10, 20, 15}, {10, 10, 20}, 10, 19, 10, 10, 19},    // bottom row 20 not filled
+        {{10, 20, 15}, {10, 10, 20}, 10, 19, 10, 10, 19},     // bottom row 20 not filled
         {{100, 50, 150}, {50, 60, 60}, 50, 59, 50, 95, 105},  // one pixel more than the gap
         {{100, 50, 150}, {50, 60, 60}, 50, 59, 59, 50, 150},
         {{-30, 40, -30}, {100, 110, 120}, 104, 114, 109, 0, 40},  // cut at column 0: rows wholly left vanish
-        {{600, 700, 650}, {5, 5, 25}, 5, 19, 5, 602, 639},  // cut at column 639; rows 20.. lie beyond it
+        {{600, 700, 650}, {5, 5, 25}, 5, 19, 5, 602, 639},        // cut at column 639; rows 20.. lie beyond it
     };
     for (auto& c : cases) {
         for (bool depth : {true, false}) {
             screen_setup();
             const int32_t zs[3] = {100, 100, 100};
-            if (depth)
-                poly_flat_z_hall(buf(), c.xs, c.ys, zs, 3, 7);
-            else
-                poly_flat_hall(buf(), c.xs, c.ys, 3, 7);
+            if (depth) poly_flat_z_hall(buf(), c.xs, c.ys, zs, 3, 7);
+            else poly_flat_hall(buf(), c.xs, c.ys, 3, 7);
             Box b = drawn_box();
             EXPECT_EQ(b.top, c.first_row) << c.xs[0] << " depth " << depth;
             EXPECT_EQ(b.bottom, c.last_row) << c.xs[0] << " depth " << depth;
@@ -154,12 +152,12 @@ TEST_F(SceneRaster, TexturedSpanClipsAndTestsDepth) {
         for (int u = 0; u < 256; ++u) texture[v * 256 + u] = uint8_t(u);
     struct Case {
         int32_t x, count, z0, z1, u0, u1;
-        int first, last;        // columns drawn
+        int first, last;  // columns drawn
         int first_texel;
     } cases[] = {
-        {-5, 10, 50, 50, 0, 10, 0, 4, 5},       // interpolants as if from x = -5
-        {0, 700, 50, 50, 0, 0, 0, 639, 0},       // cut to 640 pixels
-        {100, 10, -5, 5, 0, 0, 106, 109, 0},     // depth 0 and below never drawn
+        {-5, 10, 50, 50, 0, 10, 0, 4, 5},     // interpolants as if from x = -5
+        {0, 700, 50, 50, 0, 0, 0, 639, 0},    // cut to 640 pixels
+        {100, 10, -5, 5, 0, 0, 106, 109, 0},  // depth 0 and below never drawn
         {630, 20, 50, 50, 300, 300, 630, 639, 300 % 256},
         {10, 0, 50, 50, 0, 0, -1, -1, -1},
     };
@@ -167,10 +165,8 @@ TEST_F(SceneRaster, TexturedSpanClipsAndTestsDepth) {
         for (bool shaded : {false, true}) {
             screen_setup();
             std::memset(buf() + 40 * 640, 0xEE, 640);
-            if (shaded)
-                span_textured_shade_z_hall(buf(), texture, c.x, c.count, c.z0, c.z1, 40, c.u0, 0, c.u1, 0, 0);
-            else
-                span_textured_z_hall(buf(), texture, c.x, c.count, c.z0, c.z1, 40, c.u0, 0, c.u1, 0);
+            if (shaded) span_textured_shade_z_hall(buf(), texture, c.x, c.count, c.z0, c.z1, 40, c.u0, 0, c.u1, 0, 0);
+            else span_textured_z_hall(buf(), texture, c.x, c.count, c.z0, c.z1, 40, c.u0, 0, c.u1, 0);
             int a = -1, b = -1;
             for (int x = 0; x < 640; ++x)
                 if (pixel(x, 40) != 0xEE) {
@@ -224,9 +220,17 @@ TEST_F(SceneRaster, ShadedTexturedPolygon) {
         int32_t interlace;
         std::vector<Probe> probes;
     } cases[] = {
-        {"plain", 0, 0,
-         {{100, 50, 0x00}, {260, 50, 0x09}, {100, 59, 0x90}, {260, 59, 0x99}, {99, 55, kUntouched},
-          {261, 55, kUntouched}, {150, 60, kUntouched}, {150, 49, kUntouched}}},
+        {"plain",
+         0,
+         0,
+         {{100, 50, 0x00},
+          {260, 50, 0x09},
+          {100, 59, 0x90},
+          {260, 59, 0x99},
+          {99, 55, kUntouched},
+          {261, 55, kUntouched},
+          {150, 60, kUntouched},
+          {150, 49, kUntouched}}},
         {"brighter", 3, 0, {{260, 55, 0x5C}, {100, 55, 0x53}}},
         {"held at the brightest", 10, 0, {{260, 55, 0x5F}}},
         {"held at the darkest", -3, 0, {{100, 55, 0x50}, {260, 55, 0x56}}},

@@ -57,10 +57,8 @@ TEST_F(SceneRender, CameraRenderersWriteTheCentreAndHonourTheDrawDistance) {
         for (bool textured : {false, true}) {
             screen_setup();
             int32_t x = -7, y = -7, d = -7;
-            if (textured)
-                model_draw_textured(&x, &y, &d, 0, c.py, 0, 0, 0, 0, 0, 0, 0, 0);
-            else
-                model_draw_shaded(&x, &y, &d, 0, c.py, 0, 0, 0, 0, 0, 0, 0, 0);
+            if (textured) model_draw_textured(&x, &y, &d, 0, c.py, 0, 0, 0, 0, 0, 0, 0, 0);
+            else model_draw_shaded(&x, &y, &d, 0, c.py, 0, 0, 0, 0, 0, 0, 0, 0);
             EXPECT_EQ(d, c.py) << c.py;
             EXPECT_EQ(x, 0);
             EXPECT_EQ(!drawn_box().empty(), c.drawn) << c.py << " textured " << textured;

@@ -35,8 +35,8 @@ TEST(SceneVertexRule, TruncatesTowardZero) {
     struct Case {
         float in;
         int32_t out;
-    } cases[] = {{-0.7f, 0}, {1999.99f, 1999}, {2.9f, 2}, {-2.9f, -2}, {0.0f, 0},
-                 {1e12f, INT32_MAX}, {-1e12f, INT32_MIN}, {NAN, 0}};
+    } cases[] = {{-0.7f, 0}, {1999.99f, 1999},   {2.9f, 2},           {-2.9f, -2},
+                 {0.0f, 0},  {1e12f, INT32_MAX}, {-1e12f, INT32_MIN}, {NAN, 0}};
     for (auto& c : cases) EXPECT_EQ(vertex_from_float(c.in), c.out) << c.in;
 }
 
@@ -182,7 +182,10 @@ TEST_F(SceneStore, StageListKeepsLoadedSlots) {
 
     static std::vector<int> freed;
     freed.clear();
-    models_free_16([](int slot) { freed.push_back(slot); model_slot_free(slot); });
+    models_free_16([](int slot) {
+        freed.push_back(slot);
+        model_slot_free(slot);
+    });
     EXPECT_EQ(freed.size(), 16u);
     EXPECT_EQ(freed.front(), 0);
     EXPECT_EQ(freed.back(), 15);

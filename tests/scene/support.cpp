@@ -113,8 +113,7 @@ Mesh cube(float h) {
         m.verts.push_back(i & 4 ? h : -h);
     }
     // Each quad counter-clockwise seen from outside: both triangles face out.
-    const uint16_t quads[6][4] = {{0, 1, 5, 4}, {3, 2, 6, 7}, {2, 0, 4, 6},
-                                  {1, 3, 7, 5}, {2, 3, 1, 0}, {4, 5, 7, 6}};
+    const uint16_t quads[6][4] = {{0, 1, 5, 4}, {3, 2, 6, 7}, {2, 0, 4, 6}, {1, 3, 7, 5}, {2, 3, 1, 0}, {4, 5, 7, 6}};
     for (auto& q : quads) {
         for (uint16_t i : {q[0], q[1], q[2], uint16_t(0), q[0], q[2], q[3], uint16_t(0)}) m.faces.push_back(i);
         for (int32_t v : {0, 255, 255, 0, 0, 255}) m.uvs.push_back(v);

@@ -58,10 +58,10 @@ TEST_F(SceneText, JohabSetSelection) {
         uint16_t code;
         int is, ig, ms, mg, fs, fg;
     } cases[] = {
-        {0x8861, 0, 1, 0, 1, 0, 0},                                  // ga: no final
-        {0x8862, 4, 1, 1, 1, 0, 1},                                  // with a final after g
-        {uint16_t(0x8000 | 3 << 10 | 13 << 5 | 1), 1, 2, 0, 9, 2, 0},  // o, no final
-        {uint16_t(0x8000 | 17 << 10 | 3 << 5 | 5), 4, 16, 1, 1, 0, 4}, // final after k: medial set 1
+        {0x8861, 0, 1, 0, 1, 0, 0},                                       // ga: no final
+        {0x8862, 4, 1, 1, 1, 0, 1},                                       // with a final after g
+        {uint16_t(0x8000 | 3 << 10 | 13 << 5 | 1), 1, 2, 0, 9, 2, 0},     // o, no final
+        {uint16_t(0x8000 | 17 << 10 | 3 << 5 | 5), 4, 16, 1, 1, 0, 4},    // final after k: medial set 1
         {uint16_t(0x8000 | 5 << 10 | 20 << 5 | 19), 5, 4, 2, 14, 2, 17},  // after another initial: set 2
         {uint16_t(0x8000 | 2 << 10 | 14 << 5 | 2), 6, 1, 1, 10, 0, 1},    // compound vowel
         {uint16_t(0x8000 | 2 << 10 | 16 << 5 | 1), 0, 1, 0, 0, 0, 0},     // vowel 16: glyph 0, plain sets
@@ -99,7 +99,10 @@ TEST_F(SceneText, StringLayoutAndLength) {
         std::vector<int> columns;  // where glyphs put their top-left pixel
     } cases[] = {
         {"AB", 2, {100, 108}},
-        {"\x88\x61" "A", 3, {100, 116}},
+        {"\x88\x61"
+         "A",
+         3,
+         {100, 116}},
         {"ab ", 3, {100, 108, 116}},
         {"A\x88", 2, {100, 108}},  // the lone lead byte pairs with the NUL
         {"", 0, {}},
@@ -152,9 +155,9 @@ TEST_F(SceneText, GlyphTextCellsCaseAndClipping) {
     screen_setup();
     glyph_text_draw_edge(-15, 0, "aZ", 0, 250);  // font 1: only 'a' exists
     EXPECT_EQ(pixel(0, 0), uint8_t(1 + 250));
-    EXPECT_EQ(pixel(4, 0), 251);   // column 19 of the glyph
-    EXPECT_EQ(pixel(5, 0), 0);     // beyond it
-    EXPECT_EQ(pixel(0, 1), 0);     // image column 1 is transparent
+    EXPECT_EQ(pixel(4, 0), 251);  // column 19 of the glyph
+    EXPECT_EQ(pixel(5, 0), 0);    // beyond it
+    EXPECT_EQ(pixel(0, 1), 0);    // image column 1 is transparent
     EXPECT_EQ(drawn_box().right, 4);
 
     screen_setup();
@@ -196,7 +199,7 @@ TEST_F(SceneText, MessageBoxWaitsForOneKey) {
     // every run (a repeat too) the script's keys at their times.
     pc::reset();
     EXPECT_EQ(message_box("FIRST", 3), 'y');
-    EXPECT_EQ(pixel(320 - 40, 200), 1);  // drawn before the wait
+    EXPECT_EQ(pixel(320 - 40, 200), 1);     // drawn before the wait
     EXPECT_EQ(message_box("AGAIN", 3), 0);  // an extended key: 0, its code stays waiting
     EXPECT_EQ(pc::getch(), 0x48);
 }

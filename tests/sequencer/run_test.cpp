@@ -103,7 +103,7 @@ TEST(SequencerTitleStandIn, KeysChooseTheResult) {
         {"@20 tap up\n@40 tap enter\n", "2"},
         {"@20 tap esc\n", "2"},
         {"@20 tap space\n@40 tap x\n@60 tap enter\n", "0"},  // other keys do nothing
-        {"", nullptr},  // nobody at the keys: no choice
+        {"", nullptr},                                       // nobody at the keys: no choice
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -166,11 +166,13 @@ TEST(SequencerRun, CampaignLoopEndsAtTheTitleQuit) {
     };
     const auto opening = cat({when("vosk", {"vosk"}), when("prologue", {"prologue vosk"})});
     std::vector<std::string> log = m.log();
-    const auto head = cat({opening, {"title vosk", "hall vosk"}, when("mofli", {"mofli /start.seq 0 32"}),
-                           {"ktmain 2 vosk"}});
+    const auto head =
+        cat({opening, {"title vosk", "hall vosk"}, when("mofli", {"mofli /start.seq 0 32"}), {"ktmain 2 vosk"}});
     // A won mission 2: its own film and the end film, then the hall again.
     const auto tail = cat({when("mofli", {"mofli /mic.seq 0 48", "mofli /end.seq 0 160"}),
-                           {"hall vosk", "title vosk"}, opening, {"title vosk"}});
+                           {"hall vosk", "title vosk"},
+                           opening,
+                           {"title vosk"}});
     EXPECT_EQ(log, cat({head, tail})) << m.output();
 
     // Programs that are not there are named on the terminal, one line each.
@@ -294,22 +296,26 @@ TEST(SequencerRun, RealHallAndMissionKeepTheRefit) {
 
     // The map starts on site 3, done here: it moves to 2 by itself.  In the
     // hall: Right to the briefing room, Space in and out, Right, Space.
-    const std::string launch = "@300 tap space\n@500 tap right\n@550 tap space\n@800 tap space\n"
-                               "@1000 tap right\n@1050 tap space\n";
-    m.keys("[title:1]\n@50 tap enter\n"
-           "[hall:1]\n" + launch +
-           "[ktmain:1]\n@60 down up\n@60 down lshift\n@150 up up\n@3400 down y\n"
-           "[hall:2]\n" + launch +
-           "[ktmain:2]\n#100 down f10\n#180 down n\n"
-           "[title:2]\n@50 tap esc\n");
+    const std::string launch =
+        "@300 tap space\n@500 tap right\n@550 tap space\n@800 tap space\n"
+        "@1000 tap right\n@1050 tap space\n";
+    m.keys(
+        "[title:1]\n@50 tap enter\n"
+        "[hall:1]\n" +
+        launch +
+        "[ktmain:1]\n@60 down up\n@60 down lshift\n@150 up up\n@3400 down y\n"
+        "[hall:2]\n" +
+        launch +
+        "[ktmain:2]\n#100 down f10\n#180 down n\n"
+        "[title:2]\n@50 tap esc\n");
     EXPECT_EQ(m.run("kt2"), 0) << m.output();
 
     std::vector<std::string> programs;
     for (const auto& line : m.log())
         if (line.rfind("vosk", 0) != 0 && line.rfind("prologue", 0) != 0) programs.push_back(line);
     const std::vector<std::string> want = {
-        "title vosk",          "hall vosk",         "mofli /start.seq 0 32", "ktmain 2 vosk",
-        "mofli /bom.seq 0 32", "hall vosk",         "mofli /start.seq 0 32", "ktmain 2 vosk",
+        "title vosk",          "hall vosk",  "mofli /start.seq 0 32", "ktmain 2 vosk",
+        "mofli /bom.seq 0 32", "hall vosk",  "mofli /start.seq 0 32", "ktmain 2 vosk",
         "mofli /die.seq 0 32", "title vosk",
     };
     EXPECT_EQ(programs, want) << m.output();
@@ -324,7 +330,8 @@ TEST(SequencerRun, EndlessLoopEndsAtTheTimeLimit) {
     m.set("VOSK_MAX_VTIME", "20");
     m.keys("[title]\n@50 tap enter\n");
     EXPECT_EQ(m.run("kt2"), 124) << m.output();
-    EXPECT_NE(m.output().find("the program hall (\"Hall.exe\") is missing from " + m.bin().string()), std::string::npos);
+    EXPECT_NE(m.output().find("the program hall (\"Hall.exe\") is missing from " + m.bin().string()),
+              std::string::npos);
 }
 
 }  // namespace

@@ -68,9 +68,8 @@ protected:
         fs::create_directories(MachineEnv::root + "/c/VOSK");
         write_dos("c:\\vosk.cfg", std::string(86, ' '));
         pc::setenv("KTDIR", kCampaign);
-        pc::set_program_starter([this](const std::string& name, const std::vector<std::string>& args) {
-            return start(name, args);
-        });
+        pc::set_program_starter(
+            [this](const std::string& name, const std::vector<std::string>& args) { return start(name, args); });
     }
     void TearDown() override { pc::set_program_starter(nullptr); }
 
@@ -135,8 +134,8 @@ TEST_F(Sequencer, TitleResultChoosesNextStep) {
 // ---------------------------------------------------------------- hall and stages
 struct StageCase {
     const char* what;
-    Outcome hall;                 // the hall's first choice; later runs go back to the title
-    std::vector<Outcome> stage;   // results of the stage program, in turn
+    Outcome hall;                         // the hall's first choice; later runs go back to the title
+    std::vector<Outcome> stage;           // results of the stage program, in turn
     std::vector<std::string> after_hall;  // every run after the first hall, to the quit
     std::map<std::string, std::vector<Outcome>> others = {};
 };
@@ -171,7 +170,9 @@ TEST_F(Sequencer, StageResultChoosesFilmsAndNextStep) {
         {"mission 4 won", result(4), {result(0)}, then_hall({start, "ktmain 4 vosk", "mofli /sum.seq 0 48", end_film})},
         {"mission 5 won", result(5), {result(0)}, then_hall({start, "ktmain 5 vosk", "mofli /dib.seq 0 97", end_film})},
         {"mission 7 won: end film only", result(7), {result(0)}, then_hall({start, "ktmain 7 vosk", end_film})},
-        {"mission 2 restarted", result(2), {result(1), result(2)},
+        {"mission 2 restarted",
+         result(2),
+         {result(1), result(2)},
          then_hall({start, "ktmain 2 vosk", start, "ktmain 2 vosk", end_film})},
         {"mission 3 ended: end film only", result(3), {result(2)}, then_hall({start, "ktmain 3 vosk", end_film})},
         {"mission 4 game ended", result(4), {result(3)}, then_title({start, "ktmain 4 vosk"})},
@@ -181,13 +182,20 @@ TEST_F(Sequencer, StageResultChoosesFilmsAndNextStep) {
         {"mission 2 no result: hall, no film", result(2), {kNone}, then_hall({start, "ktmain 2 vosk"})},
         {"mission 2 text result: hall, no film", result(2), {text("won")}, then_hall({start, "ktmain 2 vosk"})},
         {"mission 2 not installed: hall, no film", result(2), {kNotInstalled}, then_hall({start, "ktmain 2 vosk"})},
-        {"a result left by the start film is not read", result(3), {kNone}, then_hall({start, "ktmain 3 vosk"}),
+        {"a result left by the start film is not read",
+         result(3),
+         {kNone},
+         then_hall({start, "ktmain 3 vosk"}),
          {{"mofli", {result(0)}}}},
         {"mission 123456", result(123456), {result(2)}, then_hall({start, "ktmain 123456 vosk", end_film})},
         // The boss stage.
-        {"boss won: ending, then the opening", result(10), {result(0)},
+        {"boss won: ending, then the opening",
+         result(10),
+         {result(0)},
          {start, boss_film, "ktboss vosk", "epilogue vosk", "staff vosk", "vosk", "prologue vosk", "title vosk"}},
-        {"boss restarted", result(10), {result(1), result(2)},
+        {"boss restarted",
+         result(10),
+         {result(1), result(2)},
          then_hall({start, boss_film, "ktboss vosk", start, boss_film, "ktboss vosk", end_film})},
         {"boss result 2", result(10), {result(2)}, then_hall({start, boss_film, "ktboss vosk", end_film})},
         {"boss result 3", result(10), {result(3)}, then_title({start, boss_film, "ktboss vosk"})},
@@ -195,8 +203,11 @@ TEST_F(Sequencer, StageResultChoosesFilmsAndNextStep) {
         {"boss result 5", result(10), {result(5)}, then_title({start, boss_film, "ktboss vosk", die})},
         {"boss result 6: no film", result(10), {result(6)}, then_hall({start, boss_film, "ktboss vosk"})},
         {"boss no result: hall, no film", result(10), {kNone}, then_hall({start, boss_film, "ktboss vosk"})},
-        {"a result left by the boss film is not read", result(10), {kNone},
-         then_hall({start, boss_film, "ktboss vosk"}), {{"mofli", {kNone, result(0)}}}},
+        {"a result left by the boss film is not read",
+         result(10),
+         {kNone},
+         then_hall({start, boss_film, "ktboss vosk"}),
+         {{"mofli", {kNone, result(0)}}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,24 +287,27 @@ TEST_F(Sequencer, CampaignFilesDeletedAtTheirSteps) {
 
     using S = std::set<std::string>;
     const S saves = {"save000.ktd", "save005.ktd"};
-    auto with = [&](S s) { s.insert(saves.begin(), saves.end()); return s; };
+    auto with = [&](S s) {
+        s.insert(saves.begin(), saves.end());
+        return s;
+    };
     const std::vector<std::pair<std::string, S>> expected = {
-        {"vosk", with({"Mission.ktd"})},                       // opening: kttool, ktsetup gone
+        {"vosk", with({"Mission.ktd"})},  // opening: kttool, ktsetup gone
         {"prologue", with({"Mission.ktd"})},
-        {"title", with({})},                                   // Mission.ktd gone before the title
+        {"title", with({})},  // Mission.ktd gone before the title
         {"hall", with({})},
         {"mofli", with({"kttool.ktd", "Mission.ktd"})},
         {"ktmain", with({"kttool.ktd", "Mission.ktd"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"hall", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
-        {"title", with({"ktsetup.dat"})},                     // kttool.ktd gone with Mission.ktd
+        {"title", with({"ktsetup.dat"})},  // kttool.ktd gone with Mission.ktd
         {"hall", with({"ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"mofli", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"ktboss", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"epilogue", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
         {"staff", with({"kttool.ktd", "Mission.ktd", "ktsetup.dat"})},
-        {"vosk", with({"Mission.ktd"})},                       // won boss: the opening again
+        {"vosk", with({"Mission.ktd"})},  // won boss: the opening again
         {"prologue", with({"Mission.ktd"})},
         {"title", with({})},
     };
@@ -369,9 +383,9 @@ TEST_F(Sequencer, ShootingStageStartsWithTheCursorAtColumn1Row1) {
     script["ktmain"] = {result(2)};
     kt2::kt2_main();
     const std::vector<std::pair<std::string, int>> expected = {
-        {"vosk", 0x0A14},  {"prologue", 0x0A14}, {"title", 0x0A14}, {"hall", 0x0A14},
-        {"mofli", 0x0A14}, {"ktli1", 0x0101},    {"hall", 0x0101},  {"mofli", 0x0101},
-        {"ktmain", 0x0A14}, {"mofli", 0x0A14},   {"hall", 0x0A14},  {"title", 0x0A14},
+        {"vosk", 0x0A14},   {"prologue", 0x0A14}, {"title", 0x0A14}, {"hall", 0x0A14},
+        {"mofli", 0x0A14},  {"ktli1", 0x0101},    {"hall", 0x0101},  {"mofli", 0x0101},
+        {"ktmain", 0x0A14}, {"mofli", 0x0A14},    {"hall", 0x0A14},  {"title", 0x0A14},
     };
     EXPECT_EQ(cursor, expected);
 }
@@ -383,9 +397,19 @@ TEST_F(Sequencer, ResultFileReading) {
         int32_t expected;
     };
     const std::vector<Case> cases = {
-        {"3", 3},          {"-5", -5},       {"  12", 12},   {"7\r\n", 7},       {"+4", 4},
-        {"12abc", 12},     {"abc", 99},      {"", 99},       {"99999999999", 99}, {"-", 99},
-        {"2147483647", 2147483647}, {"-2147483648", -2147483647 - 1}, {std::nullopt, 99},
+        {"3", 3},
+        {"-5", -5},
+        {"  12", 12},
+        {"7\r\n", 7},
+        {"+4", 4},
+        {"12abc", 12},
+        {"abc", 99},
+        {"", 99},
+        {"99999999999", 99},
+        {"-", 99},
+        {"2147483647", 2147483647},
+        {"-2147483648", -2147483647 - 1},
+        {std::nullopt, 99},
     };
     kt2::campaign_dir = kCampaign;
     for (const auto& c : cases) {
@@ -414,10 +438,10 @@ TEST(SequencerCommandLine, ParsedIntoProgramAndArguments) {
         {"install.exe", Command{0, "install", V{}}},
         {"COMMAND.COM /C title.exe  vosk", Command{0, "title", V{"vosk"}}},
         {"c:\\dos\\command.com /c Hall.exe vosk", Command{0, "hall", V{"vosk"}}},
-        {"command.com", std::nullopt},             // an interactive interpreter: nothing to run
+        {"command.com", std::nullopt},  // an interactive interpreter: nothing to run
         {"", std::nullopt},
         {" \n", std::nullopt},
-        {"..\\..\\bin\\sh -c x", std::nullopt},   // only bare program names
+        {"..\\..\\bin\\sh -c x", std::nullopt},  // only bare program names
         {"/bin/sh -c x", std::nullopt},
         {"c:ktmain 2 vosk", Command{'C', "ktmain", V{"2", "vosk"}}},  // a drive prefix is taken
         {"D:kt2.exe ", Command{'D', "kt2", V{}}},

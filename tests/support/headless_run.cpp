@@ -27,8 +27,8 @@ std::vector<std::string> clean_environment(const std::vector<std::string>& extra
     };
     for (char** e = environ; *e; ++e) {
         const std::string v = *e;
-        if (v.rfind("VOSK_", 0) == 0 || v.rfind("KTDIR=", 0) == 0 || v.rfind("BLASTER=", 0) == 0 || v.rfind("DISPLAY=", 0) == 0 ||
-            v.rfind("WAYLAND_DISPLAY=", 0) == 0 || set_by_extra(v))
+        if (v.rfind("VOSK_", 0) == 0 || v.rfind("KTDIR=", 0) == 0 || v.rfind("BLASTER=", 0) == 0 ||
+            v.rfind("DISPLAY=", 0) == 0 || v.rfind("WAYLAND_DISPLAY=", 0) == 0 || set_by_extra(v))
             continue;
         env.push_back(v);
     }

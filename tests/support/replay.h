@@ -20,10 +20,10 @@ struct ReplayRun {
     std::filesystem::path dir;  // the run's drives
     std::string out, err;       // the program's stdout and stderr
     bool kt_written = false;
-    std::string kt;                        // kt.dat, empty when not written
-    std::vector<uint8_t> mission_ktd;      // empty when not written
-    std::vector<int32_t> progress;         // mission.ktd as 32-bit values
-    std::vector<uint8_t> ktsetup;          // empty when not written
+    std::string kt;                    // kt.dat, empty when not written
+    std::vector<uint8_t> mission_ktd;  // empty when not written
+    std::vector<int32_t> progress;     // mission.ktd as 32-bit values
+    std::vector<uint8_t> ktsetup;      // empty when not written
 
     // Both streams, for a failure message.
     std::string output() const { return out + err; }

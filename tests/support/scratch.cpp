@@ -27,10 +27,8 @@ void set_machine_environment(const fs::path& drive_c, const fs::path& drive_d, c
     ::setenv("VOSK_BACKEND", "headless", 1);
     ::setenv("VOSK_DRIVE_C", drive_c.c_str(), 1);
     ::setenv("VOSK_DRIVE_D", drive_d.c_str(), 1);
-    if (start.empty())
-        ::unsetenv("VOSK_START");
-    else
-        ::setenv("VOSK_START", start.c_str(), 1);
+    if (start.empty()) ::unsetenv("VOSK_START");
+    else ::setenv("VOSK_START", start.c_str(), 1);
     for (const char* v : {"VOSK_KEYS", "VOSK_CAPTURE", "VOSK_CAPTURE_AT", "VOSK_WAV", "VOSK_CDROM", "VOSK_BIN",
                           "VOSK_MAX_VTIME", "VOSK_SOUNDCARD", "KTDIR", "BLASTER", "COMSPEC"})
         ::unsetenv(v);
@@ -50,17 +48,13 @@ ScopedEnv::ScopedEnv(std::string name, const char* value) : name_(std::move(name
         had_ = true;
         old_ = v;
     }
-    if (value)
-        ::setenv(name_.c_str(), value, 1);
-    else
-        ::unsetenv(name_.c_str());
+    if (value) ::setenv(name_.c_str(), value, 1);
+    else ::unsetenv(name_.c_str());
 }
 
 ScopedEnv::~ScopedEnv() {
-    if (had_)
-        ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-        ::unsetenv(name_.c_str());
+    if (had_) ::setenv(name_.c_str(), old_.c_str(), 1);
+    else ::unsetenv(name_.c_str());
 }
 
 }  // namespace testing_support

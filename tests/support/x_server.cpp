@@ -89,21 +89,23 @@ Process::~Process() {
 std::optional<int> Process::wait_exit(std::chrono::milliseconds limit) {
     if (pid_ <= 0) return std::nullopt;
     if (code_) return code_;
-    wait_until([&] {
-        int st = 0;
-        if (::waitpid(pid_, &st, WNOHANG) == pid_) code_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
-        return code_.has_value();
-    }, limit);
+    wait_until(
+        [&] {
+            int st = 0;
+            if (::waitpid(pid_, &st, WNOHANG) == pid_) code_ = WIFEXITED(st) ? WEXITSTATUS(st) : -1;
+            return code_.has_value();
+        },
+        limit);
     return code_;
 }
 
 XServer::XServer(const std::string& xvfb, int w, int h, const fs::path& dir) {
     int fds[2];
     if (::pipe(fds) != 0) return;
-    proc_.emplace(std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0",
-                                           std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten", "tcp",
-                                           "-noreset"},
-                  clean_environment({}), (dir / "xvfb.out").string(), (dir / "xvfb.err").string(), fds[1]);
+    proc_.emplace(
+        std::vector<std::string>{xvfb, "-displayfd", "3", "-screen", "0",
+                                 std::to_string(w) + "x" + std::to_string(h) + "x24", "-nolisten", "tcp", "-noreset"},
+        clean_environment({}), (dir / "xvfb.out").string(), (dir / "xvfb.err").string(), fds[1]);
     ::close(fds[1]);
     // The server writes its display number once it takes connections.
     std::string got;

@@ -24,8 +24,8 @@ bool wait_until(const std::function<bool()>& done, std::chrono::milliseconds lim
 class Process {
 public:
     // stdin from /dev/null, stdout and stderr into the files, `pass_fd` as 3.
-    Process(std::vector<std::string> argv, std::vector<std::string> env, const std::string& out,
-            const std::string& err, int pass_fd = -1);
+    Process(std::vector<std::string> argv, std::vector<std::string> env, const std::string& out, const std::string& err,
+            int pass_fd = -1);
     // Asked to end first, so it cleans up after itself (an X server removes
     // its socket and lock file); killed when it has not gone after 5 s.
     ~Process();

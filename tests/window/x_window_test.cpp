@@ -55,8 +55,8 @@ struct WindowState {
 std::optional<WindowState> parse_state(const std::string& line) {
     WindowState s;
     int fs = 0, shown = 0, p = 0, c = 0;
-    if (std::sscanf(line.c_str(), "size=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d", &s.w, &s.h,
-                    &s.x, &s.y, &fs, &shown, &p, &c) != 8)
+    if (std::sscanf(line.c_str(), "size=%dx%d at=%d,%d fullscreen=%d shown=%d pointer=%d capture=%d", &s.w, &s.h, &s.x,
+                    &s.y, &fs, &shown, &p, &c) != 8)
         return std::nullopt;
     s.fullscreen = fs, s.shown = shown, s.pointer = p, s.capture = c;
     return s;
@@ -89,7 +89,8 @@ protected:
         ASSERT_TRUE(wait_until([&] {
             auto r = testing_support::spawn_and_capture(xprop, {"-root", ready}, env);
             return r.out.find("= 1") != std::string::npos;
-        })) << "the window manager did not finish starting; " << read_text(dir_ / "wm.err");
+        })) << "the window manager did not finish starting; "
+            << read_text(dir_ / "wm.err");
     }
 
     // The window manager has framed the window `id` (xdotool's decimal id).
@@ -142,7 +143,8 @@ protected:
             return ended.has_value();
         });
         ASSERT_TRUE(shown && !ended) << program
-                                     << (ended ? " ended with status " + std::to_string(*ended) + " before its window appeared"
+                                     << (ended ? " ended with status " + std::to_string(*ended) +
+                                                     " before its window appeared"
                                                : " has shown no window yet (still opening it)")
                                      << "; its stderr: " << err();
     }
@@ -176,8 +178,8 @@ protected:
 
     // xdotool against the server; its output.
     std::string xdo(const std::vector<std::string>& args) {
-        auto r = testing_support::spawn_and_capture(xdotool_, args,
-                                                    testing_support::clean_environment({"DISPLAY=" + server_->display()}));
+        auto r = testing_support::spawn_and_capture(
+            xdotool_, args, testing_support::clean_environment({"DISPLAY=" + server_->display()}));
         EXPECT_EQ(r.exit_code, 0) << r.err;
         return r.out;
     }
@@ -281,8 +283,7 @@ TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
         EXPECT_EQ(s->h, c.want_h);
         // What the server holds, not only what the program believes.
         const std::string geo = xdo({"getwindowgeometry", window_id()});
-        EXPECT_NE(geo.find("Geometry: " + std::to_string(c.want_w) + "x" + std::to_string(c.want_h)),
-                  std::string::npos)
+        EXPECT_NE(geo.find("Geometry: " + std::to_string(c.want_w) + "x" + std::to_string(c.want_h)), std::string::npos)
             << geo;
         EXPECT_EQ(err(), "");
         EXPECT_EQ(close_window(), 0);
@@ -461,7 +462,8 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
     EXPECT_EQ(state()->h, 960);
     const std::string id = window_id();
     ASSERT_FALSE(id.empty()) << "the window is not shown; " << read_text(trace_);
-    ASSERT_TRUE(wait_managed(xprop, id)) << "the window manager has not framed the window; " << read_text(dir_ / "wm.err");
+    ASSERT_TRUE(wait_managed(xprop, id)) << "the window manager has not framed the window; "
+                                         << read_text(dir_ / "wm.err");
     xdo({"windowmove", "--sync", id, "150", "30"});
     // The frame's corner goes there; the picture sits inside the frame.
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x >= 150 && s.x < 170 && s.y >= 30 && s.y < 70; }))
@@ -475,8 +477,7 @@ TEST_F(XWindow, UnderAWindowManagerTheWindowKeepsItsPlace) {
     })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
     ASSERT_NO_FATAL_FAILURE(open_window());
-    EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.x == left.x && s.y == left.y; }))
-        << read_text(trace_);
+    EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.x == left.x && s.y == left.y; })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
 }
 
@@ -513,9 +514,9 @@ TEST_F(XWindow, PointerHiddenCapturedOrShown) {
         const char* opt;
         bool pointer, capture;
     } cases[] = {
-        {"", false, false},        // the game's programs
-        {"mouse", false, true},    // a program that uses the mouse: the shooting stages
-        {"pointer", true, false},  // dialog-style programs
+        {"", false, false},             // the game's programs
+        {"mouse", false, true},         // a program that uses the mouse: the shooting stages
+        {"pointer", true, false},       // dialog-style programs
         {"mousepointer", true, false},  // a dialog that uses the mouse: it follows the pointer
     };
     start_server(1280, 1024);
@@ -616,8 +617,8 @@ TEST_F(XWindow, FastTypingKeepsEveryKey) {
     for (const auto& [code, us] : timed_scans(scans())) {
         const int key = code & 0x7F;
         const bool up = code & 0x80;
-        EXPECT_NE(down[key], !up) << "two " << (up ? "releases" : "presses") << " of " << key << " in a row: "
-                                  << scans();
+        EXPECT_NE(down[key], !up) << "two " << (up ? "releases" : "presses") << " of " << key
+                                  << " in a row: " << scans();
         down[key] = !up;
         if (!up) makes.push_back(code);
     }
@@ -728,8 +729,7 @@ TEST_F(XWindow, RefusalWithoutATerminalIsShownOnceInAMessageBox) {
     auto env = [&](const std::string& backend) {
         return testing_support::clean_environment({"VOSK_BACKEND=" + backend, "DISPLAY=" + server_->display(),
                                                    "HOME=" + dir_.path().string(),
-                                                   "XDG_CONFIG_HOME=" + config().string(),
-                                                   "SDL_AUDIODRIVER=dummy"});
+                                                   "XDG_CONFIG_HOME=" + config().string(), "SDL_AUDIODRIVER=dummy"});
     };
     const fs::path err = dir_ / "refusal.err";
     struct Case {
@@ -826,7 +826,10 @@ TEST_F(XWindow, AnUnchangedPictureIsDrawnOnlyWhenTheDesktopNeedsIt) {
         const char* name;
         std::function<void(const std::string& id)> act;
     } cases[] = {
-        {"resized", [&](const std::string& id) { xdo({"windowsize", "--sync", id, "700", "500"}); }},
+        {"resized",
+         [&](const std::string& id) {
+             xdo({"windowsize", "--sync", id, "700", "500"});
+         }},
         {"mapped again",
          [&](const std::string& id) {
              xdo({"windowunmap", "--sync", id});

@@ -103,7 +103,8 @@ TEST_F(WinSetup, PifFieldsAreEditedAndNothingElse) {
         const char* what;
         const std::vector<uint8_t>& pif;
         const char* program;
-    } cases[] = {{"GQ58.pif", p.gq58_pif, "c:\\games\\kt\\GQ58.BAT"}, {"start.pif", p.start_pif, "C:\\GAMES\\KT\\START.EXE"}};
+    } cases[] = {{"GQ58.pif", p.gq58_pif, "c:\\games\\kt\\GQ58.BAT"},
+                 {"start.pif", p.start_pif, "C:\\GAMES\\KT\\START.EXE"}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         ASSERT_EQ(c.pif.size(), kPifSize);
@@ -130,8 +131,8 @@ TEST_F(WinSetup, PifFieldsAreEditedAndNothingElse) {
 }
 
 TEST_F(WinSetup, BatchText) {
-    const std::string head = "@echo off \nrem " + std::string(47, '-') + "\nrem        VARNHOLT ....\nrem " +
-                             std::string(47, '-') + "\n";
+    const std::string head =
+        "@echo off \nrem " + std::string(47, '-') + "\nrem        VARNHOLT ....\nrem " + std::string(47, '-') + "\n";
     struct Case {
         const char* what;
         std::string source, target;

@@ -153,9 +153,9 @@ TEST_F(WinSetupRun, InstallsStartsSetupAndTheEntryStartsTheGame) {
     }
     auto r = run("setupwiz", kInstallKeys, {"BLASTER=A220 I5 D1 T4"});
     ASSERT_EQ(r.exit_code, 0) << r.out << r.err;
-    EXPECT_EQ(files(c), (V{"VOSK/KT/Dos4gw.exe", "VOSK/KT/GQ58.BAT", "VOSK/KT/GQ58.pif", "VOSK/KT/KT2.EXE",
-                           "VOSK/KT/Start.exe", "VOSK/KT/mofl.exe", "VOSK/KT/setup.ico", "VOSK/KT/start.ico",
-                           "VOSK/KT/start.pif", "vosk.cfg"}));
+    EXPECT_EQ(files(c),
+              (V{"VOSK/KT/Dos4gw.exe", "VOSK/KT/GQ58.BAT", "VOSK/KT/GQ58.pif", "VOSK/KT/KT2.EXE", "VOSK/KT/Start.exe",
+                 "VOSK/KT/mofl.exe", "VOSK/KT/setup.ico", "VOSK/KT/start.ico", "VOSK/KT/start.pif", "vosk.cfg"}));
     const std::string cfg = slurp(c / "vosk.cfg");
     ASSERT_EQ(cfg.size(), 86u);
     EXPECT_EQ(cfg.substr(0, 11), "C:\\VOSK\\KT ");
@@ -174,15 +174,17 @@ TEST_F(WinSetupRun, InstallsStartsSetupAndTheEntryStartsTheGame) {
     EXPECT_EQ(argv.front(), "env");
     EXPECT_NE(std::find(argv.begin(), argv.end(), "VOSK_DRIVE_C=" + c.string()), argv.end()) << exec;
     // The desktop's own checker takes the entry.
-    const auto valid = spawn_and_capture("/usr/bin/desktop-file-validate",
-                                         {(xdg / "applications" / "VARNHOLT.desktop").string()}, {"PATH=/usr/bin:/bin"});
+    const auto valid =
+        spawn_and_capture("/usr/bin/desktop-file-validate", {(xdg / "applications" / "VARNHOLT.desktop").string()},
+                          {"PATH=/usr/bin:/bin"});
     EXPECT_EQ(valid.exit_code, 0) << valid.out << valid.err;
 
     // The entry's command, run as a launcher would (no shell): start ->
     // GQ58.BAT -> kt2 in the disc's game folder with KTDIR set.
     const V args(argv.begin() + 1, argv.end());
-    auto g = spawn_and_capture("/usr/bin/env", args, clean_environment({"VOSK_BACKEND=headless", "VOSK_MAX_VTIME=60",
-                                                                        "INSTALL_STUB_LOG=" + (root / "log.txt").string()}));
+    auto g = spawn_and_capture("/usr/bin/env", args,
+                               clean_environment({"VOSK_BACKEND=headless", "VOSK_MAX_VTIME=60",
+                                                  "INSTALL_STUB_LOG=" + (root / "log.txt").string()}));
     EXPECT_EQ(g.exit_code, 0) << g.out << g.err;
     EXPECT_EQ(slurp(root / "log.txt"), "D:\\KT|C:\\VOSK\\KT\\\n");
 }
@@ -228,8 +230,8 @@ TEST_F(WinSetupRun, RefusedFolderInstallsNothing) {
 }
 
 TEST_F(WinSetupRun, SetupWithoutConfigurationMakesNoEntry) {
-    auto r = spawn_and_capture((bin / "setup").string(), {}, env("[setup]\n@100 tap enter\n@200 tap enter\n", {},
-                                                                  "D:\\WINSETUP\\"));
+    auto r = spawn_and_capture((bin / "setup").string(), {},
+                               env("[setup]\n@100 tap enter\n@200 tap enter\n", {}, "D:\\WINSETUP\\"));
     EXPECT_EQ(r.exit_code, 1);
     EXPECT_NE(r.out.find("setup: c:\\vosk.cfg cannot be read"), std::string::npos) << r.out;
     EXPECT_EQ(files(xdg), V{});

@@ -85,7 +85,8 @@ std::vector<uint8_t> fortress_texture() {
 }
 
 Bytes plain_model(const Mesh& m) {
-    return demo::model_bytes(m, [](const P3& p) { return p; }, false);
+    return demo::model_bytes(
+        m, [](const P3& p) { return p; }, false);
 }
 
 struct Record {
@@ -107,6 +108,7 @@ void generate(demo::Output& out) {
     out.disc_file("bfort.ktt", demo::picture_file(fortress_texture()));
 
     // The enemy aircraft and the missiles are the missions' own files.
+    // clang-format off
     const char* slots[13][2] = {
         {"fighter.3dk", "fighter.ktt"}, {"intercep.3dk", "intercep.ktt"}, {"flaktank.3dk", "flaktank.ktt"},
         {"missa.3dk", "missa.ktt"},     {"!", "!"},                       {"!", "!"},
@@ -114,6 +116,7 @@ void generate(demo::Output& out) {
         {"missd.3dk", "missd.ktt"},     {"bcore.3dk", "bfort.ktt"},       {"bpylon.3dk", "bfort.ktt"},
         {"bspire.3dk", "bfort.ktt"},
     };
+    // clang-format on
     std::string list;
     for (auto& s : slots) list += std::string(s[0]) + " " + s[1] + "\r\n";
     list += "~ ~\r\n";
@@ -125,6 +128,7 @@ void generate(demo::Output& out) {
     // 12000, 5000) beyond the arena's centre, far enough out that the line
     // from the start to the eye keeps clear of the inner shell; then the
     // guards.
+    // clang-format off
     const std::vector<Record> records = {
         {111, kCore, 21000, 21000, kCoreEye, 0, 0, 0},
         {111, kHidden, 21000, 21000, kCoreEye, 0, 0, 0},
@@ -135,6 +139,7 @@ void generate(demo::Output& out) {
         {1, kFighter, 8000, 24000, 2500, -45, 0, 0},
         {3, kInterceptor, 26000, 10000, 4000, 135, 0, 0},
     };
+    // clang-format on
     out.disc_file("boss.lnd", object_map(records));
 }
 

@@ -163,6 +163,7 @@ Bytes screen_images() {
     auto segment = [](int hue) {
         return Pattern([hue](int x, int y) -> uint8_t { return x == 2 ? 0 : shade(hue, y == 0 ? 15 : 12); });
     };
+    // clang-format off
     put_image(out, 3, 8, segment(5));  // 14 heat: low
     put_image(out, 3, 8, segment(3));  // 15 middle
     put_image(out, 3, 8, segment(1));  // 16 high
@@ -192,6 +193,7 @@ Bytes screen_images() {
         const int size = 10 + 4 * f;
         put_image(out, size, size, fireball(size, f));
     }
+    // clang-format on
     return out;
 }
 

@@ -28,8 +28,7 @@ struct Rgb {
 
 // Colours: 0 black, 1 text shadow, 14 subtitle, 15 title, 32..95 sky,
 // 96..159 ground, 160..175 hills, 176..183 the aircraft, 192..207 the sun.
-constexpr int kShadow = 1, kSubtitle = 14, kTitle = 15, kSky = 32, kGround = 96, kHills = 160, kPlane = 176,
-              kSun = 192;
+constexpr int kShadow = 1, kSubtitle = 14, kTitle = 15, kSky = 32, kGround = 96, kHills = 160, kPlane = 176, kSun = 192;
 
 void ramp(Palette& p, int first, int n, Rgb a, Rgb b) {
     for (int i = 0; i < n; ++i) {
@@ -84,7 +83,7 @@ void title(Picture& pic, int y, const std::string& s, int scale, uint8_t colour)
 }
 
 struct Scene {
-    const char* name;     // film and script name
+    const char* name;  // film and script name
     const char* line1;
     const char* line2;
     Theme theme;
@@ -106,7 +105,8 @@ Picture background(const Scene& s) {
                 const int dx = x - sun_x, dy = y - sun_y, d2 = dx * dx + dy * dy;
                 c = uint8_t(kSky + std::min(63, y * 64 / horizon));
                 if (d2 < 14 * 14) c = uint8_t(kSun + std::min(15, 15 - d2 * 15 / 196));
-                if (y >= ridge) c = uint8_t(kHills + std::clamp((horizon - y) * 15 / 32 + int(hash(x * 7 + y) % 2), 0, 15));
+                if (y >= ridge)
+                    c = uint8_t(kHills + std::clamp((horizon - y) * 15 / 32 + int(hash(x * 7 + y) % 2), 0, 15));
             } else {
                 const int shade = (y - horizon) * 63 / (H - horizon);
                 c = uint8_t(kGround + std::clamp(shade + int(hash(uint32_t(x * 131 + y * 7919)) % 5) - 2, 0, 63));
@@ -124,7 +124,8 @@ void aircraft(Picture& pic, int x, int y) {
         const int half = i / 3;
         for (int dy = -half; dy <= half; ++dy) {
             const int px = x - i, py = y + dy;
-            if (px >= 0 && px < W && py >= 0 && py < H) pic[size_t(W * py + px)] = uint8_t(kPlane + 7 - std::abs(dy) * 7 / (half + 1));
+            if (px >= 0 && px < W && py >= 0 && py < H)
+                pic[size_t(W * py + px)] = uint8_t(kPlane + 7 - std::abs(dy) * 7 / (half + 1));
         }
     }
 }
@@ -231,7 +232,8 @@ Picture logo_picture(int frame) {
     const int wipe = std::min(W, frame * 14);
     for (int y = 0; y < H; ++y)
         for (int x = 0; x < std::min(wipe, W); ++x)
-            if (letters[size_t(W * y + x)]) pic[size_t(W * y + x)] = uint8_t(kLogoGold + std::clamp((y - y0) * 16 / 96, 0, 15));
+            if (letters[size_t(W * y + x)])
+                pic[size_t(W * y + x)] = uint8_t(kLogoGold + std::clamp((y - y0) * 16 / 96, 0, 15));
     if (frame >= 36) title(pic, 150, "a flight into the valley", 1, kTitle);
     return pic;
 }
@@ -254,11 +256,23 @@ const Theme kFire{{20, 2, 0}, {56, 24, 4}, {16, 6, 2}, {34, 14, 4}, {8, 2, 2}, {
 
 std::vector<Scene> scenes() {
     return {
-        {"start", "MISSION START", "all systems go, good hunting", kDay, 40, 11, {{-100, "fengine.wav"}, {4, "fwhoosh.wav"}}},
+        {"start",
+         "MISSION START",
+         "all systems go, good hunting",
+         kDay,
+         40,
+         11,
+         {{-100, "fengine.wav"}, {4, "fwhoosh.wav"}}},
         {"mic", "MISSION 2", "complete - the valley is ours", kDay, 36, 12, {{2, "fchime.wav"}}},
         {"myt", "MISSION 3", "complete - the canyon is quiet", kDusk, 36, 13, {{2, "fchime.wav"}}},
         {"sum", "MISSION 4", "complete - the desert road is cut", kDusk, 36, 14, {{2, "fchime.wav"}}},
-        {"dib", "MISSION 5", "complete - the snow base has fallen", kNight, 50, 15, {{2, "fchime.wav"}, {20, "fwhoosh.wav"}}},
+        {"dib",
+         "MISSION 5",
+         "complete - the snow base has fallen",
+         kNight,
+         50,
+         15,
+         {{2, "fchime.wav"}, {20, "fwhoosh.wav"}}},
         {"beforebw", "FINAL BATTLE", "the dome lies ahead", kFire, 40, 16, {{-100, "fengine.wav"}, {10, "fboom.wav"}}},
         // Shown after a won, an ended and every shooting stage alike.
         {"end", "FLIGHT OVER", "returning to base", kDay, 32, 17, {{-100, "fengine.wav"}}},
@@ -280,7 +294,8 @@ void generate(demo::Output& out) {
 
     std::vector<std::pair<std::string, Bytes>> logo = {{"logo.fli", make_logo()}};
     const double notes[7] = {523.3, 587.3, 659.3, 784.0, 880.0, 1046.5, 1318.5};
-    for (int k = 0; k < 7; ++k) logo.emplace_back("l" + std::to_string(k + 1) + ".wav", demo::wav8(chime(notes[k], 0.4), kRate));
+    for (int k = 0; k < 7; ++k)
+        logo.emplace_back("l" + std::to_string(k + 1) + ".wav", demo::wav8(chime(notes[k], 0.4), kRate));
     out.disc_file("vosk.dat", rsc_build_archive(logo));
 }
 

@@ -27,7 +27,8 @@ struct Palette {
     }
     // Colours 16..31: the grey ramp every hall palette shares.
     void hall_greys() {
-        for (int k = 0; k < 16; ++k) set(16 + k, demo::hall_grey_level(k), demo::hall_grey_level(k), demo::hall_grey_level(k));
+        for (int k = 0; k < 16; ++k)
+            set(16 + k, demo::hall_grey_level(k), demo::hall_grey_level(k), demo::hall_grey_level(k));
     }
     // Hue h's 16 shades from `dark` to `light`.
     void ramp(int hue, const int dark[3], const int light[3]) {
@@ -86,7 +87,14 @@ double fractal(double x, double y, uint32_t seed) {
 // 8 the label plates, 11 the captions (the bold glyph font's shades 13..15
 // drawn with offset -90 land on 179..181).
 enum HallColour {
-    kWall = 32, kFloor = 48, kSteel = 64, kLight = 80, kConsole = 96, kLamp = 112, kPlate = 128, kCaption = 176
+    kWall = 32,
+    kFloor = 48,
+    kSteel = 64,
+    kLight = 80,
+    kConsole = 96,
+    kLamp = 112,
+    kPlate = 128,
+    kCaption = 176
 };
 
 Bytes hall_palette() {
@@ -120,7 +128,7 @@ Bytes hall_palette() {
 }
 
 struct Door {
-    int x0, y0, x1, y1;                 // door (screen rectangle, both ends included)
+    int x0, y0, x1, y1;                          // door (screen rectangle, both ends included)
     int plate_x0, plate_y0, plate_x1, plate_y1;  // label plate behind caption and subtitle
 };
 // Rooms 0 DATA, 1 BRIEFING, 2 MISSION PLAY, 3 TECHNICAL (caption positions
@@ -191,8 +199,8 @@ Picture hall_picture() {
     for (int y = 0; y < kHorizon; ++y)
         for (int x = 0; x < W; ++x) {
             int shade = 3 + y * 7 / kHorizon + int(fractal(x / 40.0, y / 40.0, 11) * 3);
-            if (x % 160 < 12) shade -= 2;           // pillars
-            if (y % 64 < 3) shade += 3;             // beams
+            if (x % 160 < 12) shade -= 2;  // pillars
+            if (y % 64 < 3) shade += 3;    // beams
             p.put(x, y, kWall + std::clamp(shade, 0, 15));
         }
     for (int y = kHorizon; y < H; ++y)
@@ -324,7 +332,8 @@ Picture map_picture() {
     // Site marks: a small ring.
     for (const auto& s : kSites)
         for (int a = 0; a < 24; ++a)
-            p.put(s[0] + int(std::lround(4 * std::cos(a * kPi / 12))), s[1] + int(std::lround(4 * std::sin(a * kPi / 12))), 15);
+            p.put(s[0] + int(std::lround(4 * std::cos(a * kPi / 12))),
+                  s[1] + int(std::lround(4 * std::sin(a * kPi / 12))), 15);
     return p;
 }
 
@@ -402,8 +411,9 @@ struct Wire {
         for (int k = 0; k < rings; ++k)
             for (int i = 0; i < n; ++i) {
                 const int j = (i + 1) % n;
-                if (k + 1 < rings) quad(ring[size_t(k)][size_t(i)], ring[size_t(k)][size_t(j)],
-                                        ring[size_t(k + 1)][size_t(j)], ring[size_t(k + 1)][size_t(i)]);
+                if (k + 1 < rings)
+                    quad(ring[size_t(k)][size_t(i)], ring[size_t(k)][size_t(j)], ring[size_t(k + 1)][size_t(j)],
+                         ring[size_t(k + 1)][size_t(i)]);
                 else f.push_back({ring[size_t(k)][size_t(i)], ring[size_t(k)][size_t(j)], top});
             }
     }
@@ -443,9 +453,9 @@ struct Wire {
 // the screen: each model is fitted into the rows between the text and the
 // window's lower edge at 157, small enough across that turning it toward
 // the eye does not swell it out of them.  {lowest z, highest z, reach}.
-constexpr float kBelowPass[3] = {-110, -42, 90};      // anchor 99, depth 300
-constexpr float kBelowTarget[3] = {-140, -102, 50};   // anchor 99, depth 300
-constexpr float kBelowTextDome[3] = {-55, 35, 150};   // anchor 139, depth 500
+constexpr float kBelowPass[3] = {-110, -42, 90};       // anchor 99, depth 300
+constexpr float kBelowTarget[3] = {-140, -102, 50};    // anchor 99, depth 300
+constexpr float kBelowTextDome[3] = {-55, 35, 150};    // anchor 139, depth 500
 constexpr float kBelowTextRaider[3] = {-90, 54, 180};  // anchor 139, depth 300, halved by the map
 
 void write_site_models(demo::Output& out) {
@@ -577,7 +587,7 @@ void write_sounds(demo::Output& out) {
     add("KTDR1.WAV", tone(0.05, 900, 900, 30, true));                              // data room
     add("KTDR2.WAV", join(tone(0.07, 600, 600, 10), tone(0.1, 800, 800, 10)));
     add("KTDR3.WAV", tone(0.15, 400, 1200, 8));
-    add("KTTR1.WAV", tone(0.05, 1200, 1000, 30, true));                            // technical room
+    add("KTTR1.WAV", tone(0.05, 1200, 1000, 30, true));  // technical room
     add("KTTR2.WAV", join(tone(0.06, 500, 500, 10), tone(0.12, 750, 750, 10)));
 }
 

@@ -133,8 +133,8 @@ struct Unifont {
         if (it == glyphs.end()) return g;
         const auto& b = it->second;
         for (int r = 0; r < 16; ++r)
-            g[size_t(r)] = b.size() == 32 ? uint16_t(b[size_t(2 * r)] << 8 | b[size_t(2 * r + 1)])
-                                          : uint16_t(b[size_t(r)] << 8);
+            g[size_t(r)] =
+                b.size() == 32 ? uint16_t(b[size_t(2 * r)] << 8 | b[size_t(2 * r + 1)]) : uint16_t(b[size_t(r)] << 8);
         return g;
     }
     std::array<uint8_t, 16> narrow(uint32_t cp) const {
@@ -210,7 +210,8 @@ void syllable_sets(int v, int t, int l, int& e, int& m, int& g) {
 
 JamoFont first_guess(const Unifont& u) {
     JamoFont f;
-    const int init_ctx[7][2] = {{A, kNone}, {O, kNone}, {U, kNone}, {WA, kNone}, {A, kNieun}, {O, kNieun}, {WA, kNieun}};
+    const int init_ctx[7][2] = {{A, kNone},  {O, kNone},  {U, kNone},  {WA, kNone},
+                                {A, kNieun}, {O, kNieun}, {WA, kNieun}};
     for (int e = 0; e < 7; ++e) {
         std::vector<Glyph16> all;
         for (int l = 0; l < 19; ++l) all.push_back(syllable(u, l, init_ctx[e][0], init_ctx[e][1]));

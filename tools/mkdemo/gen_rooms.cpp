@@ -124,9 +124,7 @@ struct Canvas {
                 }
         }
     }
-    int text_width(const std::string& s, int scale, int advance = 8) const {
-        return int(s.size()) * advance * scale;
-    }
+    int text_width(const std::string& s, int scale, int advance = 8) const { return int(s.size()) * advance * scale; }
     demo::Pattern pattern() const {
         return [this](int x, int y) { return at(x, y); };
     }
@@ -345,7 +343,7 @@ Bytes data_frames() {
     for (int y = 9; y <= 20; ++y)
         for (int x = 2; x < 23; ++x)
             if (std::abs(2 * y - 29) <= (22 - x) * 11 / 20) arrow.set(x, y, uint8_t(64 + 8 + x / 4));
-    put_frame(out, arrow);  // 0 the marker beside the chosen item
+    put_frame(out, arrow);         // 0 the marker beside the chosen item
     for (int i = 0; i < 4; ++i) {  // 1..4
         const Canvas plate = menu_plate(kMenuLabels[i], true);
         Canvas shifted(kPlateX - kMenuX + plate.w, plate.h);
@@ -390,12 +388,12 @@ constexpr int kLevelW = 112, kLevelH = 121, kWeaponW = 101, kWeaponH = 89;
 void aircraft(Canvas& c) {
     auto body = [&](int x, int y) -> int {
         const int dx = std::abs(x - 146);
-        if (y >= 45 && y <= 236 && dx <= (y < 80 ? (y - 45) * 10 / 35 : 10)) return 12;   // fuselage
+        if (y >= 45 && y <= 236 && dx <= (y < 80 ? (y - 45) * 10 / 35 : 10)) return 12;                 // fuselage
         if (y >= 118 && y <= 178 && dx <= 106 && dx >= 10 && y - 118 >= (dx - 10) * 30 / 96) return 8;  // wings
-        if (y >= 200 && y <= 230 && dx <= 48 && y - 200 >= dx * 18 / 48) return 7;      // tailplane
-        if (std::abs(x - 173) <= 3 && y >= 72 && y <= 104) return 14;                  // gun pod
-        if (std::abs(x - 180) <= 4 && y >= 130 && y <= 168) return 10;                 // weapon pylon
-        if (dx <= 6 && y >= 224 && y <= 240) return 4;                                 // engine nozzle
+        if (y >= 200 && y <= 230 && dx <= 48 && y - 200 >= dx * 18 / 48) return 7;                      // tailplane
+        if (std::abs(x - 173) <= 3 && y >= 72 && y <= 104) return 14;                                   // gun pod
+        if (std::abs(x - 180) <= 4 && y >= 130 && y <= 168) return 10;                                  // weapon pylon
+        if (dx <= 6 && y >= 224 && y <= 240) return 4;                                                  // engine nozzle
         return -1;
     };
     for (int y = 30; y < 249; ++y)
@@ -468,7 +466,7 @@ Canvas weapon_icon(int k, bool bright) {
             if (y < 10 && dx <= body_w[k] * y / 10) v = head[k];
             if (y >= 40 && y <= 56 && dx <= body_w[k] + (y - 40) * (6 + 2 * k) / 16) v = v < 0 ? 128 + 6 : v;
             if (k >= 2 && y >= 18 && y <= 26 && dx <= body_w[k] + 5 && dx > body_w[k]) v = 128 + 7;  // canards
-            if (y > 54 && y <= 62 && dx <= 2) v = 144 + 15 - (y - 54);  // exhaust
+            if (y > 54 && y <= 62 && dx <= 2) v = 144 + 15 - (y - 54);                               // exhaust
             if (v >= 0) c.set(x, y, uint8_t(bright && v < 144 ? 96 + std::min(14, v - 128) : v));
         }
     return c;

@@ -239,7 +239,7 @@ std::vector<uint8_t> target_texture(int variant) {
             const int mat = v / 64, level = u / 64, x = u % 64, y = v % 64;
             const int hue = ramps[mat][0];
             int shade = ramps[mat][1] + (level - 1) * 2;
-            if (variant == 1 && ((x / 8 + y / 8) % 2)) shade -= 2;  // stripes
+            if (variant == 1 && ((x / 8 + y / 8) % 2)) shade -= 2;             // stripes
             if (variant == 2 && ((x % 12) == 0 || (y % 12) == 0)) shade -= 3;  // armour plates
             img[size_t(v * 256 + u)] = ci(hue, std::clamp(shade, 0, 15));
         }
@@ -280,7 +280,8 @@ Mesh gunship() {
 }
 
 Bytes model_file(const Mesh& m) {
-    return demo::model_bytes(m, [](const P3& p) { return p; }, false);
+    return demo::model_bytes(
+        m, [](const P3& p) { return p; }, false);
 }
 
 // ---------------------------------------------------------------- images
@@ -292,43 +293,44 @@ Bytes screen_images() {
     Bytes out;
     for (int i = 0; i < 26; ++i) {
         switch (i) {
-            case 10:  // heat warning: a red plate with "HOT"
-                put_image(out, 30, 11, [](int c, int r) -> uint8_t {
-                    if (c == 0 || r == 0 || c == 29 || r == 10) return ci(1, 12);
-                    const std::string t = "HOT";
-                    const int k = (c - 3) / 8;
-                    if (k >= 0 && k < 3 && c >= 3) {
-                        const auto& g = demo::ascii_glyph(t[size_t(k)]);
-                        const int gr = (r - 1) * 16 / 9;
-                        if (g[size_t(std::clamp(gr, 0, 15))] & (0x80 >> ((c - 3) % 8))) return ci(0, 15);
-                    }
-                    return ci(1, 5);
-                });
-                break;
-            case 11:  // lamp: a bright disc
-                put_image(out, 9, 9, [](int c, int r) -> uint8_t {
-                    const int d = (c - 4) * (c - 4) + (r - 4) * (r - 4);
-                    return d <= 16 ? ci(1, std::clamp(14 - d / 2, 6, 15)) : 0;
-                });
-                break;
-            case 24:  // crosshair: a ring with four ticks, open in the middle
-                put_image(out, 25, 25, [](int c, int r) -> uint8_t {
-                    const int dx = c - 12, dy = r - 12, d = dx * dx + dy * dy;
-                    if (d >= 90 && d <= 121) return ci(0, 15);
-                    if ((dx == 0 && std::abs(dy) >= 4 && std::abs(dy) <= 8) || (dy == 0 && std::abs(dx) >= 4 && std::abs(dx) <= 8))
-                        return ci(1, 12);
-                    return 0;
-                });
-                break;
-            case 25:  // target marker: four corners
-                put_image(out, 15, 15, [](int c, int r) -> uint8_t {
-                    const bool edge_c = c < 4 || c > 10, edge_r = r < 4 || r > 10;
-                    const bool on = (c == 0 || c == 14 || r == 0 || r == 14) && edge_c && edge_r;
-                    return on ? ci(15, 14) : 0;
-                });
-                break;
-            default:  // unused by the stages: one transparent pixel
-                put_image(out, 1, 1, [](int, int) -> uint8_t { return 0; });
+        case 10:  // heat warning: a red plate with "HOT"
+            put_image(out, 30, 11, [](int c, int r) -> uint8_t {
+                if (c == 0 || r == 0 || c == 29 || r == 10) return ci(1, 12);
+                const std::string t = "HOT";
+                const int k = (c - 3) / 8;
+                if (k >= 0 && k < 3 && c >= 3) {
+                    const auto& g = demo::ascii_glyph(t[size_t(k)]);
+                    const int gr = (r - 1) * 16 / 9;
+                    if (g[size_t(std::clamp(gr, 0, 15))] & (0x80 >> ((c - 3) % 8))) return ci(0, 15);
+                }
+                return ci(1, 5);
+            });
+            break;
+        case 11:  // lamp: a bright disc
+            put_image(out, 9, 9, [](int c, int r) -> uint8_t {
+                const int d = (c - 4) * (c - 4) + (r - 4) * (r - 4);
+                return d <= 16 ? ci(1, std::clamp(14 - d / 2, 6, 15)) : 0;
+            });
+            break;
+        case 24:  // crosshair: a ring with four ticks, open in the middle
+            put_image(out, 25, 25, [](int c, int r) -> uint8_t {
+                const int dx = c - 12, dy = r - 12, d = dx * dx + dy * dy;
+                if (d >= 90 && d <= 121) return ci(0, 15);
+                if ((dx == 0 && std::abs(dy) >= 4 && std::abs(dy) <= 8) ||
+                    (dy == 0 && std::abs(dx) >= 4 && std::abs(dx) <= 8))
+                    return ci(1, 12);
+                return 0;
+            });
+            break;
+        case 25:  // target marker: four corners
+            put_image(out, 15, 15, [](int c, int r) -> uint8_t {
+                const bool edge_c = c < 4 || c > 10, edge_r = r < 4 || r > 10;
+                const bool on = (c == 0 || c == 14 || r == 0 || r == 14) && edge_c && edge_r;
+                return on ? ci(15, 14) : 0;
+            });
+            break;
+        default:  // unused by the stages: one transparent pixel
+            put_image(out, 1, 1, [](int, int) -> uint8_t { return 0; });
         }
     }
     return out;
@@ -347,10 +349,10 @@ Bytes explosion_frames() {
             if (d > edge) return 0;
             if (k >= 6 && (n % 10) < uint32_t(k - 4)) return 0;  // breaking up
             const double t = d / edge;
-            if (k < 4 && t < 0.3) return ci(0, 15);                    // white core
-            if (t < 0.6 - k * 0.04) return ci(15, 13);                 // yellow-white sand
-            if (t < 0.85) return ci(1, std::clamp(13 - k, 5, 13));      // red
-            return ci(0, std::clamp(9 - k / 2, 4, 9));                 // smoke
+            if (k < 4 && t < 0.3) return ci(0, 15);                 // white core
+            if (t < 0.6 - k * 0.04) return ci(15, 13);              // yellow-white sand
+            if (t < 0.85) return ci(1, std::clamp(13 - k, 5, 13));  // red
+            return ci(0, std::clamp(9 - k / 2, 4, 9));              // smoke
         });
     }
     return out;

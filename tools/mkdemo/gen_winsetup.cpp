@@ -59,8 +59,8 @@ demo::Bytes pif_template() {
     auto text = [&](size_t at, const std::string& s) { std::copy(s.begin(), s.end(), p.begin() + std::ptrdiff_t(at)); };
     auto w16 = [&](size_t at, uint32_t v) { pc::put_u16le(p.data() + at, v); };
     text(2, "VARNHOLT                      ");  // title, 30 characters
-    w16(0x20, 640);                            // memory wanted, KB
-    w16(0x22, 128);                            // memory needed
+    w16(0x20, 640);                             // memory wanted, KB
+    w16(0x22, 128);                             // memory needed
     text(36, "GQ58.BAT");
     p[0x63] = 0x10;  // close on exit
     text(101, "C:\\");
@@ -110,8 +110,8 @@ demo::Bytes icon() {
     pc::append_u32le(b, 0);
     pc::append_u32le(b, 16);
     pc::append_u32le(b, 0);
-    const uint8_t colours[16][3] = {{0, 0, 0},       {0, 0, 128},     {0, 64, 192},   {255, 255, 255},
-                                    {192, 192, 192}, {128, 128, 128}, {255, 200, 0},  {200, 40, 20}};
+    const uint8_t colours[16][3] = {{0, 0, 0},       {0, 0, 128},     {0, 64, 192},  {255, 255, 255},
+                                    {192, 192, 192}, {128, 128, 128}, {255, 200, 0}, {200, 40, 20}};
     for (const auto& c : colours) {
         demo::put8(b, c[2]);
         demo::put8(b, c[1]);

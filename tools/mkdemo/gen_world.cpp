@@ -79,10 +79,10 @@ constexpr uint8_t ci(int hue, int shade) { return demo::ramp_colour(hue, shade);
 // A theme gives the colours of one mission.
 struct Theme {
     bool night;
-    int sky_shade;         // shade of hue 4 that the clear colour names (70 -> 6, 73 -> 9; night 0 = black)
-    Rgb zenith, horizon;   // hue 4 ramp ends
-    Rgb haze;              // hue 3 shade 0: far ground, ground fill, band bottom
-    Rgb light[8], dark[8]; // terrain materials: hues 5..12
+    int sky_shade;          // shade of hue 4 that the clear colour names (70 -> 6, 73 -> 9; night 0 = black)
+    Rgb zenith, horizon;    // hue 4 ramp ends
+    Rgb haze;               // hue 3 shade 0: far ground, ground fill, band bottom
+    Rgb light[8], dark[8];  // terrain materials: hues 5..12
 };
 
 enum Material { kGrass, kForest, kRock, kSnow, kSand, kWater, kFields, kConcrete, kMaterials };
@@ -154,7 +154,6 @@ Theme theme_for(int mission) {
     return t;
 }
 
-
 // Fog fraction of a ring distance: none up to ring 5, 0.45 at ring 10 (the
 // last textured ring), all at ring 15.
 double ring_fog(int d) {
@@ -213,13 +212,13 @@ public:
                     double best = 1e30;
                     int bi = 48;
                     for (int hue : hues)
-                    for (int i = hue * 16; i < hue * 16 + 16; ++i) {
-                        if (text_colour(i)) continue;
-                        const Rgb& c = p[size_t(i)];
-                        const double d = (c.r - cr) * (c.r - cr) * 0.8 + (c.g - cg) * (c.g - cg) * 1.2 +
-                                         (c.b - cb) * (c.b - cb) * 0.6;
-                        if (d < best) best = d, bi = i;
-                    }
+                        for (int i = hue * 16; i < hue * 16 + 16; ++i) {
+                            if (text_colour(i)) continue;
+                            const Rgb& c = p[size_t(i)];
+                            const double d = (c.r - cr) * (c.r - cr) * 0.8 + (c.g - cg) * (c.g - cg) * 1.2 +
+                                             (c.b - cb) * (c.b - cb) * 0.6;
+                            if (d < best) best = d, bi = i;
+                        }
                     table_[size_t((r * 32 + g) * 32 + b)] = uint8_t(bi);
                 }
     }
@@ -234,7 +233,6 @@ public:
 private:
     std::vector<uint8_t> table_;
 };
-
 
 // ---------------------------------------------------------------- terrain textures
 
@@ -424,7 +422,8 @@ void choose_materials(World& w) {
             const double e00 = at(w.elev, r, c), e10 = at(w.elev, r + 1, c), e01 = at(w.elev, r, c + 1),
                          e11 = at(w.elev, r + 1, c + 1);
             const double e = (e00 + e10 + e01 + e11) / 4;
-            const double slope = std::max({std::fabs(e10 - e00), std::fabs(e01 - e00), std::fabs(e11 - e00)}) * 3800 / 1000;
+            const double slope =
+                std::max({std::fabs(e10 - e00), std::fabs(e01 - e00), std::fabs(e11 - e00)}) * 3800 / 1000;
             const double n = fbm(r, c, 256, 16, 3, seed);
             int m;
             if (e < water) m = kWater;
@@ -446,10 +445,12 @@ void tile_codes(World& w) {
     w.tiles.assign(65536, 0);
     for (int r = 0; r < 256; ++r)
         for (int c = 0; c < 256; ++c) {
-            const double dzdx = (ground_z(w, r + 1, c) - ground_z(w, r, c) + ground_z(w, r + 1, c + 1) -
-                                 ground_z(w, r, c + 1)) / 2000.0;
-            const double dzdy = (ground_z(w, r, c + 1) - ground_z(w, r, c) + ground_z(w, r + 1, c + 1) -
-                                 ground_z(w, r + 1, c)) / 2000.0;
+            const double dzdx =
+                (ground_z(w, r + 1, c) - ground_z(w, r, c) + ground_z(w, r + 1, c + 1) - ground_z(w, r, c + 1)) /
+                2000.0;
+            const double dzdy =
+                (ground_z(w, r, c + 1) - ground_z(w, r, c) + ground_z(w, r + 1, c + 1) - ground_z(w, r + 1, c)) /
+                2000.0;
             const double len = std::sqrt(dzdx * dzdx + dzdy * dzdy + 1);
             const double lambert = (-dzdx * lx - dzdy * ly + lz) / len;
             int level = int(std::floor((lambert - 0.45) / 0.12));
@@ -468,14 +469,30 @@ struct Placement {
 
 // Model slots of 3dk.ktd.
 enum Slot {
-    kFighter = 0, kInterceptor = 1, kFlakTank = 2, kMissileA = 3, kHelicopter = 4, kTruck = 5, kRadar = 6,
-    kMissileB = 7, kMissileC = 8, kMissileD = 9, kHangar = 10, kTower = 11, kFactory = 12, kFuelTanks = 13,
-    kBomber = 14, kMast = 15, kHouse = 16, kTree = 17, kSlotsUsed = 18
+    kFighter = 0,
+    kInterceptor = 1,
+    kFlakTank = 2,
+    kMissileA = 3,
+    kHelicopter = 4,
+    kTruck = 5,
+    kRadar = 6,
+    kMissileB = 7,
+    kMissileC = 8,
+    kMissileD = 9,
+    kHangar = 10,
+    kTower = 11,
+    kFactory = 12,
+    kFuelTanks = 13,
+    kBomber = 14,
+    kMast = 15,
+    kHouse = 16,
+    kTree = 17,
+    kSlotsUsed = 18
 };
 
 struct Site {
-    int r, c;      // map point of the site's centre
-    int radius;    // flattened half size in cells
+    int r, c;    // map point of the site's centre
+    int radius;  // flattened half size in cells
 };
 
 // Ground object at cell (r, c) plus offsets, standing on the flattened ground.
@@ -497,7 +514,7 @@ std::vector<Placement> mission_objects(World& w) {
     w.fixed.assign(65536, false);
     const int around = m == 4 ? kSand : (m == 5 ? kSnow : kGrass);
     paint(w, base.r - 3, base.c - 3, base.r + 3, base.c + 3, around);
-    paint(w, base.r - 2, base.c, base.r + 2, base.c, kConcrete);  // runway
+    paint(w, base.r - 2, base.c, base.r + 2, base.c, kConcrete);      // runway
     paint(w, base.r, base.c + 1, base.r + 1, base.c + 1, kConcrete);  // apron
     paint(w, village.r - 2, village.c - 2, village.r + 2, village.c + 2, m == 2 ? kFields : around);
     paint(w, outpost.r - 1, outpost.c - 1, outpost.r + 1, outpost.c + 1, kConcrete);
@@ -526,8 +543,8 @@ std::vector<Placement> mission_objects(World& w) {
     p.push_back(ground(w, 6, kTower, R - 1, C - 2, 500, 500, 0));
     p.push_back(ground(w, 7, kFactory, outpost.r + 1, outpost.c - 1, 300, 500, 20));
     for (int i = 0; i < 6; ++i)
-        p.push_back(ground(w, 7, kHouse, village.r - 1 + (i % 3), village.c - 1 + i / 3, 300 + 150 * (i & 1),
-                           400, int(hash3(i, m, 9) % 180)));
+        p.push_back(ground(w, 7, kHouse, village.r - 1 + (i % 3), village.c - 1 + i / 3, 300 + 150 * (i & 1), 400,
+                           int(hash3(i, m, 9) % 180)));
     for (int i = 0; i < 10; ++i) {
         const int r = village.r + 3 + int(hash3(i, m, 21) % 4), c = village.c - 3 + int(hash3(i, m, 22) % 6);
         p.push_back(ground(w, 6, kTree, r, c, int(hash3(i, m, 23) % 800) + 100, int(hash3(i, m, 24) % 800) + 100, 0));
@@ -613,9 +630,8 @@ std::vector<uint8_t> band_image(const Theme& t) {
 // model, region column = light level.  Colours from myp.pal.
 struct ModelLook {
     std::array<std::array<int, 2>, 4> ramps;  // {hue, base shade} of materials 0..3
-    bool windows = false;                       // material 3 gets window rows
+    bool windows = false;                     // material 3 gets window rows
 };
-
 
 // Aircraft along +x, z up, centred.
 Mesh jet(double len, double span, bool swept_forward) {
@@ -664,10 +680,10 @@ Mesh tank() {
 
 Mesh truck() {
     Mesh m;
-    m.box(-30, 30, -10, 10, -20, -12, 3);          // chassis and wheels
-    m.box(12, 30, -10, 10, -12, 6, 0, 1);          // cab
-    m.box(-30, 10, -11, 11, -12, 10, 2);           // cargo
-    m.box(24, 30.5, -8, 8, -4, 3, 1);              // windscreen
+    m.box(-30, 30, -10, 10, -20, -12, 3);  // chassis and wheels
+    m.box(12, 30, -10, 10, -12, 6, 0, 1);  // cab
+    m.box(-30, 10, -11, 11, -12, 10, 2);   // cargo
+    m.box(24, 30.5, -8, 8, -4, 3, 1);      // windscreen
     return m;
 }
 
@@ -791,7 +807,8 @@ std::vector<uint8_t> model_texture(const ModelLook& look, uint32_t seed) {
             const double n = hash_unit(u, v, seed);
             int shade = base + (level - 1) * 2 + (n > 0.8 ? 1 : 0) - (n < 0.1 ? 1 : 0);
             if ((x % 16) == 0 || (y % 21) == 0) shade -= 1;  // panel lines
-            if (look.windows && mat == 3 && (x % 12) > 6 && (y % 16) > 6 && (y % 16) < 13) shade = 2 + (n > 0.7 ? 6 : 0);
+            if (look.windows && mat == 3 && (x % 12) > 6 && (y % 16) > 6 && (y % 16) < 13)
+                shade = 2 + (n > 0.7 ? 6 : 0);
             img[size_t(v * 256 + u)] = ci(hue, std::clamp(shade, 0, 15));
         }
     return img;
@@ -889,7 +906,8 @@ void write_mission(demo::Output& out, int mission) {
                 continue;
             }
             std::snprintf(name, sizeof name, "tt%d%d%d.ktd", mission, level, t);
-            out.disc_file(name, picture_file(terrain_texture(theme, quant[size_t(t)], t, level, 40u + uint32_t(mission))));
+            out.disc_file(name,
+                          picture_file(terrain_texture(theme, quant[size_t(t)], t, level, 40u + uint32_t(mission))));
             if (mission == 2 && level == 0 && t < 3) {
                 // The textures a mission without a texture list falls back on.
                 char g[16];

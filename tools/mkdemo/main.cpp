@@ -57,10 +57,8 @@ void Output::c_file(const std::string& name, const Bytes& data) { write_whole(dr
 void Output::cdaudio_file(const std::string& name, const Bytes& data) { write_whole(cdaudio() + "/" + name, data); }
 void Output::archive_member(const std::string& name, const Bytes& data) {
     auto it = std::find_if(members_.begin(), members_.end(), [&](auto& m) { return m.first == name; });
-    if (it != members_.end())
-        it->second = data;
-    else
-        members_.emplace_back(name, data);
+    if (it != members_.end()) it->second = data;
+    else members_.emplace_back(name, data);
 }
 
 void put8(Bytes& b, uint32_t v) { b.push_back(uint8_t(v)); }

@@ -57,12 +57,12 @@ struct Mesh {
     }
     void box(double x0, double x1, double y0, double y1, double z0, double z1, int mat, int top_mat = -1) {
         if (top_mat < 0) top_mat = mat;
-        quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, mat);  // -y
-        quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, mat);  // +y
-        quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, mat);  // +x
-        quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, mat);  // -x
+        quad({x0, y0, z0}, {x1, y0, z0}, {x1, y0, z1}, {x0, y0, z1}, mat);      // -y
+        quad({x1, y1, z0}, {x0, y1, z0}, {x0, y1, z1}, {x1, y1, z1}, mat);      // +y
+        quad({x1, y0, z0}, {x1, y1, z0}, {x1, y1, z1}, {x1, y0, z1}, mat);      // +x
+        quad({x0, y1, z0}, {x0, y0, z0}, {x0, y0, z1}, {x0, y1, z1}, mat);      // -x
         quad({x0, y0, z1}, {x1, y0, z1}, {x1, y1, z1}, {x0, y1, z1}, top_mat);  // top
-        quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0}, mat);  // bottom
+        quad({x0, y1, z0}, {x1, y1, z0}, {x1, y0, z0}, {x0, y0, z0}, mat);      // bottom
     }
     // A prism along x with an n-sided section of radius r around (y, z).
     void tube_x(double x0, double x1, double y, double z, double r0, double r1, int n, int mat, bool caps = true) {
@@ -90,7 +90,6 @@ struct Mesh {
         }
     }
 };
-
 
 // A 256 x 256 picture file (textures, height and object maps): the 1080
 // header bytes, then the pixels.

@@ -24,8 +24,7 @@ int compare_names(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<uint8_t> rsc_build_archive(
-    const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
+std::vector<uint8_t> rsc_build_archive(const std::vector<std::pair<std::string, std::vector<uint8_t>>>& members) {
     std::vector<const std::pair<std::string, std::vector<uint8_t>>*> order;
     for (const auto& m : members) {
         const std::string& name = m.first;
