@@ -276,7 +276,7 @@ TEST_F(XWindow, OpensAtTheLargestWholeScaleThatFits) {
                 testing_support::clean_environment({"DISPLAY=" + server_->display()}));
             ASSERT_EQ(r.exit_code, 0) << r.err;
         }
-        open_window();
+        ASSERT_NO_FATAL_FAILURE(open_window());
         auto s = state();
         ASSERT_TRUE(s);
         EXPECT_EQ(s->w, c.want_w);
@@ -307,7 +307,7 @@ TEST_F(XWindow, ScaleFromTheEnvironmentIsClampedOrRefusedWithOneLine) {
     start_server(1920, 1080);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.scale);
-        open_window("", {std::string("VOSK_SCALE=") + c.scale});
+        ASSERT_NO_FATAL_FAILURE(open_window("", {std::string("VOSK_SCALE=") + c.scale}));
         EXPECT_EQ(state()->w, c.want_w);
         EXPECT_EQ(close_window(), 0);
         const std::string e = err();
@@ -340,8 +340,8 @@ TEST_F(XWindow, SettingLinesAreSaidOnceForAWholeGame) {
     start_server(1920, 1080);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.setting);
-        open_program("platform_probe", {"run", "platform_probe", "window", (dir_ / "child-scans").string()},
-                     {c.setting}, true);
+        ASSERT_NO_FATAL_FAILURE(open_program(
+            "platform_probe", {"run", "platform_probe", "window", (dir_ / "child-scans").string()}, {c.setting}, true));
         ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << err();
         EXPECT_EQ(state(true)->w, c.want_w);
         EXPECT_EQ(state(true)->fullscreen, c.fullscreen);
@@ -359,13 +359,13 @@ TEST_F(XWindow, SettingLinesAreSaidOnceForAWholeGame) {
 TEST_F(XWindow, FullscreenChosenInOneProgramOpensTheNext) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     type({"key", "alt+Return"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.fullscreen; }));
     EXPECT_EQ(close_window(), 0);
     EXPECT_NE(read_text(settings_file()).find("fullscreen=1"), std::string::npos) << read_text(settings_file());
 
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     auto s = first_state();
     ASSERT_TRUE(s);
     EXPECT_TRUE(s->fullscreen);
@@ -376,7 +376,7 @@ TEST_F(XWindow, FullscreenChosenInOneProgramOpensTheNext) {
     ASSERT_TRUE(wait_state([](const WindowState& s) { return !s.fullscreen; }));
     EXPECT_TRUE(wait_state([](const WindowState& s) { return s.w == 1280 && s.h == 960; })) << read_text(trace_);
     EXPECT_EQ(close_window(), 0);
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_FALSE(first_state()->fullscreen);
     EXPECT_EQ(first_state()->w, 1280);
     EXPECT_EQ(close_window(), 0);
@@ -387,7 +387,7 @@ TEST_F(XWindow, FullscreenChosenInOneProgramOpensTheNext) {
 TEST_F(XWindow, ProgramBackFromAnotherTakesOnItsWindowChoice) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
-    open_window("child");
+    ASSERT_NO_FATAL_FAILURE(open_window("child"));
     EXPECT_FALSE(state()->fullscreen);
     type({"key", "c"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.shown; }, true)) << read_text(trace_);
@@ -411,7 +411,7 @@ TEST_F(XWindow, SettingsThatCannotBeWrittenAreSaidOnce) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
     fs::create_directories(settings_file());  // a folder where the file goes
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     for (bool fs : {true, false}) {
         type({"key", "alt+Return"});
         ASSERT_TRUE(wait_state([&](const WindowState& s) { return s.fullscreen == fs; }));
@@ -427,7 +427,7 @@ TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
     start_server(1920, 1080);
     fs::create_directories(settings_file().parent_path());
     std::ofstream(settings_file()) << "fullscreen=0\nscale=1\nx=100\ny=60\n";
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_EQ(state()->w, 640);
     EXPECT_EQ(state()->x, 100);
     EXPECT_EQ(state()->y, 60);
@@ -435,14 +435,14 @@ TEST_F(XWindow, PositionIsKeptBetweenPrograms) {
     xdo({"windowmove", "--sync", window_id(), "300", "200"});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.x == 300 && s.y == 200; }));
     EXPECT_EQ(close_window(), 0);
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_EQ(first_state()->x, 300);
     EXPECT_EQ(first_state()->y, 200);
     EXPECT_EQ(first_state()->w, 640);
     EXPECT_EQ(close_window(), 0);
     // A bigger window where a small one was left: moved in to show whole.
     std::ofstream(settings_file()) << "fullscreen=0\nscale=0\nx=1500\ny=700\n";
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_EQ(first_state()->w, 1280);
     EXPECT_EQ(first_state()->x, 1920 - 1280);
     EXPECT_EQ(first_state()->y, 1080 - 960 - 32);
@@ -495,14 +495,14 @@ TEST_F(XWindow, DisplayGoneEndsTheProgramWithOneLine) {
 TEST_F(XWindow, EnvironmentOverridesAreForOneRunOnly) {
     NEED_XDOTOOL();
     start_server(1920, 1080);
-    open_window("", {"VOSK_SCALE=1"});
+    ASSERT_NO_FATAL_FAILURE(open_window("", {"VOSK_SCALE=1"}));
     EXPECT_EQ(state()->w, 640);
     EXPECT_EQ(close_window(), 0);
-    open_window("", {"VOSK_FULLSCREEN=1"});
+    ASSERT_NO_FATAL_FAILURE(open_window("", {"VOSK_FULLSCREEN=1"}));
     EXPECT_TRUE(state()->fullscreen);
     EXPECT_EQ(close_window(), 0);
     // Neither reached the settings file.
-    open_window();
+    ASSERT_NO_FATAL_FAILURE(open_window());
     EXPECT_FALSE(first_state()->fullscreen);
     EXPECT_EQ(first_state()->w, 1280);
     EXPECT_EQ(close_window(), 0);
@@ -522,7 +522,7 @@ TEST_F(XWindow, PointerHiddenCapturedOrShown) {
     start_server(1280, 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.opt);
-        open_window(c.opt);
+        ASSERT_NO_FATAL_FAILURE(open_window(c.opt));
         window_id();
         xdo({"windowfocus", "--sync", window_id()});
         EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.pointer == c.pointer && s.capture == c.capture; }))
@@ -556,7 +556,7 @@ TEST_F(XWindow, GameProgramsHideCaptureOrShowThePointer) {
         if (std::string(c.program) == "setupwiz")  // started from the disc's top folder
             for (auto& e : env)
                 if (e.rfind("VOSK_START=", 0) == 0) e = "VOSK_START=D:\\";
-        open_program(c.program, c.args, env);
+        ASSERT_NO_FATAL_FAILURE(open_program(c.program, c.args, env));
         if (!xdotool_.empty()) xdo({"windowfocus", "--sync", window_id()});
         EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.pointer == c.pointer && s.capture == c.capture; }))
             << read_text(trace_) << err();
@@ -593,7 +593,7 @@ TEST_F(XWindow, QuickTapIsSeenDownForASimulationStep) {
     start_server(1280, 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.key) + " held " + c.hold + " s");
-        open_window("times");
+        ASSERT_NO_FATAL_FAILURE(open_window("times"));
         type({"keydown", c.key, "sleep", c.hold, "keyup", c.key});
         ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 2; })) << scans();
         const auto seen = timed_scans(scans());
@@ -609,7 +609,7 @@ TEST_F(XWindow, QuickTapIsSeenDownForASimulationStep) {
 TEST_F(XWindow, FastTypingKeepsEveryKey) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
-    open_window("times");
+    ASSERT_NO_FATAL_FAILURE(open_window("times"));
     type({"type", "--delay", "10", "aab"});
     ASSERT_TRUE(wait_until([&] { return timed_scans(scans()).size() >= 6; })) << scans();
     std::vector<int> makes;
@@ -633,7 +633,7 @@ TEST_F(XWindow, FastTypingKeepsEveryKey) {
 TEST_F(XWindow, MouseMotionIsThePointersChangeOverThePicture) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
-    open_window("mousemotion");
+    ASSERT_NO_FATAL_FAILURE(open_window("mousemotion"));
     const std::string id = window_id();
     xdo({"windowfocus", "--sync", id});
     ASSERT_TRUE(wait_state([](const WindowState& s) { return s.capture; })) << read_text(trace_);
@@ -792,7 +792,7 @@ TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
     start_server(1280, 1024);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        open_window();
+        ASSERT_NO_FATAL_FAILURE(open_window());
         const bool was = state()->fullscreen;
         type(c.keys);
         EXPECT_TRUE(wait_state([&](const WindowState& s) { return s.fullscreen != was; })) << read_text(trace_);
@@ -813,7 +813,7 @@ TEST_F(XWindow, AltEnterTypedReachesNoGameKey) {
 TEST_F(XWindow, AnUnchangedPictureIsDrawnOnlyWhenTheDesktopNeedsIt) {
     NEED_XDOTOOL();
     start_server(1280, 1024);
-    open_window("still child");
+    ASSERT_NO_FATAL_FAILURE(open_window("still child"));
     const auto settle = [] { std::this_thread::sleep_for(std::chrono::milliseconds(300)); };
     settle();  // some 20 presents of the same picture
     EXPECT_EQ(counts().pictures, 1) << read_text(trace_);
